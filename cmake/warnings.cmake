@@ -1,0 +1,16 @@
+# Every target of ours gets the same warnings and floating-point rules.
+function(orbitdesk_target target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Werror -Wdouble-promotion -Wfloat-conversion
+    -ffp-contract=off)
+endfunction()
+
+# A GoogleTest executable linked with the given libraries, each case a ctest test.
+function(orbitdesk_test name)
+  add_executable(${name} ${ARGN})
+  orbitdesk_target(${name})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ORBITDESK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

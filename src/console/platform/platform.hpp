@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace console {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr int kGraphicsBytes = 16384;
+
+enum class ScreenMode { text, graphics };
+
+/// One character cell: a code page 437 byte and its colours.
+struct Cell {
+  std::uint8_t ch = 32;
+  std::uint8_t foreground = 7;  // 0..31; 16..31 blink
+  std::uint8_t background = 0;  // 0..7
+  bool operator==(const Cell&) const = default;
+};
+
+/// Everything the program can see: what a platform shows.
+struct Screen {
+  ScreenMode mode = ScreenMode::text;
+  std::array<Cell, kRows * kColumns> cells{};
+  /// Graphics memory: even scan lines from byte 0, odd ones from 8192, 80 bytes a line,
+  /// leftmost pixel in the most significant bit.
+  std::array<std::uint8_t, kGraphicsBytes> graphics{};
+  std::uint8_t border = 0;
+  std::uint8_t graphicsColour = 10;  // colour of lit pixels and text in graphics mode
+  int cursorRow = 1;                 // 1..25
+  int cursorColumn = 1;              // 1..80
+  bool cursorVisible = false;
+
+  const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+  Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
+  bool pixel(int x, int y) const {
+    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) + 80 * static_cast<std::size_t>(y / 2) +
+                       static_cast<std::size_t>(x / 8);
+    return (graphics[byte] >> (7 - x % 8)) & 1;
+  }
+};
+
+/// A key as the PC keyboard gives it: an ordinary character, an extended key (code 0 and
+/// a scan code: F9 67, F10 68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
+/// Down 80, PgDn 81, Ins 82, Del 83, Ctrl-End 117, Ctrl-Home 119, Ctrl-Left 115,
+/// Ctrl-Right 116), or the Break key (Ctrl-C).
+struct Key {
+  enum class Kind { ordinary, extended, breakKey };
+  Kind kind = Kind::ordinary;
+  std::uint8_t code = 0;  // the character code, or the scan code of an extended key
+  bool operator==(const Key&) const = default;
+};
+
+/// How a file is opened.
+enum class FileMode {
+  readExisting,       // read only; fails with 53 when missing
+  readWriteExisting,  // read and write, never truncated; fails with 53 when missing
+  createReplace,      // write; a new empty file, an existing one is replaced
+};
+
+/// The only door to the real machine. It holds no behaviour rule: the Console decides
+/// what is shown, heard and stored, a platform only carries it out.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  /// Shows the screen. With `urgent` false a platform may drop the frame when it drew one
+  /// less than about 1/60 s ago; the Console passes true whenever it waits for a key.
+  virtual void present(const Screen& screen, bool urgent) = 0;
+
+  /// The next key if one is waiting; never waits.
+  virtual std::optional<Key> nextKey() = 0;
+
+  /// The system's UTC clock, microseconds since 1970-01-01 00:00:00.
+  virtual std::int64_t nowMicros() = 0;
+
+  /// Waits until the given time; with `wakeOnKey` returns early when a key arrives.
+  virtual void sleepUntil(std::int64_t micros, bool wakeOnKey) = 0;
+
+  /// Schedules a tone of `hz` starting at `startMicros` (platform clock) for `durationMicros`.
+  /// Tones are given in the order they sound; a frequency of 0 is a rest.
+  virtual void tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) = 0;
+
+  /// Stops every tone at once, also those scheduled for later.
+  virtual void silence() = 0;
+
+  /// Base I/O address of the first printer adapter, 0 when there is none.
+  virtual std::uint16_t printerPortAddress() = 0;
+
+  /// Reads an I/O port (the printer's status port is base + 1).
+  virtual std::uint8_t readPort(std::uint16_t port) = 0;
+
+  /// Sends bytes to the printer; 0 on success or a failure code (24, 25, 27, 57).
+  virtual int printerWrite(std::span<const std::uint8_t> bytes) = 0;
+
+  /// The directory a drive letter stands for ('\0': the current directory), ending in '/'
+  /// or empty for the current directory. A letter the platform does not know gives nullopt.
+  virtual std::optional<std::string> driveDirectory(char drive) = 0;
+
+  // Files. Operations return a handle or a byte count >= 0, or minus a failure code
+  // (ENOENT 53, ENOSPC 61, EROFS/EACCES 70, EIO 57, ...).
+  virtual int openFile(const std::string& path, FileMode mode) = 0;
+  virtual long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  virtual long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) = 0;
+  virtual int syncFile(int handle) = 0;
+  virtual std::int64_t fileSize(int handle) = 0;
+  virtual int closeFile(int handle) = 0;
+  /// Replaces `target` by `source` in one step (rename).
+  virtual int replaceFile(const std::string& source, const std::string& target) = 0;
+  virtual int removeFile(const std::string& path) = 0;
+};
+
+}  // namespace console
