@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform/platform.hpp"
+#include "numbers/failure.hpp"
+#include "numbers/numbers.hpp"
+
+namespace console {
+
+using numbers::Failure;
+using numbers::Kind;
+using numbers::Number;
+
+/// Thrown by endProgram: caught in main, which restores the terminal and exits.
+struct ProgramEnd {
+  int exitStatus = 0;
+};
+
+/// The two function keys that can be trapped as key events.
+enum class FunctionKey { f9, f10 };
+
+/// Which failure handler is current. The program loop catches every Failure and acts on it.
+enum class FailureHandler { none, missingFile, report };
+
+/// How putBlock combines a block with the screen.
+enum class PutAction { xorPut, pset, preset, orPut, andPut };
+
+/// A block of pixels taken by saveBlock: one byte (0 or 1) per pixel, row by row.
+struct Block {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+/// The emulated PC console: every screen, key, sound, clock, graphics and file operation of
+/// the program goes through here. It holds the state and the rules; the Platform only
+/// carries out what it decides.
+class Console {
+ public:
+  explicit Console(Platform& platform);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // --- Screen set-up -------------------------------------------------------------------
+  void setTextMode();
+  void hideKeyLabels();
+  void clearScreen();
+  /// Every argument may be omitted (kept). Row 1..25 and column 1..80, else failure 5.
+  void setCursor(std::optional<int> row, std::optional<int> column = {},
+                 std::optional<bool> visible = {}, std::optional<int> firstLine = {},
+                 std::optional<int> lastLine = {});
+  int cursorRow() const;
+  int cursorColumn() const;
+  /// Fails with 5 in graphics mode.
+  void setColors(std::optional<int> foreground, std::optional<int> background = {},
+                 std::optional<int> border = {});
+
+  // --- Printing: a print statement is a sequence of these calls -------------------------
+  /// A text item (followed by the ";" separator): fitted, then written; control characters act.
+  void print(std::string_view text);
+  /// A number item: free form plus one trailing blank, fitted as one item.
+  void print(const Number& n);
+  /// The "," separator: to the next print zone (1, 15, 29, 43, 57), or a new line from 57 on.
+  void zone();
+  /// The end of a statement without a separator: a new line.
+  void newLine();
+  /// A text item followed by the end of the statement.
+  void printLine(std::string_view text);
+  void tab(int column);
+  void spaces(int n);
+  /// Values through a format text; `endsLine` adds the line end after the last value.
+  void printFormatted(std::string_view format, std::span<const Number> values, bool endsLine);
+
+  // --- Input -----------------------------------------------------------------------------
+  std::string readLine(std::string_view prompt, bool noQuestionMark = false,
+                       bool stayOnLine = false);
+  Number readNumber(std::string_view prompt, bool noQuestionMark, bool stayOnLine, Kind kind);
+  /// Never waits: "" when no key is waiting, one character, or "\0" and a scan code.
+  std::string pollKey();
+  /// Polls until a key comes, without spinning a core (sleeps between empty polls).
+  std::string waitKey();
+  /// Lets about `micros` of real time pass (shows the screen, wakes on a key); used by loops
+  /// that must not burn a core. Never needed for behaviour.
+  void rest(std::int64_t micros);
+
+  // --- Key events (F9, F10) ---------------------------------------------------------------
+  void setKeyHandler(FunctionKey key, std::function<void()> handler);
+  void keyOn(FunctionKey key);
+  void keyOff(FunctionKey key);
+  void keyStop(FunctionKey key);
+
+  // --- Program state and failures ------------------------------------------------------------
+  /// Closes every file, silences sound at once, resets the music state, removes the failure
+  /// handler. Screen, colours, cursor and key-event states stay.
+  void resetProgramState();
+  /// Closes every file, silences sound, shows the cursor, throws ProgramEnd.
+  [[noreturn]] void endProgram();
+  void setFailureHandler(FailureHandler handler);
+  FailureHandler failureHandler() const;
+  /// Names the step now running; a Failure thrown with location 0 is given this location.
+  void step(int location);
+  int currentLocation() const;
+  /// The no-handler ending: new line, the message, " in line ", the location, endProgram.
+  [[noreturn]] void endWithFailure(const Failure& failure);
+  /// "Illegal function call" for 5, "Overflow" for 6, ... ("Unprintable error" otherwise).
+  static std::string_view failureMessage(int code);
+
+  // --- Sound ---------------------------------------------------------------------------------
+  void beep();
+  void playTune(std::string_view music);
+
+  // --- Clock ---------------------------------------------------------------------------------
+  std::string dateText();  // MM-DD-YYYY
+  std::string timeText();  // HH:MM:SS, rounded to the second (24:00:00 in the last half second)
+  void setDate(std::string_view text);  // fails with 5
+  void setTime(std::string_view text);  // fails with 5
+
+  // --- Graphics ------------------------------------------------------------------------------
+  void setGraphicsMode();
+  void drawLine(int x1, int y1, int x2, int y2);
+  void drawCircle(int x, int y, int radius);
+  Block saveBlock(int x1, int y1, int x2, int y2) const;
+  void putBlock(int x, int y, const Block& block, PutAction action = PutAction::xorPut);
+  /// Fails with 54 for a bad marker byte, 62 for a short file, 53 for a missing one.
+  void loadScreenImage(std::string_view fileName);
+
+  // --- Printer port and busy counts ----------------------------------------------------------
+  std::uint16_t printerPortAddress();
+  std::uint8_t readPort(std::uint16_t address);
+  /// A busy count of `counts` empty steps, about 0.25 ms each.
+  void pause(int counts);
+
+  // --- Files: channels stay open until closed or until reset/end -----------------------------
+  /// Opens a data file by bare name in the current directory for reading (failure 53 when
+  /// missing) and closes it again.
+  void checkFile(std::string_view name);
+  /// Opens a file of fixed records for reading and writing; never truncates.
+  int openRecordFile(std::string_view name, int recordLength);
+  /// Record k (from 1); bytes past the end read as zero.
+  std::vector<std::uint8_t> readRecord(int channel, int k);
+  /// Writes record k, or consecutive records from k on, in one write; extends the file.
+  void writeRecords(int channel, int k, std::span<const std::uint8_t> bytes);
+  /// Pushes what was written to the disk (fsync).
+  void flushFile(int channel);
+  /// Replaces the whole contents of a record file by `bytes` in one step (new file renamed
+  /// into place), so an interruption leaves the old or the new contents, never a mix.
+  void replaceRecordFile(int channel, std::span<const std::uint8_t> bytes);
+  /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
+  int openOutput(std::string_view device);
+  void writeOutput(int channel, std::string_view bytes);
+  void closeFile(int channel);
+  void closeAll();
+
+  /// What the platform shows (and the tests read).
+  const Screen& screen() const;
+  Platform& platform();
+};
+
+}  // namespace console

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "numbers/failure.hpp"
+
+namespace numbers {
+
+/// The three kinds of number: integer (16 bits), single (binary32), double (binary64).
+enum class Kind { integer, single, dbl };
+
+/// A value of one kind. `value` holds it exactly (every int16 and float is a double).
+struct Number {
+  Kind kind = Kind::single;
+  double value = 0;
+
+  static Number integer(std::int16_t v) { return {Kind::integer, v}; }
+  static Number single(float v) { return {Kind::single, v}; }
+  static Number dbl(double v) { return {Kind::dbl, v}; }
+};
+
+/// Free form: sign character (blank or "-") and the number, no trailing blank.
+/// formatFree(0.5f) is " .5"; formatFree(12345678.0f) is " 1.234568E+07".
+std::string formatFree(const Number& n);
+std::string formatFree(std::int16_t v);
+std::string formatFree(float v);
+std::string formatFree(double v);
+
+/// The text of one value in one field of "#", "." and a leading "+": formatField("###.#", 99.96)
+/// is "100.0". Fails with code 5 for a field of more than 24 positions.
+std::string formatField(std::string_view field, const Number& n);
+
+/// A format text with its values, as the console and the report write it: literal text,
+/// fields in order, the format restarted when more values than fields are given, literal
+/// text after the last used field written up to the next field or the end. Fails with 5
+/// for a format without a field.
+std::string formatValues(std::string_view format, std::span<const Number> values);
+
+/// Result of reading a number: the value in the requested kind and the position in the text
+/// where reading stopped (the first character not taken).
+struct ReadResult {
+  Number number;
+  std::size_t end = 0;
+};
+
+// number := [sign] digits ["." digits] [("E"|"D") [sign] digits] ["%"|"#"|"!"]
+//         | "&" ["H"|"O"] digits
+/// Reads a number from the start of `text`; blanks, tabs and line feeds are skipped.
+/// Fails with code 6 on overflow.
+ReadResult readNumberText(std::string_view text, Kind kind);
+
+/// The largest whole number not above x, in the kind of x.
+float floorValue(float x);
+double floorValue(double x);
+
+/// The integer nearest to x, halves away from zero; fails with 6 outside -32768..32767.
+std::int16_t roundToInteger(double x);
+
+}  // namespace numbers
