@@ -1,0 +1,49 @@
+# Shared helpers for the end-to-end scripts: a temporary working directory with copies
+# of the bundled data files and a tmux session of 80 x 25 running the program.
+set -u
+command -v tmux >/dev/null 2>&1 || exit 77
+
+E2E_DIR=$(mktemp -d)
+E2E_SESSION="orbitdesk-e2e-$$"
+export TERM=xterm-256color
+trap 'tmux kill-session -t "$E2E_SESSION" 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+
+# e2e_seed: copy the bundled data files into the working directory.
+e2e_seed() {
+  cp "$ORBITDESK_DATA"/SATKEP.DAT "$ORBITDESK_DATA"/SATGRD.DAT "$ORBITDESK_DATA"/SATMAP.DAT "$E2E_DIR"/
+}
+
+# e2e_start [ENV=VALUE ...]: start the program in the working directory at 80 x 25.
+e2e_start() {
+  tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
+    "env $* LANG=C.UTF-8 '$ORBITDESK'; echo '[exited]'; sleep 30"
+}
+
+# e2e_screen: the screen as plain text; e2e_screen_colours: with escape sequences.
+e2e_screen() { tmux capture-pane -p -t "$E2E_SESSION"; }
+e2e_screen_colours() { tmux capture-pane -p -e -t "$E2E_SESSION"; }
+
+# e2e_keys KEYS...: tmux send-keys (names such as Enter, Escape, F9 work).
+e2e_keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
+
+# e2e_wait_for TEXT [SECONDS]: wait until TEXT is on the screen; fail with the screen shown.
+e2e_wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    e2e_screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for: $text"; e2e_screen; exit 1
+}
+
+# e2e_row N: row N (1-based) of the screen.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# e2e_expect_row N COLUMN TEXT: TEXT stands on row N from COLUMN on (1-based).
+e2e_expect_row() {
+  local row col=$2 text=$3
+  row=$(e2e_row "$1")
+  if [ "${row:$((col - 1)):${#text}}" != "$text" ]; then
+    echo "row $1 column $col: expected '$text', got '${row:$((col - 1)):${#text}}'"; e2e_screen; exit 1
+  fi
+}
