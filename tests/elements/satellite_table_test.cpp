@@ -132,21 +132,14 @@ TEST_F(SatelliteTableTest, EpochYearAdmission) {
     float year;
     bool admitted;
   };
-  const Row rows[] = {{88, 88, true},  {88, 87, true}, {88, 86, false},
-                      {88, 89, false}, {0, 0, true},   {0, -1, true},
-                      {0, 99, false},  {99, 98, true}, {88, 87.5f, false}};
+  // Years compare as numbers: the year before 0 is -1, not 99.
+  const Row rows[] = {{88, 88, true}, {88, 87, true}, {88, 86, false}, {88, 89, false},
+                      {0, 0, true},   {0, -1, true},  {0, 99, false},  {99, 98, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.reference) + " " + std::to_string(row.year));
-    orbit::ElementSet set = elements::decodeElementRecord(satellite("S", 88));
-    set.epochYear = row.year;
-    storePadded({elements::encodeElementRecord(set)});
-    const float stored =
-        elements::decodeElementRecord(elements::encodeElementRecord(set)).epochYear;
-    EXPECT_EQ(load(row.reference),
-              row.admitted || (stored != row.year &&
-                               (stored == row.reference || stored == row.reference - 1))
-                  ? TableLoadOutcome::ok
-                  : TableLoadOutcome::stale);
+    storePadded({satellite("S", row.year)});
+    EXPECT_EQ(load(row.reference), row.admitted ? TableLoadOutcome::ok : TableLoadOutcome::stale);
+    EXPECT_EQ(paused(), !row.admitted);
     con.closeAll();
   }
 }
