@@ -29,15 +29,6 @@ void makeFinite(SatelliteFix& f) {
   }
 }
 
-// Angle in radians of the direction (n, e) by the four rules of the look angles: north n and
-// east e give the azimuth, Xf and Yf the longitude east of Greenwich.
-float quadrantAngle(float n, float e, const ModelConstants& c) {
-  if (n < 0.0f) return c.pi + std::atan(e / n);
-  if (n > 0.0f && e >= 0.0f) return std::atan(e / n);
-  if (n > 0.0f) return c.twoPi + std::atan(e / n);
-  return e < 0.0f ? 1.5f * c.pi : 0.5f * c.pi;  // n = 0 (or not a number)
-}
-
 // Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.
 float arcSineDegrees(float s, const ModelConstants& c) {
   s = std::fmin(1.0f, std::fmax(-1.0f, s));
@@ -206,10 +197,10 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   // A satellite at the station itself counts as straight overhead.
   const float sinEl = range > 0.0f ? U / range : 1.0f;
   fix.elevation = arcSineDegrees(sinEl, c);
-  fix.azimuth = quadrantAngle(Nn, Ee, c) / c.degree;
+  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
 
   // I. Sub-satellite point.
-  fix.subWestLongitude = 360.0f - quadrantAngle(Xf, Yf, c) / c.degree;
+  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
   const float z = r > 0.0f ? Zf / r : 0.0f;
   fix.subLatitude = arcSineDegrees(z, c);
 
@@ -235,6 +226,13 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
 
   makeFinite(fix);
   return fix;
+}
+
+float directionAngle(float n, float e, const ModelConstants& c) {
+  if (n < 0.0f) return c.pi + std::atan(e / n);
+  if (n > 0.0f && e >= 0.0f) return std::atan(e / n);
+  if (n > 0.0f) return c.twoPi + std::atan(e / n);
+  return e < 0.0f ? 1.5f * c.pi : 0.5f * c.pi;  // n = 0 (or not a number)
 }
 
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& c) {
