@@ -1,11 +1,8 @@
 #include "console/platform/terminal_platform.hpp"
 
-#define NCURSES_WIDECHAR 1
 #include <fcntl.h>
 #include <langinfo.h>
 #include <linux/lp.h>
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -27,10 +24,9 @@
 #include "console/platform/terminal_sound.hpp"
 #include "console/platform/terminal_view.hpp"
 
-// ncurses defines macros with ordinary names; keep them out of the code below.
-#undef clear
-#undef erase
-#undef timeout
+// Last, since ncurses defines macros with ordinary names.
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
 
 namespace console {
 namespace {
@@ -78,7 +74,7 @@ void onTerminate() {
 }
 
 void appendRestore(const char* capability) {
-  char* s = tigetstr(const_cast<char*>(capability));
+  char* s = tigetstr(capability);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
   std::size_t n = std::strlen(s);
   if (gRestoreLength + n >= sizeof gRestoreSequence) return;
@@ -107,10 +103,9 @@ void restoreSignals() {
 }
 
 const terminal::KeyCodes& keyCodes() {
-  static const terminal::KeyCodes codes{KEY_F(9),   KEY_F(10), KEY_UP,    KEY_DOWN,
-                                        KEY_LEFT,   KEY_RIGHT, KEY_HOME,  KEY_END,
-                                        KEY_PPAGE,  KEY_NPAGE, KEY_IC,    KEY_DC,
-                                        KEY_BACKSPACE, KEY_ENTER};
+  static const terminal::KeyCodes codes{KEY_F(9),  KEY_F(10), KEY_UP,        KEY_DOWN,  KEY_LEFT,
+                                        KEY_RIGHT, KEY_HOME,  KEY_END,       KEY_PPAGE, KEY_NPAGE,
+                                        KEY_IC,    KEY_DC,    KEY_BACKSPACE, KEY_ENTER};
   return codes;
 }
 
@@ -281,7 +276,8 @@ void TerminalPlatform::draw() {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       terminal::CellView view = terminal::cellView(s, row, column, utf8_);
-      put(layout.top + row - 1, layout.left + column - 1, view.ch, view.foreground, view.background);
+      put(layout.top + row - 1, layout.left + column - 1, view.ch, view.foreground,
+          view.background);
     }
   }
   bool cursor = s.cursorVisible && s.mode == ScreenMode::text;
@@ -393,7 +389,9 @@ void TerminalPlatform::ringDueBells() {
 
 // --- Printer ----------------------------------------------------------------------------------
 
-std::uint16_t TerminalPlatform::printerPortAddress() { return printerPresent_ ? kPrinterBase : 0; }
+std::uint16_t TerminalPlatform::printerPortAddress() {
+  return printerPresent_ ? kPrinterBase : 0;
+}
 
 std::uint8_t TerminalPlatform::readPort(std::uint16_t port) {
   if (!printerPresent_ || port != kPrinterBase + 1) return 0xFF;  // nothing on the bus
@@ -446,19 +444,30 @@ std::optional<std::string> TerminalPlatform::driveDirectory(char drive) {
   return path;
 }
 
-int TerminalPlatform::openFile(const std::string& path, FileMode mode) { return files_.openFile(path, mode); }
+int TerminalPlatform::openFile(const std::string& path, FileMode mode) {
+  return files_.openFile(path, mode);
+}
 long TerminalPlatform::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
   return files_.readAt(handle, offset, out);
 }
-long TerminalPlatform::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+long TerminalPlatform::writeAt(int handle, std::int64_t offset,
+                               std::span<const std::uint8_t> bytes) {
   return files_.writeAt(handle, offset, bytes);
 }
-int TerminalPlatform::syncFile(int handle) { return files_.syncFile(handle); }
-std::int64_t TerminalPlatform::fileSize(int handle) { return files_.fileSize(handle); }
-int TerminalPlatform::closeFile(int handle) { return files_.closeFile(handle); }
+int TerminalPlatform::syncFile(int handle) {
+  return files_.syncFile(handle);
+}
+std::int64_t TerminalPlatform::fileSize(int handle) {
+  return files_.fileSize(handle);
+}
+int TerminalPlatform::closeFile(int handle) {
+  return files_.closeFile(handle);
+}
 int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
   return files_.replaceFile(source, target);
 }
-int TerminalPlatform::removeFile(const std::string& path) { return files_.removeFile(path); }
+int TerminalPlatform::removeFile(const std::string& path) {
+  return files_.removeFile(path);
+}
 
 }  // namespace console

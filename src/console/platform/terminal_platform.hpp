@@ -62,18 +62,18 @@ class TerminalPlatform final : public Platform {
   bool active_ = false;
   bool utf8_ = false;
   int colourCount_ = 0;
-  std::unique_ptr<Screen> shown_;    // what the program last presented
-  std::unique_ptr<Screen> drawn_;    // what is on the terminal
+  std::unique_ptr<Screen> shown_;  // what the program last presented
+  std::unique_ptr<Screen> drawn_;  // what is on the terminal
   bool dirty_ = false;
-  bool forceDraw_ = true;            // after a resize or at start
+  bool forceDraw_ = true;  // after a resize or at start
   std::int64_t lastDraw_ = 0;
   int lastRows_ = -1;
   int lastColumns_ = -1;
-  short pairs_[16][16] = {};         // colour pair of each terminal colour pair, 0: none yet
+  short pairs_[16][16] = {};  // colour pair of each terminal colour pair, 0: none yet
   short nextPair_ = 1;
   std::deque<Key> keys_;
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
-  std::deque<std::int64_t> bells_;   // when to ring the bell where no sound card opens
+  std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
   int printerFd_ = -1;
   bool printerPresent_ = false;
 };

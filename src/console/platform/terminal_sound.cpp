@@ -17,7 +17,9 @@ constexpr std::size_t kChunk = 480;         // 10 ms: how soon silence() takes e
 // ALSA reports everything on stderr by default, which would scribble over the screen.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-snd_pcm_t* asPcm(void* p) { return static_cast<snd_pcm_t*>(p); }
+snd_pcm_t* asPcm(void* p) {
+  return static_cast<snd_pcm_t*>(p);
+}
 
 }  // namespace
 

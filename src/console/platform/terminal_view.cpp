@@ -29,7 +29,8 @@ void cellPixels(const Screen& screen, int row, int column, std::uint8_t (&pixels
 
 int dotCount(char32_t braille) {
   int n = 0;
-  for (unsigned bits = static_cast<unsigned>(braille - 0x2800); bits != 0; bits >>= 1) n += bits & 1;
+  for (unsigned bits = static_cast<unsigned>(braille - 0x2800); bits != 0; bits >>= 1)
+    n += bits & 1;
   return n;
 }
 
@@ -191,8 +192,12 @@ CellView cellView(const Screen& screen, int row, int column, bool utf8) {
 }
 
 std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
-  auto ordinary = [](int code) { return Key{Key::Kind::ordinary, static_cast<std::uint8_t>(code)}; };
-  auto extended = [](int scan) { return Key{Key::Kind::extended, static_cast<std::uint8_t>(scan)}; };
+  auto ordinary = [](int code) {
+    return Key{Key::Kind::ordinary, static_cast<std::uint8_t>(code)};
+  };
+  auto extended = [](int scan) {
+    return Key{Key::Kind::extended, static_cast<std::uint8_t>(scan)};
+  };
   if (!raw.isKeyCode) {
     int c = raw.code;
     if (c == 3) return Key{Key::Kind::breakKey, 0};
@@ -222,11 +227,10 @@ std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
     int scan;
   };
   static constexpr Named kNamed[] = {
-      {"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117}, {"kHOM5", 119},  // with Ctrl
-      {"KEY_A1", 71}, {"KEY_A3", 73}, {"KEY_C1", 79}, {"KEY_C3", 81},  // keypad corners
-      {"KEY_F(1)", 59}, {"KEY_F(2)", 60}, {"KEY_F(3)", 61}, {"KEY_F(4)", 62},
-      {"KEY_F(5)", 63}, {"KEY_F(6)", 64}, {"KEY_F(7)", 65}, {"KEY_F(8)", 66},
-      {"KEY_F(11)", 133}, {"KEY_F(12)", 134},
+      {"kLFT5", 115},   {"kRIT5", 116},   {"kEND5", 117},   {"kHOM5", 119},  // with Ctrl
+      {"KEY_A1", 71},   {"KEY_A3", 73},   {"KEY_C1", 79},   {"KEY_C3", 81},  // keypad corners
+      {"KEY_F(1)", 59}, {"KEY_F(2)", 60}, {"KEY_F(3)", 61}, {"KEY_F(4)", 62},   {"KEY_F(5)", 63},
+      {"KEY_F(6)", 64}, {"KEY_F(7)", 65}, {"KEY_F(8)", 66}, {"KEY_F(11)", 133}, {"KEY_F(12)", 134},
   };
   for (const Named& named : kNamed) {
     if (raw.name == named.name) return extended(named.scan);

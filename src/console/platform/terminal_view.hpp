@@ -69,14 +69,13 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t ch);
 /// (ncurses' keyname, e.g. "KEY_F(9)" or "kLFT5").
 struct RawKey {
   bool isKeyCode = false;
-  int code = 0;               // the character, or the key code
-  std::string_view name;      // key name for key codes
+  int code = 0;           // the character, or the key code
+  std::string_view name;  // key name for key codes
 };
 
 /// Key codes of the ncurses keypad, passed in so that the decision stays pure.
 struct KeyCodes {
-  int f9, f10, up, down, left, right, home, end, pageUp, pageDown, insert, del, backspace,
-      enter;
+  int f9, f10, up, down, left, right, home, end, pageUp, pageDown, insert, del, backspace, enter;
 };
 
 /// The PC key for a terminal key, nullopt for keys the PC keyboard has no use for.
