@@ -18,7 +18,7 @@ struct Number {
   Kind kind = Kind::single;
   double value = 0;
 
-  static Number integer(std::int16_t v) { return {Kind::integer, v}; }
+  static Number integer(std::int16_t v) { return {Kind::integer, static_cast<double>(v)}; }
   static Number single(float v) { return {Kind::single, v}; }
   static Number dbl(double v) { return {Kind::dbl, v}; }
 };
