@@ -7,6 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
+#include "realtime/realtime.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -38,7 +39,7 @@ console::Next notYetBuilt(console::Console&) {
 shell::Activities activities() {
   shell::Activities a;
   a.prediction = notYetBuilt;
-  a.realtime = [](console::Console&, const std::string&) { return console::Next::mainMenu; };
+  a.realtime = realtime::runRealtimeTracking;
   a.elementEditor = notYetBuilt;
   a.stationEditor = notYetBuilt;
   return a;
