@@ -6,17 +6,17 @@ namespace orbit {
 
 /// One Keplerian element set as the program holds it in memory.
 struct ElementSet {
-  std::string name;          // up to 10 characters
-  float epochYear = 0;       // two-digit year, a whole number
-  double epochDay = 0;       // day of the epoch year with fraction, January 1 0h = 1.0
-  float inclination = 0;     // degrees
-  float raan = 0;            // right ascension of the ascending node at epoch, degrees
+  std::string name;       // up to 10 characters
+  float epochYear = 0;    // two-digit year, a whole number
+  double epochDay = 0;    // day of the epoch year with fraction, January 1 0h = 1.0
+  float inclination = 0;  // degrees
+  float raan = 0;         // right ascension of the ascending node at epoch, degrees
   float eccentricity = 0;
-  float argPerigee = 0;      // degrees
-  float meanAnomaly = 0;     // degrees
-  double meanMotion = 0;     // revolutions per day
-  float epochOrbit = 0;      // orbit number at epoch
-  float beaconMHz = 0;       // MHz
+  float argPerigee = 0;   // degrees
+  float meanAnomaly = 0;  // degrees
+  double meanMotion = 0;  // revolutions per day
+  float epochOrbit = 0;   // orbit number at epoch
+  float beaconMHz = 0;    // MHz
 };
 
 /// An entry of the satellite table: an element set and what preparing it adds.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "console/platform/platform.hpp"
+
+namespace console {
+
+/// The Platform's file operations on a POSIX system: whole-record pread/pwrite, fsync and
+/// rename, with every operating-system error turned into the program's failure code.
+/// Results follow the Platform's convention: a handle or count >= 0, or minus a code.
+class PosixFiles {
+ public:
+  PosixFiles() { descriptors_.fill(-1); }
+  ~PosixFiles();
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
+
+  int openFile(const std::string& path, FileMode mode);
+  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out);
+  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes);
+  int syncFile(int handle);
+  std::int64_t fileSize(int handle);
+  int closeFile(int handle);
+  int replaceFile(const std::string& source, const std::string& target);
+  int removeFile(const std::string& path);
+
+  /// The program's failure code for an errno value: ENOENT 53, ENOSPC 61, EROFS 70, ...
+  static int failureCode(int error);
+
+ private:
+  static constexpr int kMaxHandles = 32;
+  std::array<int, kMaxHandles> descriptors_;
+  int descriptor(int handle) const;
+};
+
+}  // namespace console

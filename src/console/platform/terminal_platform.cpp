@@ -1,0 +1,473 @@
+#include "console/platform/terminal_platform.hpp"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+
+#include "console/console.hpp"
+#include "console/platform/terminal_sound.hpp"
+#include "console/platform/terminal_view.hpp"
+
+// Last, since ncurses defines macros with ordinary names.
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+namespace console {
+namespace {
+
+constexpr std::int64_t kFrameMicros = 1000000 / 60;
+constexpr std::uint16_t kPrinterBase = 0x378;
+constexpr const char* kPrinterDevice = "/dev/lp0";
+constexpr std::size_t kKeyBufferLimit = 256;
+constexpr int kPrinterTimeoutMs = 10000;
+
+// State the signal handlers may touch: the signal that asks us to end, and what puts the
+// terminal back when the process dies without unwinding.
+volatile std::sig_atomic_t gEndSignal = 0;
+struct termios gSavedTermios;
+bool gTermiosSaved = false;
+char gRestoreSequence[256] = {};
+std::size_t gRestoreLength = 0;
+
+void hardRestore() {
+  if (gRestoreLength > 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, gRestoreSequence, gRestoreLength);
+    (void)ignored;
+  }
+  if (gTermiosSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+}
+
+void onEndSignal(int sig) {
+  if (gEndSignal != 0) {
+    // Asked twice: the program does not come back to us, so end here.
+    hardRestore();
+    _exit(128 + sig);
+  }
+  gEndSignal = sig;
+}
+
+void onCrashSignal(int sig) {
+  hardRestore();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void onTerminate() {
+  hardRestore();
+  std::abort();
+}
+
+void appendRestore(const char* capability) {
+  char* s = tigetstr(capability);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(s);
+  if (gRestoreLength + n >= sizeof gRestoreSequence) return;
+  std::memcpy(gRestoreSequence + gRestoreLength, s, n);
+  gRestoreLength += n;
+}
+
+void installSignals() {
+  struct sigaction end {};
+  end.sa_handler = onEndSignal;
+  sigemptyset(&end.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &end, nullptr);
+  struct sigaction crash {};
+  crash.sa_handler = onCrashSignal;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = static_cast<int>(SA_RESETHAND);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &crash, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(onTerminate);
+}
+
+void restoreSignals() {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    std::signal(sig, SIG_DFL);
+  }
+}
+
+const terminal::KeyCodes& keyCodes() {
+  static const terminal::KeyCodes codes{KEY_F(9),  KEY_F(10), KEY_UP,        KEY_DOWN,  KEY_LEFT,
+                                        KEY_RIGHT, KEY_HOME,  KEY_END,       KEY_PPAGE, KEY_NPAGE,
+                                        KEY_IC,    KEY_DC,    KEY_BACKSPACE, KEY_ENTER};
+  return codes;
+}
+
+timespec asTimespec(std::int64_t micros) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(micros / 1000000);
+  ts.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
+  return ts;
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform()
+    : shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw std::runtime_error("orbitdesk needs a terminal");
+  }
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (tcgetattr(STDIN_FILENO, &gSavedTermios) == 0) gTermiosSaved = true;
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    throw std::runtime_error("this terminal cannot be used (check TERM)");
+  }
+  active_ = true;
+  gRestoreLength = 0;
+  for (const char* cap : {"sgr0", "cnorm", "rmcup"}) appendRestore(cap);
+  installSignals();
+
+  set_escdelay(25);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  curs_set(0);
+  if (has_colors()) {
+    start_color();
+    colourCount_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
+  }
+
+  struct stat st;
+  printerPresent_ = ::stat(kPrinterDevice, &st) == 0 && S_ISCHR(st.st_mode);
+  voice_ = terminal::SquareWaveVoice::open([this] { return nowMicros(); });
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  restore(false);
+}
+
+void TerminalPlatform::restore(bool showFinalScreen) {
+  voice_.reset();
+  if (printerFd_ >= 0) {
+    ::close(printerFd_);
+    printerFd_ = -1;
+  }
+  if (!active_) return;
+  active_ = false;
+  curs_set(1);
+  endwin();
+  restoreSignals();
+  if (showFinalScreen && shown_->mode == ScreenMode::text) {
+    std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_ >= 8);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::checkSignals() {
+  if (gEndSignal != 0) {
+    int sig = gEndSignal;
+    throw ProgramEnd{128 + sig};
+  }
+}
+
+// --- Display ------------------------------------------------------------------------------
+
+void TerminalPlatform::present(const Screen& screen, bool urgent) {
+  checkSignals();
+  *shown_ = screen;
+  dirty_ = true;
+  if (urgent || nowMicros() - lastDraw_ >= kFrameMicros) draw();
+}
+
+void TerminalPlatform::drawIfDue() {
+  if (dirty_ && nowMicros() - lastDraw_ >= kFrameMicros) draw();
+}
+
+void TerminalPlatform::draw() {
+  if (!active_) return;
+  dirty_ = false;
+  lastDraw_ = nowMicros();
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  bool resized = rows != lastRows_ || columns != lastColumns_;
+  const Screen& s = *shown_;
+  const Screen& d = *drawn_;
+  bool changed = forceDraw_ || resized || s.mode != d.mode || s.border != d.border ||
+                 s.graphicsColour != d.graphicsColour || s.cursorRow != d.cursorRow ||
+                 s.cursorColumn != d.cursorColumn || s.cursorVisible != d.cursorVisible ||
+                 s.cells != d.cells || (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
+  if (!changed) return;
+  if (resized || forceDraw_) werase(stdscr);
+  forceDraw_ = false;
+  lastRows_ = rows;
+  lastColumns_ = columns;
+  *drawn_ = s;
+
+  // A colour pair for each pair of terminal colours, made when first used.
+  auto attributes = [&](int fg, int bg, attr_t& attr, short& pair) {
+    terminal::Attributes a = terminal::attributesFor(fg, bg, colourCount_);
+    attr = A_NORMAL;
+    if (a.bold) attr |= A_BOLD;
+    if (a.blink) attr |= A_BLINK;
+    if (a.reverse) attr |= A_REVERSE;
+    pair = 0;
+    if (a.foreground >= 0) {
+      short& slot = pairs_[a.foreground][a.background];
+      if (slot == 0 && nextPair_ < COLOR_PAIRS) {
+        init_pair(nextPair_, static_cast<short>(a.foreground), static_cast<short>(a.background));
+        slot = nextPair_++;
+      }
+      pair = slot;
+    }
+  };
+  auto put = [&](int y, int x, char32_t ch, int fg, int bg) {
+    attr_t attr;
+    short pair;
+    attributes(fg, bg, attr, pair);
+    wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, attr, pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &cell);
+  };
+
+  terminal::Layout layout = terminal::layoutFor(rows, columns);
+  if (!layout.fits) {
+    werase(stdscr);
+    std::string notice = terminal::tooSmallNotice(rows, columns);
+    int y = 0;
+    int x = 0;
+    for (char c : notice) {
+      if (c == '\n') {
+        ++y;
+        x = 0;
+        continue;
+      }
+      if (y < rows && x < columns) put(y, x, static_cast<char32_t>(c), 15, 0);
+      ++x;
+    }
+    curs_set(0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
+  if (layout.frame) {
+    int border = s.border & 15;
+    for (int x = layout.left - 1; x <= layout.left + kColumns; ++x) {
+      put(layout.top - 1, x, U' ', 0, border);
+      put(layout.top + kRows, x, U' ', 0, border);
+    }
+    for (int y = layout.top; y < layout.top + kRows; ++y) {
+      put(y, layout.left - 1, U' ', 0, border);
+      put(y, layout.left + kColumns, U' ', 0, border);
+    }
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      terminal::CellView view = terminal::cellView(s, row, column, utf8_);
+      put(layout.top + row - 1, layout.left + column - 1, view.ch, view.foreground,
+          view.background);
+    }
+  }
+  bool cursor = s.cursorVisible && s.mode == ScreenMode::text;
+  if (cursor) wmove(stdscr, layout.top + s.cursorRow - 1, layout.left + s.cursorColumn - 1);
+  curs_set(cursor ? 1 : 0);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// --- Keys and time ----------------------------------------------------------------------------
+
+void TerminalPlatform::readKeys() {
+  if (!active_) return;
+  for (;;) {
+    wint_t ch = 0;
+    int kind = wget_wch(stdscr, &ch);
+    if (kind == ERR) break;
+    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+      forceDraw_ = true;
+      dirty_ = true;
+      continue;
+    }
+    terminal::RawKey raw;
+    raw.isKeyCode = kind == KEY_CODE_YES;
+    raw.code = static_cast<int>(ch);
+    if (raw.isKeyCode) {
+      const char* name = keyname(raw.code);
+      raw.name = name != nullptr ? name : "";
+    }
+    if (auto key = terminal::decodeKey(raw, keyCodes())) {
+      if (keys_.size() < kKeyBufferLimit) keys_.push_back(*key);
+    }
+  }
+  if (forceDraw_) draw();
+}
+
+std::optional<Key> TerminalPlatform::nextKey() {
+  checkSignals();
+  ringDueBells();
+  drawIfDue();
+  if (keys_.empty()) readKeys();
+  if (keys_.empty()) return std::nullopt;
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::int64_t TerminalPlatform::nowMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
+  for (;;) {
+    checkSignals();
+    ringDueBells();
+    drawIfDue();
+    if (wakeOnKey) {
+      if (keys_.empty()) readKeys();
+      if (!keys_.empty()) return;
+    }
+    std::int64_t now = nowMicros();
+    if (now >= micros) return;
+    // Wake for the next frame still to draw and the next bell, whichever comes first.
+    std::int64_t until = micros;
+    if (dirty_) until = std::min(until, lastDraw_ + kFrameMicros);
+    if (!bells_.empty()) until = std::min(until, bells_.front());
+    std::int64_t wait = std::max<std::int64_t>(until - now, 0);
+    timespec ts = asTimespec(wait);
+    if (wakeOnKey && active_) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      int ready = ppoll(&in, 1, &ts, nullptr);
+      if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(in.revents & POLLIN)) {
+        gEndSignal = SIGHUP;  // the terminal has gone
+      }
+    } else {
+      nanosleep(&ts, nullptr);
+    }
+  }
+}
+
+// --- Sound ------------------------------------------------------------------------------------
+
+void TerminalPlatform::tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) {
+  if (voice_) {
+    voice_->schedule(hz, startMicros, durationMicros);
+    return;
+  }
+  // Without a sound card only the beep (800 Hz, 0.22 s) can be heard: as the bell.
+  bool beepLike = hz >= 700 && hz <= 900 && durationMicros >= 150000 && durationMicros <= 300000;
+  if (beepLike) bells_.push_back(startMicros);
+}
+
+void TerminalPlatform::silence() {
+  if (voice_) voice_->silence();
+  bells_.clear();
+}
+
+void TerminalPlatform::ringDueBells() {
+  if (bells_.empty() || !active_) return;
+  std::int64_t now = nowMicros();
+  bool rang = false;
+  while (!bells_.empty() && bells_.front() <= now) {
+    bells_.pop_front();
+    if (!rang) ::beep();  // bells due at the same moment ring once
+    rang = true;
+  }
+}
+
+// --- Printer ----------------------------------------------------------------------------------
+
+std::uint16_t TerminalPlatform::printerPortAddress() {
+  return printerPresent_ ? kPrinterBase : 0;
+}
+
+std::uint8_t TerminalPlatform::readPort(std::uint16_t port) {
+  if (!printerPresent_ || port != kPrinterBase + 1) return 0xFF;  // nothing on the bus
+  int fd = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0xFF;
+  int status = 0xFF;
+  if (ioctl(fd, LPGETSTATUS, &status) < 0) status = 0xFF;
+  ::close(fd);
+  return static_cast<std::uint8_t>(status & 0xFF);
+}
+
+int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
+  if (!printerPresent_) return 24;
+  if (printerFd_ < 0) {
+    printerFd_ = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (printerFd_ < 0) return errno == ENODEV || errno == ENXIO ? 24 : 57;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(printerFd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EBUSY)) {
+      // The printer is busy: wait a while for it, never for ever.
+      pollfd out{printerFd_, POLLOUT, 0};
+      if (poll(&out, 1, kPrinterTimeoutMs) > 0) continue;
+      return 24;
+    }
+    if (n < 0 && errno == ENOSPC) return 27;
+    if (n < 0 && errno == EIO) return 25;
+    return 57;
+  }
+  return 0;
+}
+
+// --- Drives and files ---------------------------------------------------------------------------
+
+std::optional<std::string> TerminalPlatform::driveDirectory(char drive) {
+  if (drive == '\0') return std::string();
+  char letter = (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
+  if (letter < 'A' || letter > 'F') return std::nullopt;
+  std::string variable = std::string("ORBITDESK_DRIVE_") + letter;
+  const char* directory = std::getenv(variable.c_str());
+  if (directory == nullptr || *directory == '\0') return std::string();
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+int TerminalPlatform::openFile(const std::string& path, FileMode mode) {
+  return files_.openFile(path, mode);
+}
+long TerminalPlatform::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
+  return files_.readAt(handle, offset, out);
+}
+long TerminalPlatform::writeAt(int handle, std::int64_t offset,
+                               std::span<const std::uint8_t> bytes) {
+  return files_.writeAt(handle, offset, bytes);
+}
+int TerminalPlatform::syncFile(int handle) {
+  return files_.syncFile(handle);
+}
+std::int64_t TerminalPlatform::fileSize(int handle) {
+  return files_.fileSize(handle);
+}
+int TerminalPlatform::closeFile(int handle) {
+  return files_.closeFile(handle);
+}
+int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
+  return files_.replaceFile(source, target);
+}
+int TerminalPlatform::removeFile(const std::string& path) {
+  return files_.removeFile(path);
+}
+
+}  // namespace console

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "console/platform/platform.hpp"
+#include "console/platform/posix_files.hpp"
+
+namespace console {
+
+namespace terminal {
+class SquareWaveVoice;
+}
+
+/// The real machine: the screen in an ncursesw terminal, keys from it, the sound card (or
+/// the terminal bell), the system's UTC clock, the first parallel port and real files.
+/// Only one may exist at a time; it restores the terminal when destroyed, and on SIGTERM,
+/// SIGHUP, SIGINT or a lost terminal its next call throws ProgramEnd.
+class TerminalPlatform final : public Platform {
+ public:
+  /// Takes over the terminal; throws std::runtime_error when stdin/stdout is no terminal.
+  TerminalPlatform();
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  /// Gives the terminal back; with `showFinalScreen` the last text screen is written to
+  /// the normal terminal so that it stays visible. Called at most once (later: nothing).
+  void restore(bool showFinalScreen);
+
+  void present(const Screen& screen, bool urgent) override;
+  std::optional<Key> nextKey() override;
+  std::int64_t nowMicros() override;
+  void sleepUntil(std::int64_t micros, bool wakeOnKey) override;
+  void tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) override;
+  void silence() override;
+  std::uint16_t printerPortAddress() override;
+  std::uint8_t readPort(std::uint16_t port) override;
+  int printerWrite(std::span<const std::uint8_t> bytes) override;
+  std::optional<std::string> driveDirectory(char drive) override;
+  int openFile(const std::string& path, FileMode mode) override;
+  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
+  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
+  int syncFile(int handle) override;
+  std::int64_t fileSize(int handle) override;
+  int closeFile(int handle) override;
+  int replaceFile(const std::string& source, const std::string& target) override;
+  int removeFile(const std::string& path) override;
+
+ private:
+  void draw();
+  void drawIfDue();
+  void readKeys();
+  void ringDueBells();
+  void checkSignals();
+
+  PosixFiles files_;
+  bool active_ = false;
+  bool utf8_ = false;
+  int colourCount_ = 0;
+  std::unique_ptr<Screen> shown_;  // what the program last presented
+  std::unique_ptr<Screen> drawn_;  // what is on the terminal
+  bool dirty_ = false;
+  bool forceDraw_ = true;  // after a resize or at start
+  std::int64_t lastDraw_ = 0;
+  int lastRows_ = -1;
+  int lastColumns_ = -1;
+  short pairs_[16][16] = {};  // colour pair of each terminal colour pair, 0: none yet
+  short nextPair_ = 1;
+  std::deque<Key> keys_;
+  std::unique_ptr<terminal::SquareWaveVoice> voice_;
+  std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
+  int printerFd_ = -1;
+  bool printerPresent_ = false;
+};
+
+}  // namespace console

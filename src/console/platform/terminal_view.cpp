@@ -1,0 +1,291 @@
+#include "console/platform/terminal_view.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include "console/cp437.hpp"
+#include "console/font8x8.hpp"
+
+namespace console::terminal {
+namespace {
+
+// ASCII stand-ins for the accented letters and signs 128-175 and the Greek letters and
+// signs 224-255 of code page 437.
+constexpr std::string_view kAscii128 = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--//!<>";
+constexpr std::string_view kAscii224 = "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
+constexpr std::string_view kAsciiControl = " *******#o#*****><|!PS-|^v><L-^v";  // 0..31
+
+static_assert(kAscii128.size() == 48 && kAscii224.size() == 32 && kAsciiControl.size() == 32);
+
+// The 8 pixel rows of the graphics cell at row, column (1-based).
+void cellPixels(const Screen& screen, int row, int column, std::uint8_t (&pixels)[8]) {
+  for (int line = 0; line < 8; ++line) {
+    int y = (row - 1) * 8 + line;
+    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) +
+                       80 * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(column - 1);
+    pixels[line] = screen.graphics[byte];
+  }
+}
+
+int dotCount(char32_t braille) {
+  int n = 0;
+  for (unsigned bits = static_cast<unsigned>(braille - 0x2800); bits != 0; bits >>= 1)
+    n += bits & 1;
+  return n;
+}
+
+// SGR parameters for a PC colour pair, empty for the terminal's own colours (grey on black).
+std::string sgrFor(const Cell& cell) {
+  int fg = cell.foreground & 15;
+  int bg = cell.background & 7;
+  bool blink = cell.foreground >= 16;
+  if (fg == 7 && bg == 0 && !blink) return "\033[0m";
+  int tf = terminalColour(fg);
+  int tb = terminalColour(bg);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "\033[0;%d;%d%sm", tf < 8 ? 30 + tf : 90 + tf - 8, 40 + tb,
+                blink ? ";5" : "");
+  return buffer;
+}
+
+bool blankDefault(const Screen& screen, int row) {
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell& cell = screen.at(row, column);
+    bool blankChar = cell.ch == 32 || cell.ch == 0 || cell.ch == 255;
+    if (!blankChar || cell.background != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Layout layoutFor(int rows, int columns) {
+  Layout layout;
+  layout.fits = rows >= kRows && columns >= kColumns;
+  if (!layout.fits) return layout;
+  layout.top = (rows - kRows) / 2;
+  layout.left = (columns - kColumns) / 2;
+  layout.frame = rows >= kRows + 2 && columns >= kColumns + 2;
+  return layout;
+}
+
+std::string tooSmallNotice(int rows, int columns) {
+  std::string words = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(columns) +
+                      " x " + std::to_string(rows) + " now).";
+  if (columns < 1) return words;
+  std::string out;
+  std::size_t lineLength = 0;
+  std::size_t start = 0;
+  while (start < words.size()) {
+    std::size_t end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    std::string word = words.substr(start, end - start);
+    start = end + 1;
+    if (lineLength > 0 && lineLength + 1 + word.size() > static_cast<std::size_t>(columns)) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += word;
+    lineLength += word.size();
+  }
+  return out;
+}
+
+int terminalColour(int pcColour) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pcColour & 7] + ((pcColour & 8) ? 8 : 0);
+}
+
+Attributes attributesFor(int foreground, int background, int colourCount) {
+  Attributes a;
+  a.blink = foreground >= 16;
+  int fg = foreground & 15;
+  int bg = background & 15;
+  if (colourCount >= 16) {
+    a.foreground = terminalColour(fg);
+    a.background = terminalColour(bg);
+  } else if (colourCount >= 8) {
+    a.foreground = terminalColour(fg & 7);
+    a.background = terminalColour(bg & 7);
+    a.bold = (fg & 8) != 0;
+  } else {
+    a.bold = (fg & 8) != 0;
+    a.reverse = (bg & 7) != 0;
+  }
+  return a;
+}
+
+char32_t brailleFor(const std::uint8_t (&pixels)[8]) {
+  // Dot bits of the braille block: left column dots 1, 2, 3, 7, right column 4, 5, 6, 8.
+  static constexpr unsigned kLeft[4] = {0x01, 0x02, 0x04, 0x40};
+  static constexpr unsigned kRight[4] = {0x08, 0x10, 0x20, 0x80};
+  unsigned bits = 0;
+  for (int dotRow = 0; dotRow < 4; ++dotRow) {
+    unsigned two = static_cast<unsigned>(pixels[2 * dotRow] | pixels[2 * dotRow + 1]);
+    if (two & 0xF0) bits |= kLeft[dotRow];
+    if (two & 0x0F) bits |= kRight[dotRow];
+  }
+  return static_cast<char32_t>(0x2800 + bits);
+}
+
+char asciiFor(std::uint8_t ch) {
+  if (ch < 32) return kAsciiControl[ch];
+  if (ch < 127) return static_cast<char>(ch);
+  if (ch == 127) return '^';
+  if (ch < 176) return kAscii128[ch - 128];
+  if (ch < 179) return '#';
+  if (ch <= 218) {
+    if (ch == 179 || ch == 186) return '|';
+    if (ch == 196) return '-';
+    if (ch == 205) return '=';
+    return '+';
+  }
+  if (ch < 224) return '#';
+  return kAscii224[ch - 224];
+}
+
+std::optional<std::uint8_t> cp437FromUnicode(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<std::uint8_t>(ch);
+  for (int b = 1; b < 256; ++b) {
+    if (cp437ToUnicode(static_cast<std::uint8_t>(b)) == ch) return static_cast<std::uint8_t>(b);
+  }
+  return std::nullopt;
+}
+
+CellView cellView(const Screen& screen, int row, int column, bool utf8) {
+  const Cell& cell = screen.at(row, column);
+  CellView view;
+  if (screen.mode == ScreenMode::text) {
+    view.ch = utf8 ? cp437ToUnicode(cell.ch) : static_cast<char32_t>(asciiFor(cell.ch));
+    view.foreground = cell.foreground;
+    view.background = cell.background;
+    return view;
+  }
+  view.foreground = screen.graphicsColour;
+  view.background = 0;
+  std::uint8_t pixels[8];
+  cellPixels(screen, row, column, pixels);
+  const auto& shape = glyph(cell.ch);
+  bool isGlyph = true;
+  bool blank = true;
+  for (int line = 0; line < 8; ++line) {
+    isGlyph = isGlyph && pixels[line] == shape[line];
+    blank = blank && pixels[line] == 0;
+  }
+  if (blank) {
+    view.ch = U' ';
+  } else if (isGlyph) {
+    view.ch = utf8 ? cp437ToUnicode(cell.ch) : static_cast<char32_t>(asciiFor(cell.ch));
+  } else {
+    char32_t braille = brailleFor(pixels);
+    if (utf8) {
+      view.ch = braille;
+    } else {
+      int dots = dotCount(braille);
+      view.ch = dots <= 2 ? U'.' : dots <= 4 ? U':' : U'#';
+    }
+  }
+  return view;
+}
+
+std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
+  auto ordinary = [](int code) {
+    return Key{Key::Kind::ordinary, static_cast<std::uint8_t>(code)};
+  };
+  auto extended = [](int scan) {
+    return Key{Key::Kind::extended, static_cast<std::uint8_t>(scan)};
+  };
+  if (!raw.isKeyCode) {
+    int c = raw.code;
+    if (c == 3) return Key{Key::Kind::breakKey, 0};
+    if (c == 10 || c == 13) return ordinary(13);
+    if (c == 8 || c == 127) return ordinary(8);
+    if (c >= 0 && c < 127) return ordinary(c);
+    if (auto b = cp437FromUnicode(static_cast<char32_t>(c))) return ordinary(*b);
+    return std::nullopt;
+  }
+  int c = raw.code;
+  if (c == codes.f9) return extended(67);
+  if (c == codes.f10) return extended(68);
+  if (c == codes.up) return extended(72);
+  if (c == codes.down) return extended(80);
+  if (c == codes.left) return extended(75);
+  if (c == codes.right) return extended(77);
+  if (c == codes.home) return extended(71);
+  if (c == codes.end) return extended(79);
+  if (c == codes.pageUp) return extended(73);
+  if (c == codes.pageDown) return extended(81);
+  if (c == codes.insert) return extended(82);
+  if (c == codes.del) return extended(83);
+  if (c == codes.backspace) return ordinary(8);
+  if (c == codes.enter) return ordinary(13);
+  struct Named {
+    std::string_view name;
+    int scan;
+  };
+  static constexpr Named kNamed[] = {
+      {"kLFT5", 115},   {"kRIT5", 116},   {"kEND5", 117},   {"kHOM5", 119},  // with Ctrl
+      {"KEY_A1", 71},   {"KEY_A3", 73},   {"KEY_C1", 79},   {"KEY_C3", 81},  // keypad corners
+      {"KEY_F(1)", 59}, {"KEY_F(2)", 60}, {"KEY_F(3)", 61}, {"KEY_F(4)", 62},   {"KEY_F(5)", 63},
+      {"KEY_F(6)", 64}, {"KEY_F(7)", 65}, {"KEY_F(8)", 66}, {"KEY_F(11)", 133}, {"KEY_F(12)", 134},
+  };
+  for (const Named& named : kNamed) {
+    if (raw.name == named.name) return extended(named.scan);
+  }
+  return std::nullopt;
+}
+
+std::string utf8Of(char32_t ch) {
+  std::string out;
+  auto c = static_cast<std::uint32_t>(ch);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+std::string finalScreenText(const Screen& screen, bool utf8, bool colours) {
+  int lastRow = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    if (!blankDefault(screen, row)) lastRow = row;
+  }
+  std::string out;
+  for (int row = 1; row <= lastRow; ++row) {
+    std::string line;
+    std::string current;
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.at(row, column);
+      if (colours) {
+        std::string sgr = sgrFor(cell);
+        if (sgr != current) line += sgr;
+        current = sgr;
+      }
+      line += utf8 ? cp437ToUtf8(cell.ch) : std::string(1, asciiFor(cell.ch));
+    }
+    if (colours) {
+      line += "\033[0m";
+    } else {
+      line.erase(line.find_last_not_of(' ') + 1);
+    }
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace console::terminal

@@ -1,0 +1,92 @@
+#pragma once
+
+// The terminal's decisions as pure functions of the values they depend on (terminal size,
+// colour count, locale, the screen snapshot, the key the terminal reported), so that they
+// are tested without a terminal. terminal_platform.cpp only carries them out.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/platform/platform.hpp"
+
+namespace console::terminal {
+
+/// Where the 80 x 25 screen goes in a terminal of `rows` x `columns`.
+struct Layout {
+  bool fits = false;   // false: the terminal is too small, show the notice instead
+  int top = 0;         // terminal row of screen row 1 (0-based)
+  int left = 0;        // terminal column of screen column 1 (0-based)
+  bool frame = false;  // a one-cell frame in the border colour fits around the screen
+};
+Layout layoutFor(int rows, int columns);
+
+/// The notice shown while the terminal is smaller than 80 x 25, wrapped to `columns`.
+std::string tooSmallNotice(int rows, int columns);
+
+/// How one PC colour pair is drawn on a terminal with `colourCount` colours: terminal
+/// colour numbers (ANSI order: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
+/// 7 white, 8-15 bright), -1 for none (a terminal without colours).
+struct Attributes {
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;     // bright foreground on a terminal of 8 colours (or none)
+  bool blink = false;    // foreground 16-31
+  bool reverse = false;  // a terminal without colours: a coloured background as reverse
+  bool operator==(const Attributes&) const = default;
+};
+Attributes attributesFor(int foreground, int background, int colourCount);
+
+/// The terminal colour of a PC colour 0-15 (blue 1 is ANSI 4, red 4 is ANSI 1, ...).
+int terminalColour(int pcColour);
+
+/// What one screen cell shows: a character and the PC colours to draw it in.
+struct CellView {
+  char32_t ch = U' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  bool operator==(const CellView&) const = default;
+};
+
+/// The cell at `row`, `column` (1-based) of a screen. In text mode the code page 437 byte
+/// as Unicode (NUL as a blank). In graphics mode the cell's character when its 8 x 8 pixels
+/// are exactly that character's glyph, otherwise one braille character (a dot for every
+/// 4 x 2 pixel block with a lit pixel), lit colour on black. With `utf8` false everything
+/// is plain ASCII.
+CellView cellView(const Screen& screen, int row, int column, bool utf8);
+
+/// The braille character for the 8 x 8 pixels of a cell (rows top first, MSB leftmost).
+char32_t brailleFor(const std::uint8_t (&pixels)[8]);
+
+/// A plain-ASCII stand-in for a code page 437 byte (box lines as - | +, blocks as #, ...).
+char asciiFor(std::uint8_t ch);
+
+/// The code page 437 byte of a typed Unicode character, nullopt when it has none.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t ch);
+
+/// What the terminal reported: a character, or a key code with its terminfo name
+/// (ncurses' keyname, e.g. "KEY_F(9)" or "kLFT5").
+struct RawKey {
+  bool isKeyCode = false;
+  int code = 0;           // the character, or the key code
+  std::string_view name;  // key name for key codes
+};
+
+/// Key codes of the ncurses keypad, passed in so that the decision stays pure.
+struct KeyCodes {
+  int f9, f10, up, down, left, right, home, end, pageUp, pageDown, insert, del, backspace, enter;
+};
+
+/// The PC key for a terminal key, nullopt for keys the PC keyboard has no use for.
+std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes);
+
+/// The final text screen as text for the normal terminal: one line per row with the
+/// colours as ANSI sequences when `colours` (the PC's grey on black as the terminal's own
+/// colours), trailing blank default-coloured rows below the cursor row left out.
+std::string finalScreenText(const Screen& screen, bool utf8, bool colours);
+
+/// Encodes one code point as UTF-8.
+std::string utf8Of(char32_t ch);
+
+}  // namespace console::terminal

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "orbit/model_types.hpp"
+
+namespace elements {
+
+inline constexpr int kElementRecordLength = 56;
+inline constexpr int kElementSlots = 20;  // records 1 to 20 are the satellite slots
+
+/// One record of the element file as it is stored.
+using ElementRecord = std::array<std::uint8_t, kElementRecordLength>;
+
+/// The element set of a record: the name is the 10 bytes as they are (blanks, NULs and
+/// all), the year widened to single precision, every MBF field decoded.
+orbit::ElementSet decodeElementRecord(const ElementRecord& record);
+
+/// The record of an element set: the name left-aligned, blank-padded or cut to 10
+/// characters, the year rounded to a whole number (halves away from zero). Fails with
+/// code 6 for a year outside -32768..32767 or a number outside the MBF range.
+ElementRecord encodeElementRecord(const orbit::ElementSet& set);
+
+/// Ten blanks and 46 zero bytes: what an emptied slot holds.
+ElementRecord blankElementRecord();
+
+/// In use: the first character of the name is printable and not a blank (33 to 126).
+bool isInUse(const ElementRecord& record);
+
+}  // namespace elements

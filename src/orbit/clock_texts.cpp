@@ -1,0 +1,86 @@
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "numbers/numbers.hpp"
+#include "orbit/model.hpp"
+#include "orbit/time_base.hpp"
+
+namespace orbit {
+namespace {
+
+// The slice of a clock text from position `from` (0-based) of `length` characters; a text
+// too short gives what there is of it.
+std::string_view slice(std::string_view text, std::size_t from, std::size_t length) {
+  if (from >= text.size()) return {};
+  return text.substr(from, length);
+}
+
+std::string_view lastTwo(std::string_view text) {
+  return text.size() <= 2 ? text : text.substr(text.size() - 2);
+}
+
+float readSingle(std::string_view text) {
+  return static_cast<float>(numbers::readNumberText(text, numbers::Kind::single).number.value);
+}
+
+}  // namespace
+
+float dateMonth(std::string_view dateText) {
+  return readSingle(slice(dateText, 0, 2));
+}
+float dateDay(std::string_view dateText) {
+  return readSingle(slice(dateText, 3, 2));
+}
+float dateYear(std::string_view dateText) {
+  return readSingle(lastTwo(dateText));
+}
+
+double timeHour(std::string_view timeText) {
+  return numbers::readNumberText(slice(timeText, 0, 2), numbers::Kind::dbl).number.value;
+}
+float timeMinute(std::string_view timeText) {
+  return readSingle(slice(timeText, 3, 2));
+}
+float timeSecond(std::string_view timeText) {
+  return readSingle(lastTwo(timeText));
+}
+
+double clockDayNumber(std::string_view dateText, std::string_view timeText,
+                      const ElementSet& entry) {
+  // 1, 2. The pieces of the clock's reading.
+  const float month = dateMonth(dateText);
+  const float day = dateDay(dateText);
+  const float year = dateYear(dateText);
+  const double hour = timeHour(timeText);
+  const float minute = timeMinute(timeText);
+  const float second = timeSecond(timeText);
+
+  // 3. Days before the month, with the leap day of the clock's year.
+  float before = daysBeforeMonth(month);
+  if (month > 2.0f && year / 4.0f == std::floor(year / 4.0f)) before = before + 1.0f;
+  // 4. Onto the count of an epoch in the year before.
+  const float epochYear = entry.epochYear;
+  if (epochYear == year - 1.0f) {
+    before = before + 365.0f;
+    if (epochYear / 4.0f == std::floor(epochYear / 4.0f)) before = before + 1.0f;
+  }
+  // 5. The day with its time of day, summed in double.
+  return static_cast<double>(before) +
+         (((static_cast<double>(day) + hour / 24.0) + static_cast<double>(minute / 1440.0f)) +
+          static_cast<double>(second * 1.1574074e-5f));
+}
+
+SatelliteFix realtimeFix(SatelliteEntry& entry, const ModelConstants& constants,
+                         const StationVector& station, const SiderealTable& table,
+                         std::string_view dateText, std::string_view timeText) {
+  const OrbitConstants orbit = prepareOrbit(entry, constants);
+  const double T = clockDayNumber(dateText, timeText, entry);
+  const OrbitState state = propagate(entry, orbit, constants, T, nullptr);
+  const float G0 = siderealValue(table, entry.epochYear);
+  SatelliteFix fix = locate(entry, orbit, state, station, constants, G0, T, nullptr);
+  fix.fixTimeText = std::string(timeText);
+  return fix;
+}
+
+}  // namespace orbit

@@ -1,0 +1,250 @@
+#include "orbit/model.hpp"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+namespace orbit {
+namespace {
+
+// A value the displays can show: NaN becomes 0, an infinity the largest single of its sign.
+// Only element sets the model cannot propagate (or absurd instants) ever need it.
+float finite(float x) {
+  if (std::isnan(x)) return 0.0f;
+  if (std::isinf(x)) return x > 0.0f ? FLT_MAX : -FLT_MAX;
+  return x;
+}
+
+// The sum of a set of singles, formed in double, is finite exactly when every one of them is
+// (it cannot overflow), so the common case costs one pass of additions.
+template <std::size_t Count>
+void makeFinite(const std::array<float*, Count>& values) {
+  double total = 0;
+  for (const float* v : values) total += static_cast<double>(*v);
+  if (std::isfinite(total)) return;
+  for (float* v : values) *v = finite(*v);
+}
+
+void makeFinite(OrbitState& s) {
+  makeFinite(std::array{&s.raanNow, &s.argPerigeeNow, &s.sinRaan, &s.cosRaan, &s.sinArgp,
+                        &s.cosArgp, &s.Px, &s.Py, &s.Pz, &s.Qx, &s.Qy, &s.Qz, &s.N, &s.orbitNumber,
+                        &s.phase, &s.meanAnomalyNow});
+}
+
+void makeFinite(SatelliteFix& f) {
+  makeFinite(std::array{&f.radius, &f.height, &f.range, &f.azimuth, &f.elevation, &f.subLatitude,
+                        &f.subWestLongitude, &f.rangeRate});
+}
+
+// Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.
+float arcSineDegrees(float s, const ModelConstants& c) {
+  if (!(s >= -1.0f)) s = -1.0f;  // below -1, or not a number
+  if (s > 1.0f) s = 1.0f;
+  const float cosine = std::sqrt(1.0f - s * s);
+  if (cosine == 0.0f) return s > 0.0f ? 90.0f : -90.0f;
+  return std::atan(s / cosine) / c.degree;
+}
+
+}  // namespace
+
+ModelConstants setModelConstants() {
+  ModelConstants c;
+  c.pi = 3.1415927f;
+  c.earthRadius = 6378.16f;
+  c.inverseFlattening = 298.16f;
+  c.gravity = 7.536979e13f;
+  c.siderealRate = 1.0027379f;
+  c.lightSpeed = 299792.5f;
+  return c;
+}
+
+StationVector prepareStation(const GroundStation& station, ModelConstants& c) {
+  // 1. The derived constants.
+  c.twoPi = c.pi * 2.0f;
+  c.degree = c.pi / 180.0f;
+  c.flattening = 1.0f / c.inverseFlattening;
+  const float f = c.flattening;
+
+  StationVector v;
+  // 2, 3. Geodetic latitude and the west longitude.
+  const float phi = c.degree * station.latitude;
+  v.sinLat = std::sin(phi);
+  v.cosLat = std::cos(phi);
+  v.sinNegLon = std::sin(c.degree * (-station.westLongitude));
+  v.cosLon = std::cos(c.degree * station.westLongitude);
+
+  // 4. Distance from the Earth's centre, the height added in double.
+  const float g = 1.0f - 0.5f * f;
+  const float h = c.earthRadius * (0.5f * (f * std::cos(2.0f * phi)) + g);
+  v.rho = static_cast<float>(static_cast<double>(h) + station.heightM / 1000.0);
+
+  // 5. Geocentric latitude. At a pole (the cosine 0, or by rounding just below) the
+  // geocentric and geodetic latitudes coincide.
+  if (v.cosLat > 0.0f) {
+    v.geoLat = std::atan(v.sinLat * ((1.0f - f) * (1.0f - f)) / v.cosLat);
+  } else {
+    v.geoLat = phi;
+  }
+
+  // 6. Earth-fixed position.
+  v.Zs = v.rho * std::sin(v.geoLat);
+  v.Xs = v.cosLon * (v.rho * std::cos(v.geoLat));
+  v.Ys = v.sinNegLon * (v.rho * std::cos(v.geoLat));
+  return v;
+}
+
+OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& c) {
+  OrbitConstants o;
+  // 1. Semi-major axis in double, rounded to single.
+  const double n = entry.meanMotion;
+  o.a = static_cast<float>(
+      std::pow(static_cast<double>(c.gravity) / (n * n), static_cast<double>(0.33333334f)));
+  entry.semiMajorAxis = o.a;
+  // 2-5.
+  const float e = entry.eccentricity;
+  o.q = 1.0f - e * e;
+  o.sq = std::sqrt(o.q);
+  o.Nep = entry.epochOrbit + entry.meanAnomaly / 360.0f;
+  o.K = 9.95f * (std::pow(c.earthRadius / o.a, 3.5f) / (o.q * o.q));
+  o.sinI = std::sin(c.degree * entry.inclination);
+  o.cosI = std::cos(c.degree * entry.inclination);
+  return o;
+}
+
+bool canPropagate(const ElementSet& s) {
+  for (float v : {s.epochYear, s.inclination, s.raan, s.eccentricity, s.argPerigee, s.meanAnomaly,
+                  s.epochOrbit, s.beaconMHz}) {
+    if (!std::isfinite(v)) return false;
+  }
+  if (!std::isfinite(s.epochDay) || !std::isfinite(s.meanMotion)) return false;
+  return s.eccentricity >= 0.0f && s.eccentricity < 1.0f && s.meanMotion > 0.0;
+}
+
+OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
+                     double T, ProgressLines* progress) {
+  OrbitState s;
+  const double dt = T - entry.epochDay;
+  const double kdt = static_cast<double>(o.K) * dt;
+
+  // B. Precession of the node and the perigee.
+  s.raanNow =
+      static_cast<float>(static_cast<double>(entry.raan) - kdt * static_cast<double>(o.cosI));
+  s.sinRaan = std::sin(c.degree * s.raanNow);
+  s.cosRaan = std::cos(c.degree * s.raanNow);
+  const float p = 2.5f * (o.cosI * o.cosI) - 0.5f;
+  s.argPerigeeNow =
+      static_cast<float>(static_cast<double>(entry.argPerigee) + static_cast<double>(p) * kdt);
+  s.sinArgp = std::sin(c.degree * s.argPerigeeNow);
+  s.cosArgp = std::cos(c.degree * s.argPerigeeNow);
+
+  // C. Axes of the orbit plane.
+  s.Px = s.cosRaan * s.cosArgp - o.cosI * (s.sinRaan * s.sinArgp);
+  s.Qx = -(s.cosRaan * s.sinArgp) - o.cosI * (s.sinRaan * s.cosArgp);
+  s.Py = o.cosI * (s.cosRaan * s.sinArgp) + s.sinRaan * s.cosArgp;
+  s.Qy = o.cosI * (s.cosRaan * s.cosArgp) - s.sinRaan * s.sinArgp;
+  s.Pz = o.sinI * s.sinArgp;
+  s.Qz = o.sinI * s.cosArgp;
+
+  // D. Orbit count rounded to single; orbit number, phase and mean anomaly from it.
+  s.N = static_cast<float>(static_cast<double>(o.Nep) + dt * entry.meanMotion);
+  s.orbitNumber = std::floor(s.N);
+  s.phase = std::floor(256.0f * (s.N - s.orbitNumber));
+  s.meanAnomalyNow = c.twoPi * (s.N - s.orbitNumber);
+
+  makeFinite(s);
+  if (progress != nullptr) progress->show(T);
+  return s;
+}
+
+SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
+                    const StationVector& st, const ModelConstants& c, float G0, double T,
+                    RangeRateMemory* memory) {
+  SatelliteFix fix;
+  static_cast<OrbitState&>(fix) = s;
+  fix.dayNumber = T;
+  const float e = entry.eccentricity;
+  const float M = s.meanAnomalyNow;
+
+  // E. Kepler's equation, from the second-order start value.
+  float E = M + (std::sin(M) * e + 0.5f * (std::sin(2.0f * M) * (e * e)));
+  float sE = 0, cE = 0, De = 0;
+  for (int corrections = 0;; ++corrections) {
+    sE = std::sin(E);
+    cE = std::cos(E);
+    De = 1.0f - cE * e;
+    const float delta = (E - sE * e) - M;
+    if (std::fabs(delta) < 1e-6f || corrections == kKeplerIterationLimit) break;
+    E = E - delta / De;
+  }
+
+  // F. Position in space.
+  const float x = (cE - e) * o.a;
+  const float y = sE * (o.sq * o.a);
+  const float r = De * o.a;
+  const float X = x * s.Px + y * s.Qx;
+  const float Y = x * s.Py + y * s.Qy;
+  const float Z = x * s.Pz + y * s.Qz;
+
+  // G. Rotation into the Earth-fixed frame.
+  const float theta = siderealAngle(T, G0);
+  const float ns = -std::sin(theta);
+  const float ct = std::cos(theta);
+  const float Xf = ct * X - ns * Y;
+  const float Yf = ns * X + ct * Y;
+  const float Zf = Z;
+
+  // H. Range and look angles in the station's local frame.
+  const float dx = Xf - st.Xs;
+  const float dy = Yf - st.Ys;
+  const float dz = Zf - st.Zs;
+  const float range = std::sqrt((dx * dx + dy * dy) + dz * dz);
+  const float U = (st.cosLat * (st.cosLon * dx) + st.cosLat * (st.sinNegLon * dy)) + st.sinLat * dz;
+  const float Nn =
+      (-(st.sinLat * (st.cosLon * dx)) - st.sinLat * (st.sinNegLon * dy)) + st.cosLat * dz;
+  const float Ee = st.cosLon * dy - st.sinNegLon * dx;
+  // A satellite at the station itself counts as straight overhead.
+  const float sinEl = range > 0.0f ? U / range : 1.0f;
+  fix.elevation = arcSineDegrees(sinEl, c);
+  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
+
+  // I. Sub-satellite point.
+  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
+  const float z = r > 0.0f ? Zf / r : 0.0f;
+  fix.subLatitude = arcSineDegrees(z, c);
+
+  fix.radius = r;
+  fix.height = r - c.earthRadius;
+  fix.range = range;
+
+  // J. Range rate against the previous step.
+  if (memory != nullptr) {
+    if (!memory->filled) {
+      fix.rangeRate = kFirstStepRangeRate;
+    } else if (memory->dayNumber != T) {
+      const float closing = memory->range - range;
+      fix.rangeRate = static_cast<float>((static_cast<double>(closing) / (memory->dayNumber - T)) *
+                                         1.15740740741e-5);
+    } else {
+      fix.rangeRate = kSameInstantRangeRate;
+    }
+    memory->range = range;
+    memory->dayNumber = T;
+    memory->filled = true;
+  }
+
+  makeFinite(fix);
+  return fix;
+}
+
+float directionAngle(float n, float e, const ModelConstants& c) {
+  if (n < 0.0f) return c.pi + std::atan(e / n);
+  if (n > 0.0f && e >= 0.0f) return std::atan(e / n);
+  if (n > 0.0f) return c.twoPi + std::atan(e / n);
+  return e < 0.0f ? 1.5f * c.pi : 0.5f * c.pi;  // n = 0 (or not a number)
+}
+
+float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& c) {
+  return finite(((rangeRate * (-frequencyMHz)) * 1000000.0f) / c.lightSpeed);
+}
+
+}  // namespace orbit

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "orbit/model_types.hpp"
+#include "orbit/time_base.hpp"
+
+namespace orbit {
+
+/// The constants of the orbit model. The first six are set by setModelConstants, the last
+/// three are derived by prepareStation.
+struct ModelConstants {
+  float pi = 0;                 // 3.1415927
+  float earthRadius = 0;        // R, km (equatorial; a sphere for heights)
+  float inverseFlattening = 0;  // 298.16
+  float gravity = 0;            // G = GM / (2 pi)^2, km^3 / day^2
+  float siderealRate = 0;       // turns of the Earth per day
+  float lightSpeed = 0;         // c, km/s
+  float flattening = 0;         // f = 1 / inverseFlattening
+  float twoPi = 0;              // pi * 2
+  float degree = 0;             // d = pi / 180: radians = degrees * d
+};
+
+/// The ground station in the Earth-fixed frame, with the factors of its local frame.
+struct StationVector {
+  float sinLat = 0, cosLat = 0;  // geodetic latitude
+  float cosLon = 0;              // cosine of the west longitude
+  float sinNegLon = 0;           // sine of minus the west longitude
+  float rho = 0;                 // distance from the Earth's centre, km
+  float geoLat = 0;              // geocentric latitude, radians
+  float Xs = 0, Ys = 0, Zs = 0;  // km
+};
+
+/// The constants derived from one element set.
+struct OrbitConstants {
+  float a = 0;    // semi-major axis, km
+  float q = 0;    // 1 - e^2
+  float sq = 0;   // sqrt(q)
+  float Nep = 0;  // orbit count at epoch with the fraction since perigee
+  float K = 0;    // precession factor, degrees per day
+  float sinI = 0;
+  float cosI = 0;
+};
+
+/// Where the satellite is in its orbit at one instant.
+struct OrbitState {
+  float raanNow = 0;        // degrees, not reduced
+  float argPerigeeNow = 0;  // degrees, not reduced
+  float sinRaan = 0, cosRaan = 0, sinArgp = 0, cosArgp = 0;
+  float Px = 0, Py = 0, Pz = 0;  // unit vector toward perigee (inertial)
+  float Qx = 0, Qy = 0, Qz = 0;  // unit vector 90 degrees ahead of perigee
+  float N = 0;                   // orbit count with its fraction, revolutions
+  float orbitNumber = 0;         // floor(N)
+  float phase = 0;               // floor(256 * fraction of N), 0..255
+  float meanAnomalyNow = 0;      // radians, 0 up to 2 pi
+};
+
+/// One fix: the orbit state and where the satellite stands for the station.
+struct SatelliteFix : OrbitState {
+  double dayNumber = 0;        // T of the fix
+  std::string fixTimeText;     // the clock's "HH:MM:SS" (realtime only)
+  float radius = 0;            // km from the Earth's centre
+  float height = 0;            // km above a spherical Earth
+  float range = 0;             // km
+  float azimuth = 0;           // degrees from north through east, 0..360
+  float elevation = 0;         // degrees, -90..90
+  float subLatitude = 0;       // geocentric, degrees
+  float subWestLongitude = 0;  // degrees, above 0 and at most 360
+  float rangeRate = 0;         // km/s, positive when receding (prediction only)
+  float doppler = 0;           // Hz, filled by the prediction run
+};
+
+/// The previous located step of a prediction, for the range rate.
+struct RangeRateMemory {
+  double dayNumber = 0;  // T of the previous step
+  float range = 0;       // its range, km
+  bool filled = false;   // false until a first step has been located
+};
+
+/// The prediction's progress lines, shown at the end of every propagate that is given them.
+struct ProgressLines {
+  virtual ~ProgressLines() = default;
+  virtual void show(double T) = 0;
+};
+
+/// Range rate of the first located step of a prediction (no step before it) and the marker of a
+/// step at the same instant as the previous one.
+inline constexpr float kFirstStepRangeRate = 0.0f;
+inline constexpr float kSameInstantRangeRate = -9e9f;
+
+/// Corrections of Kepler's equation at most; the last E is used when they are spent.
+inline constexpr int kKeplerIterationLimit = 50;
+
+/// The model constants pi, R, the inverse flattening, G, the sidereal rate and c.
+ModelConstants setModelConstants();
+
+/// The station vector; also completes twoPi, d and the flattening of the constants.
+StationVector prepareStation(const GroundStation& station, ModelConstants& constants);
+
+/// The orbit constants of an entry; writes its semiMajorAxis.
+OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& constants);
+
+/// False for element sets the model cannot propagate: e < 0, e >= 1, n <= 0 or a field that
+/// is not finite. The model gives finite values for them too, but they mean nothing.
+bool canPropagate(const ElementSet& set);
+
+/// The orbit state at day number T (on the epoch year's count); ends with the progress
+/// lines when given them (null in realtime and for a report on the screen).
+OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                     const ModelConstants& constants, double T, ProgressLines* progress);
+
+/// The fix at T from the state propagate gave for T; with a memory (prediction) also the
+/// range rate, and the memory takes this step.
+SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                    const OrbitState& state, const StationVector& station,
+                    const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
+
+/// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
+/// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from
+/// Xf and Yf the longitude east of Greenwich; (0, 0) gives pi / 2.
+float directionAngle(float n, float e, const ModelConstants& constants);
+
+/// Doppler shift in Hz of a beacon at frequencyMHz: negative while the satellite recedes.
+float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& constants);
+
+/// Day number of the clock's reading on the count of the entry's epoch year.
+double clockDayNumber(std::string_view dateText, std::string_view timeText,
+                      const ElementSet& entry);
+
+/// A realtime fix at the clock's reading: prepareOrbit, clockDayNumber, propagate, the G0
+/// lookup and locate, in this order; fixTimeText is timeText.
+SatelliteFix realtimeFix(SatelliteEntry& entry, const ModelConstants& constants,
+                         const StationVector& station, const SiderealTable& table,
+                         std::string_view dateText, std::string_view timeText);
+
+}  // namespace orbit

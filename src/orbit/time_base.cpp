@@ -1,0 +1,84 @@
+#include "orbit/time_base.hpp"
+
+#include <cmath>
+
+namespace orbit {
+namespace {
+
+// A whole number in single precision: x equals its whole part.
+bool isWhole(float x) {
+  return x == std::floor(x);
+}
+
+// The built-in yearly values; the row of year 0 is the end marker.
+constexpr std::array<SiderealRow, SiderealTable::kCapacity> kSiderealData = {{
+    {86.0f, 0.2760190922f},
+    {87.0f, 0.2753559867f},
+    {88.0f, 0.2746928812f},
+    {89.0f, 0.2767676850f},
+    {90.0f, 0.2761045795f},
+    {91.0f, 0.2754414740f},
+    {92.0f, 0.2747783685f},
+    {93.0f, 0.2768531723f},
+    {94.0f, 0.2761900668f},
+    {95.0f, 0.2755269613f},
+    {96.0f, 0.2748638558f},
+    {97.0f, 0.2769386596f},
+    {98.0f, 0.2762755541f},
+    {99.0f, 0.2756124486f},
+    {0.0f, 0.0f},
+}};
+
+}  // namespace
+
+float daysBeforeMonth(float month) {
+  return std::floor(30.55f * month + 61.1f) - 2.0f * std::floor(0.1f * month + 0.7f) - 91.0f;
+}
+
+float dayOfYear(float month, float day, float year2) {
+  float n = daysBeforeMonth(month) + day;
+  if (month > 2.0f && isWhole(year2 * 0.25f)) n = n + 1.0f;
+  return n;
+}
+
+double dayFraction(double hour, float minute, float second) {
+  return (hour / 24.0 + static_cast<double>(minute / 1440.0f)) +
+         static_cast<double>(second * 1.1574074e-5f);
+}
+
+float epochShift(float year2, float epochYear) {
+  if (epochYear != year2 - 1.0f) return 0.0f;
+  return isWhole(epochYear * 0.25f) ? 366.0f : 365.0f;
+}
+
+SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table) {
+  table = SiderealTable{};
+  bool currentFound = false;
+  bool precedingFound = false;
+  for (int i = 0; i < SiderealTable::kCapacity; ++i) {
+    table.rows[static_cast<std::size_t>(i)] = kSiderealData[static_cast<std::size_t>(i)];
+    table.count = i + 1;
+    const float year = kSiderealData[static_cast<std::size_t>(i)].year;
+    if (year == 0.0f) break;  // end marker
+    if (year == referenceYear) currentFound = true;
+    if (year == referenceYear - 1.0f) precedingFound = true;
+  }
+  return currentFound && precedingFound ? SiderealCheck::ok : SiderealCheck::refused;
+}
+
+float siderealValue(const SiderealTable& table, float epochYear) {
+  for (int i = 0; i < table.count && i < SiderealTable::kCapacity; ++i) {
+    const SiderealRow& row = table.rows[static_cast<std::size_t>(i)];
+    if (row.year == epochYear) table.lastG0 = row.value;
+  }
+  return table.lastG0;
+}
+
+float siderealAngle(double T, float G0) {
+  constexpr float kTwoPi = 3.1415927f * 2.0f;
+  const float turns =
+      static_cast<float>(static_cast<double>(G0) + static_cast<double>(1.0027379f) * T);
+  return kTwoPi * (turns - std::floor(turns));
+}
+
+}  // namespace orbit

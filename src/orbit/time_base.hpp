@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace orbit {
+
+// Pieces of the clock texts: the date "MM-DD-YYYY" and the time "HH:MM:SS". Each reads its
+// slice as a number; a slice without digits gives 0.
+
+/// Month, characters 1-2 of the date text.
+float dateMonth(std::string_view dateText);
+/// Day of the month, characters 4-5 of the date text.
+float dateDay(std::string_view dateText);
+/// Two-digit year, the last 2 characters of the date text: "04-10-1987" gives 87.
+float dateYear(std::string_view dateText);
+/// Hours, characters 1-2 of the time text (double).
+double timeHour(std::string_view timeText);
+/// Minutes, characters 4-5 of the time text.
+float timeMinute(std::string_view timeText);
+/// Seconds, the last 2 characters of the time text.
+float timeSecond(std::string_view timeText);
+
+/// Days of a common year before the month (0, 31, 59, ... 334); month and day are not checked.
+float daysBeforeMonth(float month);
+
+/// Day of the year, January 1 = 1; a year2 divisible by 4 (0 included) is a leap year:
+/// dayOfYear(3, 1, 88) is 61.
+float dayOfYear(float month, float day, float year2);
+
+/// Part of the day elapsed at that time of day: dayFraction(14, 20, 0) is 0.5972222.
+double dayFraction(double hour, float minute, float second);
+
+/// Days to add to a day number of year2 to put it on the count of epochYear: 365, or 366 after
+/// a leap epoch year, when epochYear is year2 - 1; otherwise 0.
+float epochShift(float year2, float epochYear);
+
+/// One row of the sidereal table: a two-digit year and the Greenwich mean sidereal time at
+/// 0h UTC of January 0 of that year, in turns.
+struct SiderealRow {
+  float year = 0;
+  float value = 0;
+};
+
+/// The sidereal table as filled from the built-in data.
+struct SiderealTable {
+  static constexpr int kCapacity = 15;
+  std::array<SiderealRow, kCapacity> rows{};
+  int count = 0;  // rows read, the end marker row included
+  // The value of the last lookup: a lookup that finds no row keeps it.
+  mutable float lastG0 = 0;
+};
+
+enum class SiderealCheck { ok, refused };
+
+/// The refusal texts of the two callers (each written with a line end, then a pause).
+inline constexpr std::string_view kRealtimeSiderealRefusal =
+    "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES.  ";
+inline constexpr std::string_view kPredictionSiderealRefusal =
+    "CURRENT AND/OR PRECEEDING YEAR NOT IN SIEDERAL TIMETABLES     ";
+
+/// Fills the table from the built-in data and checks that referenceYear and the year before
+/// are in it. Pure: the caller clears the screen and writes the refusal.
+SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table);
+
+/// G0 of epochYear: the value of the last matching row; with no match, the previous lookup's
+/// value (0 after a load).
+float siderealValue(const SiderealTable& table, float epochYear);
+
+/// Greenwich sidereal angle in radians (0 up to 2 pi) at day number T, where T and G0 belong
+/// to the same year's count: siderealAngle(100.5972222, G0 of 1987) is 0.92993.
+float siderealAngle(double T, float G0);
+
+}  // namespace orbit

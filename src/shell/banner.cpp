@@ -1,0 +1,21 @@
+#include "shell/shell.hpp"
+
+namespace shell {
+
+const std::string_view kCreditBanner[3] = {
+    "orbitdesk 1.0.0 satellite tracker - (C) 2026 the orbitdesk developers",
+    "Free software for radio amateurs: you may use, copy and change it,   ",
+    "and credit the orbitdesk developers when you pass it on. No warranty.",
+};
+
+void drawCreditBanner(console::Console& con, bool withColours) {
+  if (withColours) con.setColors(1, 2);
+  // Row 25 first, then 23 and 24; written without a line end so that nothing scrolls.
+  static constexpr int kRows[3] = {25, 23, 24};
+  for (int i = 0; i < 3; ++i) {
+    con.setCursor(kRows[i], 7);
+    con.print(kCreditBanner[i]);
+  }
+}
+
+}  // namespace shell

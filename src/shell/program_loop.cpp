@@ -1,0 +1,67 @@
+#include "shell/shell.hpp"
+
+namespace shell {
+namespace {
+
+using console::Next;
+
+Next runStep(console::Console& con, const Activities& activities, Next next) {
+  switch (next) {
+    case Next::startUp:
+      return startUp(con);
+    case Next::mainMenu:
+      return runMainMenu(con);
+    case Next::prediction:
+      showPredictionCredits(con);
+      return activities.prediction(con);
+    case Next::realtime: {
+      std::string date = runRealtimeCredits(con);
+      return activities.realtime(con, date);
+    }
+    case Next::elementEditor:
+      return activities.elementEditor(con);
+    case Next::stationEditor:
+      return activities.stationEditor(con);
+    case Next::exit:
+      break;
+  }
+  con.endProgram();
+}
+
+console::Failure located(console::Console& con, console::Failure failure) {
+  if (failure.location == 0) failure.location = con.currentLocation();
+  return failure;
+}
+
+// Gives a failure to the current handler; each of them ends the program.
+[[noreturn]] void handleFailure(console::Console& con, const console::Failure& failure) {
+  try {
+    switch (con.failureHandler()) {
+      case console::FailureHandler::report:
+        reportFailure(con, failure.code, failure.location);
+      case console::FailureHandler::missingFile:
+        missingFileHandler(con, failure);
+      case console::FailureHandler::none:
+        break;
+    }
+    con.endWithFailure(failure);
+  } catch (const console::Failure& inner) {
+    // A failure inside the handler ends the program with its message.
+    con.endWithFailure(located(con, inner));
+  }
+}
+
+}  // namespace
+
+void runProgram(console::Console& con, const Activities& activities) {
+  Next next = Next::startUp;
+  for (;;) {
+    try {
+      next = runStep(con, activities, next);
+    } catch (const console::Failure& failure) {
+      handleFailure(con, located(con, failure));
+    }
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,245 @@
+#include "console/platform/terminal_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/font8x8.hpp"
+
+namespace console::terminal {
+namespace {
+
+void setPixel(Screen& s, int x, int y) {
+  std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) + 80 * static_cast<std::size_t>(y / 2) +
+                     static_cast<std::size_t>(x / 8);
+  s.graphics[byte] = static_cast<std::uint8_t>(s.graphics[byte] | (0x80 >> (x % 8)));
+}
+
+// Draws a glyph into the graphics memory at text cell row, column (1-based).
+void drawGlyph(Screen& s, int row, int column, std::uint8_t ch) {
+  const auto& g = glyph(ch);
+  for (int line = 0; line < 8; ++line) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (g[line] & (0x80 >> bit)) setPixel(s, (column - 1) * 8 + bit, (row - 1) * 8 + line);
+    }
+  }
+}
+
+TEST(TerminalLayout, CentresTheScreenAndFramesItWhenThereIsRoom) {
+  struct Row {
+    int rows, columns;
+    Layout expected;
+  };
+  const Row rows[] = {
+      {25, 80, {true, 0, 0, false}},    // exactly the size: no frame
+      {26, 81, {true, 0, 0, false}},    // one more each: still no room for a frame
+      {27, 82, {true, 1, 1, true}},     // room for the frame on every side
+      {50, 200, {true, 12, 60, true}},  // centred
+      {24, 80, {false, 0, 0, false}},   // too low
+      {25, 79, {false, 0, 0, false}},   // too narrow
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.rows) + " x " + std::to_string(row.columns));
+    Layout got = layoutFor(row.rows, row.columns);
+    EXPECT_EQ(got.fits, row.expected.fits);
+    EXPECT_EQ(got.top, row.expected.top);
+    EXPECT_EQ(got.left, row.expected.left);
+    EXPECT_EQ(got.frame, row.expected.frame);
+  }
+}
+
+TEST(TerminalLayout, TooSmallNoticeNamesTheSizesAndFitsTheWidth) {
+  std::string notice = tooSmallNotice(10, 20);
+  EXPECT_NE(notice.find("80 x 25"), std::string::npos);
+  EXPECT_NE(notice.find("20 x 10"), std::string::npos);
+  std::size_t start = 0;
+  while (start <= notice.size()) {
+    std::size_t end = notice.find('\n', start);
+    if (end == std::string::npos) end = notice.size();
+    EXPECT_LE(end - start, 20u) << notice;
+    start = end + 1;
+  }
+}
+
+TEST(TerminalColours, PcColoursInTheTerminalsOrder) {
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(terminalColour(c), expected[c]) << c;
+}
+
+TEST(TerminalColours, AttributesForEachColourCount) {
+  struct Row {
+    int fg, bg, colours;
+    Attributes expected;
+  };
+  const Row rows[] = {
+      {14, 1, 16, {11, 4, false, false, false}},  // yellow on blue
+      {14, 1, 8, {3, 4, true, false, false}},     // bright as bold where only 8 exist
+      {2, 0, 8, {2, 0, false, false, false}},     // green on black, no bold
+      {28, 1, 16, {9, 4, false, true, false}},    // blinking light red
+      {28, 1, 8, {1, 4, true, true, false}},
+      {10, 4, 256, {10, 1, false, false, false}},  // light green on red
+      {14, 1, 0, {-1, -1, true, false, true}},     // no colours: bold, coloured ground reversed
+      {7, 0, 0, {-1, -1, false, false, false}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.fg) + "/" + std::to_string(row.bg) + " with " +
+                 std::to_string(row.colours));
+    EXPECT_EQ(attributesFor(row.fg, row.bg, row.colours), row.expected);
+  }
+}
+
+TEST(TerminalCells, TextModeShowsCodePage437AsUnicodeAndNulAsBlank) {
+  Screen s;
+  s.at(20, 3) = Cell{17, 14, 1};
+  s.at(20, 4) = Cell{196, 14, 1};
+  s.at(20, 5) = Cell{217, 14, 1};
+  s.at(1, 1) = Cell{0, 7, 0};
+  s.at(1, 2) = Cell{'A', 10, 4};
+  EXPECT_EQ(cellView(s, 20, 3, true), (CellView{U'\u25C4', 14, 1}));
+  EXPECT_EQ(cellView(s, 20, 4, true).ch, U'\u2500');
+  EXPECT_EQ(cellView(s, 20, 5, true).ch, U'\u2518');
+  EXPECT_EQ(cellView(s, 1, 1, true).ch, U' ');
+  EXPECT_EQ(cellView(s, 1, 2, true), (CellView{U'A', 10, 4}));
+  // Plain ASCII where the locale is not UTF-8.
+  EXPECT_EQ(cellView(s, 20, 3, false).ch, U'<');
+  EXPECT_EQ(cellView(s, 20, 4, false).ch, U'-');
+  EXPECT_EQ(cellView(s, 20, 5, false).ch, U'+');
+  EXPECT_EQ(cellView(s, 1, 1, false).ch, U' ');
+}
+
+TEST(TerminalCells, AsciiStandInsStayPrintableAscii) {
+  for (int b = 0; b < 256; ++b) {
+    char c = asciiFor(static_cast<std::uint8_t>(b));
+    EXPECT_GE(c, 32) << b;
+    EXPECT_LT(c, 127) << b;
+  }
+  EXPECT_EQ(asciiFor(132), 'a');  // a with diaeresis
+  EXPECT_EQ(asciiFor(179), '|');
+  EXPECT_EQ(asciiFor(219), '#');
+}
+
+TEST(TerminalCells, GraphicsCellShowsItsCharacterOnlyWhenThePixelsAreItsGlyph) {
+  Screen s;
+  s.mode = ScreenMode::graphics;
+  s.graphicsColour = 10;
+  s.at(2, 17) = Cell{'O', 10, 0};
+  drawGlyph(s, 2, 17, 'O');
+  EXPECT_EQ(cellView(s, 2, 17, true), (CellView{U'O', 10, 0}));
+
+  // One more pixel (a marker over the letter): the cell shows its pixels.
+  setPixel(s, 16 * 8, 8);
+  char32_t mixed = cellView(s, 2, 17, true).ch;
+  EXPECT_GE(mixed, U'\u2800');
+  EXPECT_LE(mixed, U'\u28FF');
+
+  // A cell without a character and without pixels is blank.
+  EXPECT_EQ(cellView(s, 5, 5, true), (CellView{U' ', 10, 0}));
+}
+
+TEST(TerminalCells, BrailleDotStandsForAFourByTwoBlock) {
+  struct Row {
+    std::uint8_t pixels[8];
+    char32_t expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {{0, 0, 0, 0, 0, 0, 0, 0}, U'\u2800', "empty"},
+      {{0x80, 0, 0, 0, 0, 0, 0, 0}, U'\u2801', "top left pixel: dot 1"},
+      {{0, 0x01, 0, 0, 0, 0, 0, 0}, U'\u2808', "second line right pixel: dot 4"},
+      {{0, 0, 0x10, 0, 0, 0, 0, 0}, U'\u2802', "line 2, x 3: dot 2"},
+      {{0, 0, 0, 0, 0x08, 0, 0, 0}, U'\u2820', "line 4, x 4: dot 6"},
+      {{0, 0, 0, 0, 0, 0, 0, 0x80}, U'\u2840', "bottom left: dot 7"},
+      {{0, 0, 0, 0, 0, 0, 0x01, 0}, U'\u2880', "line 6 right: dot 8"},
+      {{0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}, U'\u28FF', "every other line lit: all dots"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(brailleFor(row.pixels), row.expected);
+  }
+}
+
+TEST(TerminalCells, GraphicsWithoutUtf8UsesDensityCharacters) {
+  Screen s;
+  s.mode = ScreenMode::graphics;
+  setPixel(s, 0, 0);
+  EXPECT_EQ(cellView(s, 1, 1, false).ch, U'.');
+  for (int y = 0; y < 8; ++y)
+    for (int x = 8; x < 16; ++x) setPixel(s, x, y);
+  EXPECT_EQ(cellView(s, 1, 2, false).ch, U'#');
+}
+
+TEST(TerminalKeys, CharactersAndKeypadKeysBecomePcKeys) {
+  KeyCodes codes{1009, 1010, 1072, 1080, 1075, 1077, 1071,
+                 1079, 1073, 1081, 1082, 1083, 1008, 1013};
+  auto ordinary = [](int c) { return Key{Key::Kind::ordinary, static_cast<std::uint8_t>(c)}; };
+  auto extended = [](int c) { return Key{Key::Kind::extended, static_cast<std::uint8_t>(c)}; };
+  struct Row {
+    RawKey raw;
+    std::optional<Key> expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {{false, 'p', ""}, ordinary('p'), "letter"},
+      {{false, 13, ""}, ordinary(13), "Enter"},
+      {{false, 10, ""}, ordinary(13), "line feed as Enter"},
+      {{false, 127, ""}, ordinary(8), "DEL as Backspace"},
+      {{false, 8, ""}, ordinary(8), "Ctrl-H as Backspace"},
+      {{false, 27, ""}, ordinary(27), "Escape"},
+      {{false, 3, ""}, Key{Key::Kind::breakKey, 0}, "Ctrl-C is Break"},
+      {{false, 0xE4, ""}, ordinary(132), "a with diaeresis in code page 437"},
+      {{false, 0x4E00, ""}, std::nullopt, "a character the PC does not have"},
+      {{true, 1009, "KEY_F(9)"}, extended(67), "F9"},
+      {{true, 1010, "KEY_F(10)"}, extended(68), "F10"},
+      {{true, 1072, "KEY_UP"}, extended(72), "Up"},
+      {{true, 1080, "KEY_DOWN"}, extended(80), "Down"},
+      {{true, 1075, "KEY_LEFT"}, extended(75), "Left"},
+      {{true, 1077, "KEY_RIGHT"}, extended(77), "Right"},
+      {{true, 1071, "KEY_HOME"}, extended(71), "Home"},
+      {{true, 1079, "KEY_END"}, extended(79), "End"},
+      {{true, 1073, "KEY_PPAGE"}, extended(73), "PgUp"},
+      {{true, 1081, "KEY_NPAGE"}, extended(81), "PgDn"},
+      {{true, 1082, "KEY_IC"}, extended(82), "Ins"},
+      {{true, 1083, "KEY_DC"}, extended(83), "Del"},
+      {{true, 1008, "KEY_BACKSPACE"}, ordinary(8), "Backspace key"},
+      {{true, 1013, "KEY_ENTER"}, ordinary(13), "keypad Enter"},
+      {{true, 2001, "kEND5"}, extended(117), "Ctrl-End"},
+      {{true, 2002, "kHOM5"}, extended(119), "Ctrl-Home"},
+      {{true, 2003, "kLFT5"}, extended(115), "Ctrl-Left"},
+      {{true, 2004, "kRIT5"}, extended(116), "Ctrl-Right"},
+      {{true, 2005, "KEY_F(1)"}, extended(59), "F1"},
+      {{true, 2006, "KEY_MOUSE"}, std::nullopt, "no PC key"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(decodeKey(row.raw, codes), row.expected);
+  }
+}
+
+TEST(TerminalFinalScreen, PlainTextDropsTrailingBlanksAndBlankRowsAtTheEnd) {
+  Screen s;
+  const char* first = "COULD NOT FIND FILE SATKEP.DAT ";
+  for (int i = 0; first[i] != '\0'; ++i) s.at(1, i + 1).ch = static_cast<std::uint8_t>(first[i]);
+  s.at(3, 1).ch = 'X';
+  s.cursorRow = 5;
+  EXPECT_EQ(finalScreenText(s, true, false), "COULD NOT FIND FILE SATKEP.DAT\n\nX\n");
+}
+
+TEST(TerminalFinalScreen, ColouredRowsKeepTheirWidthAndColours) {
+  Screen s;
+  for (Cell& cell : s.cells) cell = Cell{' ', 14, 1};
+  s.at(1, 1) = Cell{0xC4, 14, 1};
+  std::string text = finalScreenText(s, true, true);
+  // Every row is there, starting with yellow on blue.
+  EXPECT_EQ(text.rfind("\033[0;93;44m\u2500", 0), 0u) << text.substr(0, 20);
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  EXPECT_EQ(lines, 25);
+}
+
+TEST(TerminalText, Utf8Encoding) {
+  EXPECT_EQ(utf8Of(U'A'), "A");
+  EXPECT_EQ(utf8Of(U'\u00E4'), "\xC3\xA4");
+  EXPECT_EQ(utf8Of(U'\u2518'), "\xE2\x94\x98");
+  EXPECT_EQ(utf8Of(U'\U0001F600'), "\xF0\x9F\x98\x80");
+}
+
+}  // namespace
+}  // namespace console::terminal
