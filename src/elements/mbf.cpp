@@ -129,7 +129,7 @@ double decodeMbfDouble(const std::uint8_t* bytes) {
 }
 
 std::array<std::uint8_t, 4> encodeMbfSingle(float value) {
-  requireFinite(value);
+  requireFinite(static_cast<double>(value));
   // Every binary32 has at most 24 significant bits, so no rounding happens here.
   return encodeRounded<4>(static_cast<double>(value), 23);
 }

@@ -19,7 +19,7 @@ struct Number {
   double value = 0;
 
   static Number integer(std::int16_t v) { return {Kind::integer, static_cast<double>(v)}; }
-  static Number single(float v) { return {Kind::single, v}; }
+  static Number single(float v) { return {Kind::single, static_cast<double>(v)}; }
   static Number dbl(double v) { return {Kind::dbl, v}; }
 };
 
@@ -29,16 +29,22 @@ std::string formatFree(const Number& n);
 std::string formatFree(std::int16_t v);
 std::string formatFree(float v);
 std::string formatFree(double v);
+/// formatFree appended to `out`, for callers that reuse one buffer.
+void appendFree(std::string& out, const Number& n);
 
 /// The text of one value in one field of "#", "." and a leading "+": formatField("###.#", 99.96)
 /// is "100.0". Fails with code 5 for a field of more than 24 positions.
 std::string formatField(std::string_view field, const Number& n);
+/// formatField appended to `out`.
+void appendField(std::string& out, std::string_view field, const Number& n);
 
 /// A format text with its values, as the console and the report write it: literal text,
 /// fields in order, the format restarted when more values than fields are given, literal
 /// text after the last used field written up to the next field or the end. Fails with 5
 /// for a format without a field.
 std::string formatValues(std::string_view format, std::span<const Number> values);
+/// formatValues appended to `out`: a report can format every row into one reused buffer.
+void appendValues(std::string& out, std::string_view format, std::span<const Number> values);
 
 /// Result of reading a number: the value in the requested kind and the position in the text
 /// where reading stopped (the first character not taken).
@@ -56,6 +62,9 @@ ReadResult readNumberText(std::string_view text, Kind kind);
 /// The largest whole number not above x, in the kind of x.
 float floorValue(float x);
 double floorValue(double x);
+
+/// The nearest single to x; fails with 6 when x lies beyond the single range.
+float toSingle(double x);
 
 /// The integer nearest to x, halves away from zero; fails with 6 outside -32768..32767.
 std::int16_t roundToInteger(double x);

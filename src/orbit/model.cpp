@@ -1,5 +1,6 @@
 #include "orbit/model.hpp"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -14,33 +15,31 @@ float finite(float x) {
   return x;
 }
 
+// The sum of a set of singles, formed in double, is finite exactly when every one of them is
+// (it cannot overflow), so the common case costs one pass of additions.
+template <std::size_t Count>
+void makeFinite(const std::array<float*, Count>& values) {
+  double total = 0;
+  for (const float* v : values) total += static_cast<double>(*v);
+  if (std::isfinite(total)) return;
+  for (float* v : values) *v = finite(*v);
+}
+
 void makeFinite(OrbitState& s) {
-  for (float* v :
-       {&s.raanNow, &s.argPerigeeNow, &s.sinRaan, &s.cosRaan, &s.sinArgp, &s.cosArgp, &s.Px, &s.Py,
-        &s.Pz, &s.Qx, &s.Qy, &s.Qz, &s.N, &s.orbitNumber, &s.phase, &s.meanAnomalyNow}) {
-    *v = finite(*v);
-  }
+  makeFinite(std::array{&s.raanNow, &s.argPerigeeNow, &s.sinRaan, &s.cosRaan, &s.sinArgp,
+                        &s.cosArgp, &s.Px, &s.Py, &s.Pz, &s.Qx, &s.Qy, &s.Qz, &s.N, &s.orbitNumber,
+                        &s.phase, &s.meanAnomalyNow});
 }
 
 void makeFinite(SatelliteFix& f) {
-  for (float* v : {&f.radius, &f.height, &f.range, &f.azimuth, &f.elevation, &f.subLatitude,
-                   &f.subWestLongitude, &f.rangeRate}) {
-    *v = finite(*v);
-  }
-}
-
-// Angle in radians of the direction (n, e) by the four rules of the look angles: north n and
-// east e give the azimuth, Xf and Yf the longitude east of Greenwich.
-float quadrantAngle(float n, float e, const ModelConstants& c) {
-  if (n < 0.0f) return c.pi + std::atan(e / n);
-  if (n > 0.0f && e >= 0.0f) return std::atan(e / n);
-  if (n > 0.0f) return c.twoPi + std::atan(e / n);
-  return e < 0.0f ? 1.5f * c.pi : 0.5f * c.pi;  // n = 0 (or not a number)
+  makeFinite(std::array{&f.radius, &f.height, &f.range, &f.azimuth, &f.elevation, &f.subLatitude,
+                        &f.subWestLongitude, &f.rangeRate});
 }
 
 // Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.
 float arcSineDegrees(float s, const ModelConstants& c) {
-  s = std::fmin(1.0f, std::fmax(-1.0f, s));
+  if (!(s >= -1.0f)) s = -1.0f;  // below -1, or not a number
+  if (s > 1.0f) s = 1.0f;
   const float cosine = std::sqrt(1.0f - s * s);
   if (cosine == 0.0f) return s > 0.0f ? 90.0f : -90.0f;
   return std::atan(s / cosine) / c.degree;
@@ -206,10 +205,10 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   // A satellite at the station itself counts as straight overhead.
   const float sinEl = range > 0.0f ? U / range : 1.0f;
   fix.elevation = arcSineDegrees(sinEl, c);
-  fix.azimuth = quadrantAngle(Nn, Ee, c) / c.degree;
+  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
 
   // I. Sub-satellite point.
-  fix.subWestLongitude = 360.0f - quadrantAngle(Xf, Yf, c) / c.degree;
+  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
   const float z = r > 0.0f ? Zf / r : 0.0f;
   fix.subLatitude = arcSineDegrees(z, c);
 
@@ -235,6 +234,13 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
 
   makeFinite(fix);
   return fix;
+}
+
+float directionAngle(float n, float e, const ModelConstants& c) {
+  if (n < 0.0f) return c.pi + std::atan(e / n);
+  if (n > 0.0f && e >= 0.0f) return std::atan(e / n);
+  if (n > 0.0f) return c.twoPi + std::atan(e / n);
+  return e < 0.0f ? 1.5f * c.pi : 0.5f * c.pi;  // n = 0 (or not a number)
 }
 
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& c) {

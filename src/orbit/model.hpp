@@ -116,6 +116,11 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
                     const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
 
+/// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
+/// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from
+/// Xf and Yf the longitude east of Greenwich; (0, 0) gives pi / 2.
+float directionAngle(float n, float e, const ModelConstants& constants);
+
 /// Doppler shift in Hz of a beacon at frequencyMHz: negative while the satellite recedes.
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& constants);
 

@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(data_records LIBS elements station)

@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(read_number_text LIBS numbers)

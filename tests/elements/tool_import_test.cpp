@@ -1,0 +1,268 @@
+// orbitdesk-elements: reading two-line element sets, import refusals, list and station.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "element_tool.hpp"
+#include "elements/element_record.hpp"
+#include "elements/mbf.hpp"
+#include "station/station_record.hpp"
+#include "tle.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using elements_tool::InputError;
+using elements_tool::parseTle;
+
+const std::string kIss =
+    "ISS\n"
+    "1 25544U 98067A   99365.54868056  .00029211  00000-0  31245-3 0  2181\n"
+    "2 25544  51.5901 280.2675 0007823  28.1877 339.2435 15.63595638 63454\n";
+// The older archive style: "+" signs, zero-padded fields.
+const std::string kNoaa =
+    "1 25338U 98030A   99341.00000000 +.00000376 +00000-0 +18612-3 0 05978\n"
+    "2 25338 098.6601 008.2003 0011401 112.4684 042.5140 14.23047277081382\n";
+
+// A set with the given epoch year, its checksums recomputed.
+std::string setOfYear(const std::string& name, int year) {
+  std::string one = "1 25544U 98067A   99365.54868056  .00029211  00000-0  31245-3 0  218";
+  std::string two = "2 25544  51.5901 280.2675 0007823  28.1877 339.2435 15.63595638 6345";
+  one[18] = static_cast<char>('0' + year / 10);
+  one[19] = static_cast<char>('0' + year % 10);
+  one += static_cast<char>('0' + elements_tool::tleChecksum(one));
+  two += static_cast<char>('0' + elements_tool::tleChecksum(two));
+  return name + "\n" + one + "\n" + two + "\n";
+}
+
+std::string messageOf(const std::string& text) {
+  try {
+    parseTle(text, "sets.tle");
+  } catch (const InputError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(TleImport, ConvertsEveryField) {
+  const auto sets = parseTle(kIss + kNoaa, "sets.tle");
+  ASSERT_EQ(sets.size(), 2u);
+  const orbit::ElementSet& iss = sets[0].set;
+  EXPECT_EQ(iss.name, "ISS");
+  EXPECT_EQ(iss.epochYear, 99.0f);
+  EXPECT_EQ(iss.epochDay, 365.54868056);
+  EXPECT_EQ(iss.inclination, static_cast<float>(51.5901));
+  EXPECT_EQ(iss.raan, static_cast<float>(280.2675));
+  EXPECT_EQ(iss.eccentricity, static_cast<float>(0.0007823));
+  EXPECT_EQ(iss.argPerigee, static_cast<float>(28.1877));
+  EXPECT_EQ(iss.meanAnomaly, static_cast<float>(339.2435));
+  EXPECT_EQ(iss.meanMotion, 15.63595638);
+  EXPECT_EQ(iss.epochOrbit, 6345.0f);  // columns 64-68; column 69 is the checksum
+  EXPECT_EQ(iss.beaconMHz, 0.0f);
+  // Without a name line the set is named by its catalogue number.
+  const orbit::ElementSet& noaa = sets[1].set;
+  EXPECT_EQ(noaa.name, "25338");
+  EXPECT_EQ(sets[1].line, 4);
+  EXPECT_EQ(noaa.inclination, static_cast<float>(98.6601));
+  EXPECT_EQ(noaa.raan, static_cast<float>(8.2003));
+  EXPECT_EQ(noaa.meanAnomaly, static_cast<float>(42.514));
+  EXPECT_EQ(noaa.epochOrbit, 8138.0f);
+}
+
+TEST(TleImport, LineEndsNameFormsAndBlankLines) {
+  std::string crlf;
+  for (char c : kIss) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  auto sets = parseTle("\n" + crlf + "\n", "x");
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].set.name, "ISS");
+  sets = parseTle("0 ISS (ZARYA)  \n" + kIss.substr(4), "x");
+  EXPECT_EQ(sets[0].set.name, "ISS (ZARYA)");
+}
+
+TEST(TleImport, BadLinesAreReportedWithTheirLineNumber) {
+  std::string badChecksum = kIss;
+  badChecksum[4 + 68] = '0';  // line 2's checksum digit
+  std::string badField = kIss;
+  badField.replace(4 + 70 + 8, 8, " 51.5x01");
+  struct Row {
+    std::string text;
+    std::string message;
+  };
+  const Row rows[] = {
+      {badChecksum, "sets.tle:2: checksum error: the line gives 0, its columns 1-68 sum to 1"},
+      {kIss.substr(0, kIss.size() - 71), "sets.tle:2: line 2 of the element set is missing"},
+      {kIss.substr(0, 40) + "\n", "sets.tle:2: element line 1 has 36 characters, 69 are needed"},
+      {"ISS\nAO-10\n", "sets.tle:2: expected line 1 of an element set"},
+      {kIss.substr(4 + 70), "sets.tle:1: line 2 of an element set without its line 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    EXPECT_EQ(messageOf(row.text).substr(0, row.message.size()), row.message);
+  }
+  // A broken field, with its checksum made right again, names the field and its columns.
+  std::string line = badField.substr(4 + 70, 68);
+  badField[4 + 70 + 68] = static_cast<char>('0' + elements_tool::tleChecksum(line));
+  EXPECT_EQ(messageOf(badField),
+            "sets.tle:3: inclination in columns 9-16 is not a number: \" 51.5x01\"");
+}
+
+class ToolFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("orbitdesk-tool-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return elements_tool::runTool(args, out_, err_);
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    return names;
+  }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
+  write("sets.tle", kIss + setOfYear("AO-10", 98));
+  ASSERT_EQ(run({"import", path("sets.tle"), "--beacon", "ISS=145.800", "--out", path("K.DAT")}), 0)
+      << err_.str();
+  const std::string bytes = read("K.DAT");
+  ASSERT_EQ(bytes.size(), 20u * 56u);
+  elements::ElementRecord r;
+  std::copy_n(bytes.begin(), 56, r.begin());
+  EXPECT_EQ(elements::decodeElementRecord(r).name, "ISS       ");
+  EXPECT_EQ(elements::decodeElementRecord(r).beaconMHz, 145.8f);
+  std::copy_n(bytes.begin() + 56, 56, r.begin());
+  EXPECT_EQ(elements::decodeElementRecord(r).epochYear, 98.0f);
+  EXPECT_EQ(elements::decodeElementRecord(r).beaconMHz, 0.0f);
+  for (int k = 3; k <= 20; ++k) {
+    std::copy_n(bytes.begin() + (k - 1) * 56, 56, r.begin());
+    EXPECT_EQ(r, elements::blankElementRecord()) << k;
+  }
+  EXPECT_EQ(run({"list", path("K.DAT")}), 0);
+  EXPECT_NE(out_.str().find("   1 ISS           99  365.54868056  51.5901 280.2675 0.0007823"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("2 element sets in"), std::string::npos);
+}
+
+TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
+  write("K.DAT", "old contents");
+  std::string many;
+  for (int i = 0; i < 21; ++i) many += setOfYear("S" + std::to_string(i), 99);
+  write("many.tle", many);
+  write("span.tle", setOfYear("NEW", 99) + setOfYear("OLD", 97));
+  write("yearend.tle", setOfYear("A", 99) + setOfYear("B", 0));
+  write("bad.tle", "ISS\n" + kIss.substr(4, 70));
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::string out = path("K.DAT");
+  const Row rows[] = {
+      {{"import", path("many.tle"), "--out", out},
+       1,
+       "many.tle: 21 element sets, but the element file holds at most 20"},
+      {{"import", path("span.tle"), "--out", out},
+       1,
+       "span.tle: the epochs span more than one year and the year before: OLD (line 5) is of "
+       "year 97, NEW (line 2) of year 99"},
+      // The program compares two-digit years as numbers: 99 and 00 are not neighbours.
+      {{"import", path("yearend.tle"), "--out", out}, 1, "the epochs span more than one year"},
+      {{"import", path("bad.tle"), "--out", out}, 1, "bad.tle:2: line 2 of the element set is missing"},
+      {{"import", path("span.tle"), "--beacon", "ISS", "--out", out},
+       1,
+       "--beacon: a beacon is given as NAME=MHZ"},
+      {{"import", path("missing.tle"), "--out", out}, 1, "cannot open"},
+      {{"import", "--out", out}, 2, "import needs the name of a file"},
+      {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    EXPECT_EQ(run(row.args), row.status);
+    EXPECT_NE(err_.str().find(row.message), std::string::npos) << err_.str();
+  }
+  write("one.tle", kIss);
+  EXPECT_EQ(run({"import", path("one.tle"), "--beacon", "AO-10=145.81", "--out", out}), 1);
+  EXPECT_NE(err_.str().find("beacon for AO-10: no element set of that name"), std::string::npos);
+  EXPECT_EQ(read("K.DAT"), "old contents");
+  // No temporary file is left behind.
+  EXPECT_EQ(files().size(), 6u);
+}
+
+TEST_F(ToolFiles, NamesTheProgramWouldShowDifferentlyAreWarnedAbout) {
+  write("n.tle", setOfYear("ISS ZARYA", 99) + setOfYear("END", 99) + setOfYear("VERYLONGNAME", 99) +
+                     setOfYear("ISS ZARYA", 99));
+  EXPECT_EQ(run({"import", path("n.tle"), "--out", path("K.DAT")}), 0);
+  const std::string e = err_.str();
+  EXPECT_NE(e.find("the satellite table calls it \"ISS\""), std::string::npos) << e;
+  EXPECT_NE(e.find("a set named END ends the satellite table"), std::string::npos) << e;
+  EXPECT_NE(e.find("is cut to \"VERYLONGNA\""), std::string::npos) << e;
+  EXPECT_NE(e.find(":11: name \"ISS ZARYA\" is used twice (also line 2)"), std::string::npos) << e;
+}
+
+TEST_F(ToolFiles, StationFromTextAndOptions) {
+  write("station.txt",
+        "# comment\ncallsign: N0CALL\nlocation: BOULDER, COLORADO\nheight: 1655\n"
+        "west-longitude: 105.27\nlatitude: 40.015\n");
+  ASSERT_EQ(run({"station", path("station.txt"), "--height", "310", "--out", path("G.DAT")}), 0)
+      << err_.str();
+  const std::string bytes = read("G.DAT");
+  ASSERT_EQ(bytes.size(), 42u);
+  station::StationBytes b;
+  std::copy(bytes.begin(), bytes.end(), b.begin());
+  const station::StationRecord r = station::decodeStationRecord(b);
+  EXPECT_EQ(r.callsign, "N0CALL    ");
+  EXPECT_EQ(r.location, "BOULDER, COLORADO   ");
+  EXPECT_EQ(r.heightM, 310.0f);
+  EXPECT_EQ(r.westLongitude, 105.27f);
+  EXPECT_EQ(r.latitude, 40.015f);
+
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Row rows[] = {
+      {{"station", path("station.txt"), "--west-longitude", "-16.4"},
+       "--west-longitude: west-longitude must be a number from 0 to 360, not \"-16.4\" (an east "
+       "longitude E is 360 - E)"},
+      {{"station", path("station.txt"), "--callsign", "ABCDEFGHIJK"},
+       "--callsign: callsign \"ABCDEFGHIJK\" is longer than 10 characters"},
+      {{"station", "--callsign", "N0CALL"}, "station: the location is missing"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    EXPECT_NE(run(row.args), 0);
+    EXPECT_NE(err_.str().find(row.message), std::string::npos) << err_.str();
+  }
+  write("bad.txt", "callsign N0CALL\n");
+  EXPECT_EQ(run({"station", path("bad.txt")}), 1);
+  EXPECT_NE(err_.str().find("bad.txt:1: expected \"KEY: VALUE\""), std::string::npos);
+}
+
+}  // namespace

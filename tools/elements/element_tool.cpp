@@ -1,0 +1,425 @@
+#include "element_tool.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "elements/element_record.hpp"
+#include "numbers/failure.hpp"
+#include "station/station_record.hpp"
+#include "tle.hpp"
+
+namespace elements_tool {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orbitdesk-elements COMMAND ...\n"
+    "\n"
+    "Commands:\n"
+    "  list [FILE]\n"
+    "      Shows every element set in use in an element file (default SATKEP.DAT):\n"
+    "      slot, name, epoch year and day, inclination, node, eccentricity, argument of\n"
+    "      perigee, mean anomaly, mean motion, revolution number at epoch, beacon MHz.\n"
+    "  import TLEFILE [--beacon NAME=MHZ ...] [--beacons FILE] [--out FILE]\n"
+    "      Builds an element file (default SATKEP.DAT) from two-line element sets, with\n"
+    "      or without name lines. At most 20 sets, all with epochs in one year and the\n"
+    "      year before. A set's beacon frequency comes from --beacon NAME=MHZ or from a\n"
+    "      --beacons file of NAME=MHZ lines, otherwise it is 0.\n"
+    "  station [TEXTFILE] [--callsign X] [--location Y] [--height M]\n"
+    "          [--west-longitude L] [--latitude P] [--out FILE]\n"
+    "      Builds a station file (default SATGRD.DAT). TEXTFILE holds \"key: value\" lines\n"
+    "      with the keys callsign, location, height, west-longitude and latitude; the\n"
+    "      options give or override single values. Height in metres, west longitude in\n"
+    "      degrees 0 to 360 (an east longitude E is 360 - E), latitude -90 to 90.\n"
+    "  --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "Every file is written whole: a temporary file beside it is renamed over it.\n";
+
+struct UsageError : InputError {
+  using InputError::InputError;
+};
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError("cannot open " + path + ": " + std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw InputError("cannot read " + path + ": " + std::strerror(errno));
+  return bytes.str();
+}
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A decimal number making up the whole text, or nothing.
+std::optional<double> decimal(const std::string& text) {
+  std::string t = trimmed(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
+  if (t.empty() || error != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The value after an option, or a usage error naming the option.
+const std::string& optionValue(const std::vector<std::string>& args, std::size_t& i) {
+  if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+  return args[++i];
+}
+
+// --- list --------------------------------------------------------------------------------
+
+std::string printableName(const std::string& name) {
+  std::string shown;
+  for (char c : name) shown += (c >= 32 && c <= 126) ? c : '?';
+  return shown;
+}
+
+int listCommand(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.size() > 2) throw UsageError("list takes at most one file name");
+  const std::string path = args.size() == 2 ? args[1] : "SATKEP.DAT";
+  const std::string bytes = readWholeFile(path);
+  out << "slot name        year epoch day     inclin.    node  eccentr.  arg.per.  mean an."
+         "  mean motion  orbit    beacon\n";
+  int shown = 0;
+  for (int k = 1; k <= elements::kElementSlots; ++k) {
+    // Bytes past the end of the file read as zero, as in the program.
+    elements::ElementRecord record{};
+    const std::size_t offset = static_cast<std::size_t>(k - 1) * elements::kElementRecordLength;
+    if (offset < bytes.size()) {
+      std::memcpy(record.data(), bytes.data() + offset,
+                  std::min<std::size_t>(record.size(), bytes.size() - offset));
+    }
+    if (!elements::isInUse(record)) continue;
+    const orbit::ElementSet s = elements::decodeElementRecord(record);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%4d %-10s %5.0f %13.8f %8.4f %8.4f %9.7f %9.4f %9.4f %12.8f %6.0f %9.3f\n", k,
+                  printableName(s.name).c_str(), static_cast<double>(s.epochYear), s.epochDay,
+                  static_cast<double>(s.inclination), static_cast<double>(s.raan),
+                  static_cast<double>(s.eccentricity), static_cast<double>(s.argPerigee),
+                  static_cast<double>(s.meanAnomaly), s.meanMotion,
+                  static_cast<double>(s.epochOrbit), static_cast<double>(s.beaconMHz));
+    out << line;
+    ++shown;
+  }
+  out << shown << (shown == 1 ? " element set" : " element sets") << " in " << path << "\n";
+  return 0;
+}
+
+// --- import ------------------------------------------------------------------------------
+
+// NAME=MHZ; `where` names the option or the file line in a message.
+std::pair<std::string, float> beaconOf(const std::string& text, const std::string& where) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos || trimmed(text.substr(0, equals)).empty()) {
+    throw InputError(where + ": a beacon is given as NAME=MHZ, not \"" + text + "\"");
+  }
+  const auto mhz = decimal(text.substr(equals + 1));
+  if (!mhz || *mhz < 0 || *mhz >= 1e6) {
+    throw InputError(where + ": \"" + trimmed(text.substr(equals + 1)) +
+                     "\" is not a frequency in MHz");
+  }
+  return {trimmed(text.substr(0, equals)), static_cast<float>(*mhz)};
+}
+
+void addBeacon(std::map<std::string, float>& beacons, std::pair<std::string, float> beacon,
+               const std::string& where) {
+  if (!beacons.emplace(beacon).second) {
+    throw InputError(where + ": the beacon of " + beacon.first + " is given twice");
+  }
+}
+
+void readBeaconFile(const std::string& path, std::map<std::string, float>& beacons) {
+  std::istringstream lines(readWholeFile(path));
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') continue;
+    const std::string where = path + ":" + std::to_string(number);
+    addBeacon(beacons, beaconOf(text, where), where);
+  }
+}
+
+// Refuses sets the program could not use as a whole: too many, or epochs the table
+// loader would not admit together (one year and the year before).
+void checkSets(const std::vector<TleSet>& sets, const std::string& source) {
+  if (sets.empty()) throw InputError(source + ": no element sets found");
+  if (sets.size() > elements::kElementSlots) {
+    throw InputError(source + ": " + std::to_string(sets.size()) +
+                     " element sets, but the element file holds at most 20");
+  }
+  const TleSet* newest = &sets[0];
+  const TleSet* oldest = &sets[0];
+  for (const TleSet& t : sets) {
+    if (t.set.epochYear > newest->set.epochYear) newest = &t;
+    if (t.set.epochYear < oldest->set.epochYear) oldest = &t;
+  }
+  if (newest->set.epochYear - oldest->set.epochYear > 1.0f) {
+    char years[200];
+    std::snprintf(years, sizeof years,
+                  ": the epochs span more than one year and the year before: %s (line %d) is "
+                  "of year %02.0f, %s (line %d) of year %02.0f",
+                  oldest->set.name.c_str(), oldest->line,
+                  static_cast<double>(oldest->set.epochYear), newest->set.name.c_str(),
+                  newest->line, static_cast<double>(newest->set.epochYear));
+    throw InputError(source + years);
+  }
+}
+
+// Warnings for names the program would show or find differently from the text.
+void warnAboutNames(const std::vector<TleSet>& sets, const std::string& source, std::ostream& err) {
+  std::map<std::string, int> seen;
+  for (const TleSet& t : sets) {
+    const std::string& name = t.set.name;
+    const std::string where =
+        "orbitdesk-elements: warning: " + source + ":" + std::to_string(t.line) + ": ";
+    const std::string stored = name.substr(0, 10);
+    if (name.size() > 10)
+      err << where << "name \"" << name << "\" is cut to \"" << stored << "\"\n";
+    if (stored.find(' ') != std::string::npos) {
+      err << where << "name \"" << stored << "\" holds a blank; the satellite table calls it \""
+          << stored.substr(0, stored.find(' ')) << "\"\n";
+    }
+    if (stored.substr(0, stored.find(' ')) == "END") {
+      err << where << "a set named END ends the satellite table; the sets after it are not used\n";
+    }
+    if (!seen.emplace(stored, t.line).second) {
+      err << where << "name \"" << stored << "\" is used twice (also line " << seen[stored]
+          << ")\n";
+    }
+  }
+}
+
+int importCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> tlePath;
+  std::string outPath = "SATKEP.DAT";
+  std::map<std::string, float> beacons;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--beacon") {
+      addBeacon(beacons, beaconOf(optionValue(args, i), "--beacon"), "--beacon");
+    } else if (args[i] == "--beacons") {
+      readBeaconFile(optionValue(args, i), beacons);
+    } else if (args[i] == "--out") {
+      outPath = optionValue(args, i);
+    } else if (args[i].starts_with("--") || tlePath) {
+      throw UsageError("import: unexpected argument \"" + args[i] + "\"");
+    } else {
+      tlePath = args[i];
+    }
+  }
+  if (!tlePath) throw UsageError("import needs the name of a file of two-line element sets");
+
+  std::vector<TleSet> sets = parseTle(readWholeFile(*tlePath), *tlePath);
+  checkSets(sets, *tlePath);
+  warnAboutNames(sets, *tlePath, err);
+  for (const auto& [name, mhz] : beacons) {
+    bool found = false;
+    for (TleSet& t : sets) {
+      if (t.set.name == name) {
+        t.set.beaconMHz = mhz;
+        found = true;
+      }
+    }
+    if (!found) throw InputError("beacon for " + name + ": no element set of that name");
+  }
+
+  std::string bytes;
+  for (int k = 1; k <= elements::kElementSlots; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k - 1);
+    const elements::ElementRecord record = i < sets.size()
+                                               ? elements::encodeElementRecord(sets[i].set)
+                                               : elements::blankElementRecord();
+    bytes.append(record.begin(), record.end());
+  }
+  writeFileAtomically(outPath, bytes);
+  out << sets.size() << (sets.size() == 1 ? " element set" : " element sets") << " written to "
+      << outPath << "\n";
+  return 0;
+}
+
+// --- station -----------------------------------------------------------------------------
+
+struct StationValues {
+  std::map<std::string, std::string> values;  // key -> text as given
+  std::map<std::string, std::string> where;   // key -> where it was given
+};
+
+const char* const kStationKeys[] = {"callsign", "location", "height", "west-longitude", "latitude"};
+
+bool isStationKey(const std::string& key) {
+  for (const char* k : kStationKeys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
+void readStationText(const std::string& path, StationValues& v) {
+  std::istringstream lines(readWholeFile(path));
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') continue;
+    const std::string where = path + ":" + std::to_string(number);
+    const auto colon = text.find(':');
+    const std::string key = colon == std::string::npos ? text : trimmed(text.substr(0, colon));
+    if (colon == std::string::npos || !isStationKey(key)) {
+      throw InputError(where +
+                       ": expected \"KEY: VALUE\" with a key of callsign, location, "
+                       "height, west-longitude or latitude, found \"" +
+                       text + "\"");
+    }
+    v.values[key] = trimmed(text.substr(colon + 1));
+    v.where[key] = where;
+  }
+}
+
+float stationNumber(const StationValues& v, const std::string& key, double low, double high) {
+  const auto value = decimal(v.values.at(key));
+  if (!value || *value < low || *value > high) {
+    char range[120];
+    std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
+    throw InputError(v.where.at(key) + ": " + key + " must be " + range + ", not \"" +
+                     v.values.at(key) + "\"" +
+                     (key == "west-longitude" ? " (an east longitude E is 360 - E)" : ""));
+  }
+  return static_cast<float>(*value);
+}
+
+std::string stationText(const StationValues& v, const std::string& key, std::size_t width) {
+  const std::string& text = v.values.at(key);
+  if (text.size() > width) {
+    throw InputError(v.where.at(key) + ": " + key + " \"" + text + "\" is longer than " +
+                     std::to_string(width) + " characters");
+  }
+  return text;
+}
+
+int stationCommand(const std::vector<std::string>& args, std::ostream& out) {
+  StationValues v;
+  std::string outPath = "SATGRD.DAT";
+  std::optional<std::string> textPath;
+  StationValues options;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--out") {
+      outPath = optionValue(args, i);
+    } else if (a.starts_with("--") && isStationKey(a.substr(2))) {
+      options.values[a.substr(2)] = optionValue(args, i);
+      options.where[a.substr(2)] = a;
+    } else if (a.starts_with("--") || textPath) {
+      throw UsageError("station: unexpected argument \"" + a + "\"");
+    } else {
+      textPath = a;
+    }
+  }
+  if (textPath) readStationText(*textPath, v);
+  for (const auto& [key, value] : options.values) {
+    v.values[key] = value;
+    v.where[key] = options.where[key];
+  }
+  for (const char* key : kStationKeys) {
+    if (!v.values.count(key)) throw UsageError(std::string("station: the ") + key + " is missing");
+  }
+  station::StationRecord record;
+  record.callsign = stationText(v, "callsign", 10);
+  record.location = stationText(v, "location", 20);
+  record.heightM = stationNumber(v, "height", -1000, 100000);
+  record.westLongitude = stationNumber(v, "west-longitude", 0, 360);
+  record.latitude = stationNumber(v, "latitude", -90, 90);
+  const station::StationBytes bytes = station::encodeStationRecord(record);
+  writeFileAtomically(outPath, std::string(bytes.begin(), bytes.end()));
+  out << "station " << record.callsign << " written to " << outPath << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::string& path, const std::string& bytes) {
+  const auto slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary = (slash == std::string::npos ? "" : directory) + "." + base + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    throw InputError("cannot write " + path + ": cannot create a file in " + directory + ": " +
+                     std::strerror(errno));
+  }
+  const auto failed = [&](const char* step) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw InputError("cannot write " + path + ": " + step + ": " + std::strerror(error));
+  };
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed("write");
+    written += static_cast<std::size_t>(n);
+  }
+  // The data files are read by the program; give the new file ordinary permissions.
+  if (::fchmod(fd, 0644) != 0) failed("chmod");
+  if (::fsync(fd) != 0) failed("fsync");
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw InputError("cannot write " + path + ": close: " + std::strerror(error));
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw InputError("cannot write " + path + ": rename: " + std::strerror(error));
+  }
+  // Make the rename itself durable.
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty()) throw UsageError("no command given");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+      out << kUsage;
+      return 0;
+    }
+    if (command == "list") return listCommand(args, out);
+    if (command == "import") return importCommand(args, out, err);
+    if (command == "station") return stationCommand(args, out);
+    throw UsageError("unknown command \"" + command + "\"");
+  } catch (const UsageError& e) {
+    err << "orbitdesk-elements: " << e.what() << "\nTry 'orbitdesk-elements --help'.\n";
+    return 2;
+  } catch (const InputError& e) {
+    err << "orbitdesk-elements: " << e.what() << "\n";
+    return 1;
+  } catch (const numbers::Failure& f) {
+    err << "orbitdesk-elements: a value is too large for the file's number format (failure "
+        << f.code << ")\n";
+    return 1;
+  }
+}
+
+}  // namespace elements_tool

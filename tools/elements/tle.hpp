@@ -1,0 +1,34 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbit/model_types.hpp"
+
+namespace elements_tool {
+
+/// A problem with the user's input: the message says what is wrong and where.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// One two-line element set as read from a text, with where it came from.
+struct TleSet {
+  int line = 0;           // line number of its first element line (1-based)
+  std::string catalogue;  // catalogue number, columns 3-7, blanks trimmed
+  orbit::ElementSet set;  // name: the name line (or the catalogue number), beacon 0
+};
+
+/// Reads every element set of a text in the two-line format, with or without name lines
+/// (a name line of the three-line form may start with "0 "). Older archive spellings are
+/// taken as well: "+" signs and zero-padded fields. Throws InputError naming `source` and
+/// the line for a bad line, a bad checksum or a missing line.
+std::vector<TleSet> parseTle(std::string_view text, const std::string& source);
+
+/// The checksum of an element line: digits summed, each "-" counted as 1, modulo 10,
+/// over the first 68 columns.
+int tleChecksum(std::string_view line);
+
+}  // namespace elements_tool
