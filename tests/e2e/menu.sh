@@ -44,13 +44,14 @@ expect_terminal_restored() {
 seed
 start
 e2e_wait_for "SELECT ONE of the FOLLOWING"
-e2e_expect_row 3 20 "SELECT ONE of the FOLLOWING   "
+# (tmux leaves out the blanks at the end of a row)
+e2e_expect_row 3 20 "SELECT ONE of the FOLLOWING"
 e2e_expect_row 7 20 "(P) PREDICTION FOR ONE SATELLITE"
 e2e_expect_row 9 20 "(R) REALTIME TRACKING with GRAPH or TABLE"
 e2e_expect_row 11 20 "(E) CHANGE/ADD/DELETE SATELLITE ELEMENTS"
 e2e_expect_row 13 20 "(G) ENTER/CHANGE GROUNDSTATION DATA"
 e2e_expect_row 15 20 "(D) RETURN TO DOS"
-e2e_expect_row 19 20 " SELECT    (P,R,E,G,D)--> "
+e2e_expect_row 19 20 " SELECT    (P,R,E,G,D)-->"
 e2e_expect_row 25 7 "orbitdesk 1.0.0"
 e2e_expect_row 24 7 "and credit the orbitdesk developers"
 # Yellow on blue all over, the heading in a red ground.
@@ -59,14 +60,14 @@ e2e_screen_colours | sed -n 3p | grep -q $'\e\\[[0-9;]*41m' || { echo "row 3 not
 
 e2e_keys x
 sleep 0.3
-e2e_expect_row 19 20 " SELECT    (P,R,E,G,D)--> "
+e2e_expect_row 19 20 " SELECT    (P,R,E,G,D)-->"
 e2e_expect_row 7 20 "(P) PREDICTION FOR ONE SATELLITE"
 
 e2e_keys D
 expect_terminal_restored
 expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
-expect_in_history " SELECT    (P,R,E,G,D)--> "
+expect_in_history " SELECT    (P,R,E,G,D)-->"
 
 # --- A missing element file: named, then the stop ------------------------------------------
 rm -f "$E2E_DIR"/SATKEP.DAT "$E2E_DIR"/SATMAP.DAT

@@ -1,3 +1,5 @@
+#include "shell/shell.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
-#include "shell/shell.hpp"
 
 namespace shell {
 namespace {
@@ -158,8 +159,8 @@ TEST_F(ShellTest, RefusedKeysBeepTwiceAndLeaveTheScreenAsItWas) {
   second.writeFile("SATGRD.DAT", {});
   second.writeFile("SATMAP.DAT", header);
   const Key refused[] = {
-      {Key::Kind::ordinary, 'x'}, HeadlessPlatform::f9(),    HeadlessPlatform::f10(),
-      HeadlessPlatform::escape(), HeadlessPlatform::enter(), HeadlessPlatform::ext(72),
+      {Key::Kind::ordinary, 'x'}, HeadlessPlatform::f9(),     HeadlessPlatform::f10(),
+      HeadlessPlatform::escape(), HeadlessPlatform::enter(),  HeadlessPlatform::ext(72),
       {Key::Kind::ordinary, '1'}, {Key::Kind::ordinary, ' '},
   };
   for (const Key& key : refused) second.pushKey(key);
@@ -250,10 +251,13 @@ TEST_F(ShellTest, MissingFileNamesOnlyTheFirstAndStops) {
     if (c.map) p.writeFile("SATMAP.DAT", header);
     EXPECT_THROW(runProgram(con2, activities), console::ProgramEnd);
     EXPECT_EQ(rowOf(con2.screen(), 1), c.line + std::string(80 - c.line.size(), ' '));
-    EXPECT_EQ(rowOf(con2.screen(), 2).substr(0, 56), "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE ");
+    EXPECT_EQ(rowOf(con2.screen(), 2).substr(0, 56),
+              "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE ");
     EXPECT_EQ(rowOf(con2.screen(), 3), std::string(80, ' '));
-    EXPECT_EQ(rowOf(con2.screen(), 4).substr(0, 18), "STOP in line " + std::to_string(kLocStop) + " ");
-    for (int row = 5; row <= 25; ++row) EXPECT_EQ(rowOf(con2.screen(), row), std::string(80, ' ')) << row;
+    EXPECT_EQ(rowOf(con2.screen(), 4).substr(0, 18),
+              "STOP in line " + std::to_string(kLocStop) + " ");
+    for (int row = 5; row <= 25; ++row)
+      EXPECT_EQ(rowOf(con2.screen(), row), std::string(80, ' ')) << row;
 
     // The tune, in full, before the stop notice.
     std::vector<double> hz;
@@ -338,14 +342,14 @@ TEST_F(ShellTest, BannerLinesAreExactly69CharactersAndNothingScrolls) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string_view::npos);
   }
   EXPECT_NE(kCreditBanner[0].find("orbitdesk"), std::string_view::npos);
-  EXPECT_NE((std::string(kCreditBanner[1]) + std::string(kCreditBanner[2])).find("the orbitdesk developers"),
+  EXPECT_NE((std::string(kCreditBanner[1]) + std::string(kCreditBanner[2]))
+                .find("the orbitdesk developers"),
             std::string::npos);
   con.setColors(14, 1, 0);
   con.clearScreen();
   con.setCursor(1, 1);
   con.print("TOP");
   drawCreditBanner(con, true);
-  con.rest(0);
   EXPECT_EQ(row(1).substr(0, 3), "TOP");
   EXPECT_EQ(con.cursorRow(), 24);
   EXPECT_EQ(con.cursorColumn(), 76);
@@ -393,7 +397,7 @@ TEST_F(ShellTest, RealtimeCreditScreenAndTheDateQuestion) {
     int row, column;
     std::size_t length;
   };
-  const Placed lines[] = {{2, 17, 46}, {4, 22, 35}, {5, 27, 20}, {6, 27, 21},
+  const Placed lines[] = {{2, 17, 46}, {4, 22, 35}, {5, 27, 20},  {6, 27, 21},
                           {8, 21, 37}, {9, 27, 24}, {10, 27, 24}, {11, 27, 24}};
   for (const Placed& p : lines) {
     std::string line = row(p.row);
@@ -455,7 +459,9 @@ TEST_F(ShellTest, ClockAnswersSetTheClock) {
     EXPECT_EQ(realtimeDate, c.display);
     EXPECT_EQ(realtimeClock.substr(0, 10), c.expectedDate);
     EXPECT_EQ(realtimeClock.substr(11, 5), c.expectedTime);
-    if (c.time.size() > 2) EXPECT_EQ(realtimeClock.substr(17, 2), c.time.size() == 8 ? "30" : "00");
+    if (c.time.size() > 2) {
+      EXPECT_EQ(realtimeClock.substr(17, 2), c.time.size() == 8 ? "30" : "00");
+    }
   }
 }
 
