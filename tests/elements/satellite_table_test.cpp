@@ -170,11 +170,16 @@ TEST_F(SatelliteTableTest, ShortFileGivesAZeroRecordRefusedWithTenNuls) {
 
 TEST_F(SatelliteTableTest, SetsTheModelCannotComputeAreRefused) {
   // With reference year 0 the zero record's year passes; its mean motion of 0 does not.
+  // After a name of ten characters the reason does not fit on the line and goes on the
+  // next one, as every print item does.
   store({satellite("A", 0)});
   con.setCursor(1, 1);
   EXPECT_EQ(load(0), TableLoadOutcome::stale);
-  EXPECT_EQ(platform.row(1).substr(32, 50), " CANNOT BE COMPUTED (ECCENTRICITY or MEAN MOTION)");
+  EXPECT_EQ(platform.row(1).substr(0, 32), "ELEMENTS of SATELLITE " + std::string(10, '\0'));
+  EXPECT_EQ(platform.row(2).substr(0, 49), " CANNOT BE COMPUTED (ECCENTRICITY or MEAN MOTION)");
+  EXPECT_EQ(con.cursorRow(), 3);
   EXPECT_TRUE(paused());
+  EXPECT_EQ(table.count, 1);
   con.closeAll();
 
   struct Row {
@@ -191,7 +196,7 @@ TEST_F(SatelliteTableTest, SetsTheModelCannotComputeAreRefused) {
     storePadded({satellite("GOOD", 88), elements::encodeElementRecord(set)});
     con.setCursor(1, 1);
     EXPECT_EQ(load(88), TableLoadOutcome::stale);
-    EXPECT_EQ(platform.row(1).substr(0, 75),
+    EXPECT_EQ(platform.row(1).substr(0, 74),
               "ELEMENTS of SATELLITE BAD CANNOT BE COMPUTED (ECCENTRICITY or MEAN MOTION)");
     EXPECT_EQ(table.count, 1);
     con.closeAll();
