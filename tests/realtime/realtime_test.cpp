@@ -98,6 +98,18 @@ TEST(RealtimeLoop, EscapeLeavesAtOnceWithTheKeysOff) {
   EXPECT_EQ(run.con.pollKey(), std::string("\0D", 2));
 }
 
+TEST(RealtimeLoop, EscapeDuringAMarkerPauseLeavesBeforeTheNextFix) {
+  RealtimeRun run;
+  run.writeElements({workedSet("SAT1"), workedSet("SAT2")});
+  run.keyAt(100, HeadlessPlatform::f9());
+  run.keyAt(3000, HeadlessPlatform::escape());  // during a marker's pauses
+  EXPECT_EQ(run.run(), Next::mainMenu);
+  EXPECT_EQ(run.con.screen().mode, ScreenMode::graphics);
+  // The pauses of the plot under way end, and the next step's poll leaves: no further
+  // plot (2000 + 800 counts) is begun.
+  EXPECT_LT(run.elapsedMillis(), 3000 + 700);
+}
+
 TEST(RealtimeLoop, RowsFollowTheClockWithoutSpinning) {
   RealtimeRun run;
   std::vector<orbit::ElementSet> sets;
