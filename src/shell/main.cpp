@@ -7,6 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
+#include "prediction/prediction.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -37,7 +38,7 @@ console::Next notYetBuilt(console::Console&) {
 
 shell::Activities activities() {
   shell::Activities a;
-  a.prediction = notYetBuilt;
+  a.prediction = prediction::runPredictionRequest;
   a.realtime = [](console::Console&, const std::string&) { return console::Next::mainMenu; };
   a.elementEditor = notYetBuilt;
   a.stationEditor = notYetBuilt;
