@@ -7,6 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
+#include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
 #include "shell/shell.hpp"
 
@@ -38,7 +39,7 @@ console::Next notYetBuilt(console::Console&) {
 
 shell::Activities activities() {
   shell::Activities a;
-  a.prediction = notYetBuilt;
+  a.prediction = prediction::runPredictionRequest;
   a.realtime = realtime::runRealtimeTracking;
   a.elementEditor = notYetBuilt;
   a.stationEditor = notYetBuilt;
