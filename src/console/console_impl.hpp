@@ -32,7 +32,7 @@ inline constexpr int kDiskNotReady = 71;
 inline constexpr double kTickMicros = 1e6 / 582.6;
 /// Between empty polls a key wait sleeps this long, so it never spins a core.
 inline constexpr std::int64_t kKeyPollMicros = 10000;
-/// The PC keyboard buffer holds 15 keys; further keys are lost.
+/// The keyboard buffer holds 15 keys, as the PC's does.
 inline constexpr std::size_t kKeyBufferSize = 15;
 /// The background music queue holds 256 notes.
 inline constexpr std::size_t kMusicQueueSize = 256;
@@ -77,7 +77,6 @@ struct Console::Impl {
 
   // Keyboard.
   std::deque<Key> keyBuffer;
-  bool breakPending = false;
   std::array<KeyEvent, 2> events;  // F9, F10
 
   // Sound.
@@ -108,6 +107,9 @@ struct Console::Impl {
   /// with `deliver` a pending press of a key that is on is delivered at once.
   void pumpKeys(bool deliver);
   void deliverPending();
+  /// The Break key: a new line, "*Break*", and the end of the program.
+  [[noreturn]] void breakNow();
+  /// Acts on a Break key waiting in the buffer.
   void actOnBreak();
   /// Waits until `micros` on the platform clock, showing the screen first and taking keys in.
   void waitUntil(std::int64_t micros);

@@ -41,7 +41,6 @@ class LineEditor {
   std::string run() {
     for (;;) {
       c_.pumpKeys(false);
-      c_.actOnBreak();
       if (c_.keyBuffer.empty()) {
         c_.presentNow();
         c_.platform.sleepUntil(c_.platform.nowMicros() + kKeyPollMicros, true);
@@ -49,6 +48,7 @@ class LineEditor {
       }
       Key k = c_.keyBuffer.front();
       c_.keyBuffer.pop_front();
+      if (k.kind == Key::Kind::breakKey) c_.breakNow();
       if (k.kind == Key::Kind::ordinary && k.code == 13) return finish();
       if (k.kind == Key::Kind::extended) {
         extendedKey(k.code);

@@ -23,12 +23,10 @@ std::string keyText(const Key& k) {
 }  // namespace
 
 void Console::Impl::pumpKeys(bool deliver) {
-  while (std::optional<Key> k = platform.nextKey()) {
-    if (k->kind == Key::Kind::breakKey) {
-      breakPending = true;
-      keyBuffer.clear();
-      continue;
-    }
+  // Keys stay with the platform while the buffer is full, so typing ahead loses nothing.
+  while (keyBuffer.size() < kKeyBufferSize) {
+    std::optional<Key> k = platform.nextKey();
+    if (!k) break;
     if (k->kind == Key::Kind::extended && (k->code == kScanF9 || k->code == kScanF10)) {
       KeyEvent& ev = events[k->code == kScanF9 ? 0 : 1];
       if (ev.enabled) {
@@ -36,7 +34,7 @@ void Console::Impl::pumpKeys(bool deliver) {
         continue;
       }
     }
-    if (keyBuffer.size() < kKeyBufferSize) keyBuffer.push_back(*k);
+    keyBuffer.push_back(*k);
   }
   if (deliver) deliverPending();
 }
@@ -63,8 +61,13 @@ void Console::Impl::deliverPending() {
 }
 
 void Console::Impl::actOnBreak() {
-  if (!breakPending) return;
-  breakPending = false;
+  bool found = false;
+  for (const Key& k : keyBuffer) found = found || k.kind == Key::Kind::breakKey;
+  if (found) breakNow();
+}
+
+void Console::Impl::breakNow() {
+  keyBuffer.clear();
   newLine();
   writeText("*Break*");
   endProgram();
@@ -78,10 +81,10 @@ void Console::Impl::waitUntil(std::int64_t micros) {
 
 std::string Console::pollKey() {
   impl_->pumpKeys(true);
-  impl_->actOnBreak();
   if (impl_->keyBuffer.empty()) return {};
   Key k = impl_->keyBuffer.front();
   impl_->keyBuffer.pop_front();
+  if (k.kind == Key::Kind::breakKey) impl_->breakNow();
   return keyText(k);
 }
 
