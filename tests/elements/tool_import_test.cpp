@@ -194,7 +194,9 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
        "year 97, NEW (line 2) of year 99"},
       // The program compares two-digit years as numbers: 99 and 00 are not neighbours.
       {{"import", path("yearend.tle"), "--out", out}, 1, "the epochs span more than one year"},
-      {{"import", path("bad.tle"), "--out", out}, 1, "bad.tle:2: line 2 of the element set is missing"},
+      {{"import", path("bad.tle"), "--out", out},
+       1,
+       "bad.tle:2: line 2 of the element set is missing"},
       {{"import", path("span.tle"), "--beacon", "ISS", "--out", out},
        1,
        "--beacon: a beacon is given as NAME=MHZ"},
