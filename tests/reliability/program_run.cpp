@@ -101,16 +101,8 @@ void FaultPlatform::failWrites(std::string name, int code, std::int64_t budget) 
   writeRules_.push_back({std::move(name), code, budget});
 }
 
-void FaultPlatform::failOpens(std::string name, int code) {
-  openRules_.push_back({std::move(name), code, 0});
-}
-
-const FaultPlatform::Rule* FaultPlatform::ruleFor(const std::string& path,
-                                                  const std::vector<Rule>& rules) const {
-  for (const Rule& rule : rules) {
-    if (endsWith(path, rule.name)) return &rule;
-  }
-  return nullptr;
+void FaultPlatform::failOpens(std::string name, int code, int skip, bool forWritingOnly) {
+  openRules_.push_back({std::move(name), code, skip, forWritingOnly});
 }
 
 void FaultPlatform::present(const console::Screen& screen, bool urgent) {
@@ -131,7 +123,15 @@ bool FaultPlatform::wasShown(std::string_view text) const {
 }
 
 int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
-  if (const Rule* rule = ruleFor(path, openRules_)) return -rule->code;
+  for (Rule& rule : openRules_) {
+    if (!endsWith(path, rule.name)) continue;
+    if (rule.forWritingOnly && mode == console::FileMode::readExisting) continue;
+    if (rule.budget > 0) {
+      --rule.budget;
+      continue;
+    }
+    return -rule.code;
+  }
   int handle = HeadlessPlatform::openFile(path, mode);
   if (handle >= 0) paths_[handle] = path;
   return handle;

@@ -45,8 +45,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   /// through (a write that crosses the budget writes its part and returns the short count
   /// when `code` is 61, as a full disk does).
   void failWrites(std::string name, int code, std::int64_t budget = 0);
-  /// Opening files whose name ends in `name` fails with `code`.
-  void failOpens(std::string name, int code);
+  /// Opening files whose name ends in `name` fails with `code` after `skip` openings went
+  /// through; with `forWritingOnly` only openings for writing fail (a write-protected file).
+  void failOpens(std::string name, int code, int skip = 0, bool forWritingOnly = false);
 
   void present(const console::Screen& screen, bool urgent) override;
   int openFile(const std::string& path, console::FileMode mode) override;
@@ -64,9 +65,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   struct Rule {
     std::string name;
     int code;
-    std::int64_t budget;
+    std::int64_t budget;  // bytes still written, or openings still allowed
+    bool forWritingOnly = false;
   };
-  const Rule* ruleFor(const std::string& path, const std::vector<Rule>& rules) const;
 
   std::vector<Rule> writeRules_;
   std::vector<Rule> openRules_;
