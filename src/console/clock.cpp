@@ -70,7 +70,7 @@ std::optional<int> digits(std::string_view text, std::size_t& i, int maxDigits, 
 std::string Console::dateText() {
   std::int64_t t = impl_->platform.nowMicros() + impl_->clockOffset;
   Date d = civilFromDays(floorDiv(t, kMicrosPerDay));
-  char text[48];
+  char text[40];  // room for any int, so no truncation is possible
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
   return text;
 }
@@ -81,7 +81,7 @@ std::string Console::timeText() {
   // Hundredths of 50 or more count as one more second; the last half second reads 24:00:00.
   std::int64_t hundredths = inDay / 10000;
   std::int64_t seconds = (hundredths + 50) / 100;
-  char text[48];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                 static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
   return text;

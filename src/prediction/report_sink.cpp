@@ -153,6 +153,8 @@ void ReportSink::close() {
   if (channel_ < 0) return;
   if (kind_ == SinkKind::file) buffer_.push_back(kEndOfFile);
   flush();
+  // The report is on the disk before the run says it is saved.
+  if (kind_ == SinkKind::file) con_->flushFile(channel_);
   int channel = std::exchange(channel_, -1);
   con_->closeFile(channel);
 }

@@ -93,7 +93,11 @@ TEST_F(SatelliteTableTest, EndRules) {
     int count;
   };
   std::vector<ElementRecord> twenty;
-  for (int k = 1; k <= 20; ++k) twenty.push_back(satellite("S" + std::to_string(k), 88));
+  for (int k = 1; k <= 20; ++k) {
+    std::string name = "S";  // built in two steps: GCC 12 -O3 warns falsely on "S" + text
+    name += std::to_string(k);
+    twenty.push_back(satellite(name, 88));
+  }
   // A 21st record is never read: its year would be refused.
   std::vector<ElementRecord> twentyOne = twenty;
   twentyOne.push_back(satellite("LATE", 50));

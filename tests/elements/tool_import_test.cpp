@@ -173,7 +173,11 @@ TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
 TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
   write("K.DAT", "old contents");
   std::string many;
-  for (int i = 0; i < 21; ++i) many += setOfYear("S" + std::to_string(i), 99);
+  for (int i = 0; i < 21; ++i) {
+    std::string name = "S";  // built in two steps: GCC 12 -O3 warns falsely on "S" + text
+    name += std::to_string(i);
+    many += setOfYear(name, 99);
+  }
   write("many.tle", many);
   write("span.tle", setOfYear("NEW", 99) + setOfYear("OLD", 97));
   write("yearend.tle", setOfYear("A", 99) + setOfYear("B", 0));

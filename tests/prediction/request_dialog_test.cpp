@@ -174,6 +174,21 @@ TEST_F(PredictionTest, AReadyPrinterGetsTheReportWithFormFeeds) {
   EXPECT_EQ(row(20), std::string(80, ' '));
 }
 
+TEST_F(PredictionTest, APrinterFailureDuringTheReportEndsTheRequest) {
+  platform.setPrinter(0x378, 0xDF);
+  platform.setPrinterFailure(27);
+  Answers a;
+  a.output = "P";
+  type(a);
+  try {
+    runPredictionRequest(con);
+    FAIL() << "the request ended without the failure";
+  } catch (const console::Failure& f) {
+    EXPECT_EQ(f.code, 27);
+    EXPECT_EQ(con.failureHandler(), console::FailureHandler::none);
+  }
+}
+
 TEST_F(PredictionTest, APrinterThatIsNotReadyShowsWhy) {
   struct Row {
     std::uint16_t address;
