@@ -7,7 +7,9 @@
 
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
+#include "elements/element_editor.hpp"
 #include "shell/shell.hpp"
+#include "station/station_editor.hpp"
 
 namespace {
 
@@ -39,8 +41,8 @@ shell::Activities activities() {
   shell::Activities a;
   a.prediction = notYetBuilt;
   a.realtime = [](console::Console&, const std::string&) { return console::Next::mainMenu; };
-  a.elementEditor = notYetBuilt;
-  a.stationEditor = notYetBuilt;
+  a.elementEditor = elements::runElementEditor;
+  a.stationEditor = station::runStationEditor;
   return a;
 }
 
