@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -162,6 +163,11 @@ class Console {
   /// What the platform shows (and the tests read).
   const Screen& screen() const;
   Platform& platform();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace console

@@ -19,7 +19,7 @@ struct Number {
   double value = 0;
 
   static Number integer(std::int16_t v) { return {Kind::integer, static_cast<double>(v)}; }
-  static Number single(float v) { return {Kind::single, v}; }
+  static Number single(float v) { return {Kind::single, static_cast<double>(v)}; }
   static Number dbl(double v) { return {Kind::dbl, v}; }
 };
 

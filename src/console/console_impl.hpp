@@ -1,0 +1,145 @@
+#pragma once
+
+// The Console's state and the helpers its parts share. Only the console's own sources
+// include this header.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.hpp"
+
+namespace console {
+
+/// Failure codes the console raises itself.
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOverflow = 6;
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kDiskNotReady = 71;
+
+/// One speaker tick: the timer runs at 1 193 180 / 2048 = 582.6 ticks a second.
+inline constexpr double kTickMicros = 1e6 / 582.6;
+/// Between empty polls a key wait sleeps this long, so it never spins a core.
+inline constexpr std::int64_t kKeyPollMicros = 10000;
+/// The keyboard buffer holds 15 keys, as the PC's does.
+inline constexpr std::size_t kKeyBufferSize = 15;
+/// The background music queue holds 256 notes.
+inline constexpr std::size_t kMusicQueueSize = 256;
+
+struct KeyEvent {
+  bool enabled = false;
+  bool stopped = false;
+  bool pending = false;
+  bool running = false;  // its handler is running now
+  std::function<void()> handler;
+};
+
+enum class MusicStyle { normal, legato, staccato };
+
+struct MusicState {
+  int octave = 4;
+  int length = 4;
+  int tempo = 120;
+  MusicStyle style = MusicStyle::normal;
+  bool background = false;
+};
+
+struct Channel {
+  enum class Kind { closed, record, file, printer, screen };
+  Kind kind = Kind::closed;
+  int handle = -1;
+  int recordLength = 0;
+  bool writable = true;
+  std::int64_t position = 0;  // where the next output byte goes (file channels)
+  std::string path;
+};
+
+struct Console::Impl {
+  explicit Impl(Platform& p) : platform(p) {}
+
+  Platform& platform;
+  Screen screen;
+  int foreground = 7;
+  int background = 0;
+  int cursorFirstLine = 6;
+  int cursorLastLine = 7;
+
+  // Keyboard.
+  std::deque<Key> keyBuffer;
+  std::array<KeyEvent, 2> events;  // F9, F10
+
+  // Sound.
+  MusicState music;
+  std::deque<std::int64_t> queuedStarts;  // start times of notes not yet sounding
+  std::int64_t queueEnd = 0;              // when the last queued note ends
+  std::int64_t foregroundEnd = 0;         // when the last foreground sound ends
+
+  // Clock, failures, files.
+  std::int64_t clockOffset = 0;
+  FailureHandler failureHandler = FailureHandler::none;
+  int location = 0;
+  std::vector<Channel> channels;
+
+  // --- Screen (text.cpp) ---
+  void changed() { platform.present(screen, false); }
+  void presentNow() { platform.present(screen, true); }
+  void putChar(std::uint8_t ch);
+  void writeText(std::string_view text);
+  void writeItem(std::string_view text);
+  void newLine();
+  void scrollUp();
+  void clear();
+  void drawCell(int row, int column);
+
+  // --- Keys (keys.cpp) ---
+  /// Moves waiting keys from the platform into the buffer and the F9/F10 pending flags;
+  /// with `deliver` a pending press of a key that is on is delivered at once.
+  void pumpKeys(bool deliver);
+  void deliverPending();
+  /// The Break key: a new line, "*Break*", and the end of the program.
+  [[noreturn]] void breakNow();
+  /// Acts on a Break key waiting in the buffer.
+  void actOnBreak();
+  /// Waits until `micros` on the platform clock, showing the screen first and taking keys in.
+  void waitUntil(std::int64_t micros);
+
+  // --- Input (input.cpp) ---
+  enum class Answer { accepted, redo, overflow };
+  /// The prompt and line dialogue shared by readLine and readNumber: asks until `accept`
+  /// takes the typed line.
+  void askLine(std::string_view prompt, bool noQuestionMark, bool stayOnLine,
+               const std::function<Answer(const std::string&)>& accept);
+  std::string editLine();
+
+  // --- Sound (sound.cpp) ---
+  void beep();
+  void refuseSignal();
+  void silenceNow();
+
+  // --- Program (program.cpp) ---
+  [[noreturn]] void endProgram();
+
+  // --- Files (files.cpp) ---
+  Channel& channel(int number);
+  int addChannel(Channel c);
+  void closeChannel(Channel& c);
+  std::string pathIn(char drive, std::string_view name);
+};
+
+/// Throws the failure with the step now running as its location.
+[[noreturn]] inline void fail(int code) {
+  throw Failure{code, 0};
+}
+
+}  // namespace console

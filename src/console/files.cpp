@@ -1,0 +1,225 @@
+// Files and devices: record files, output files, the printer and the screen as channels.
+
+#include <algorithm>
+#include <cctype>
+
+#include "console/console_impl.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t kMaxChannels = 15;
+constexpr int kMaxRecord = 32767;
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+/// A bare file name: no directory parts, no NUL, not empty.
+bool plainName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos && name != "." && name != "..";
+}
+
+void check(long result) {
+  if (result < 0) fail(static_cast<int>(-result));
+}
+
+}  // namespace
+
+std::string Console::Impl::pathIn(char drive, std::string_view name) {
+  if (!plainName(name)) fail(kBadFileName);
+  std::optional<std::string> dir = platform.driveDirectory(drive);
+  if (!dir) fail(kDiskNotReady);
+  return *dir + std::string(name);
+}
+
+Channel& Console::Impl::channel(int number) {
+  if (number < 1 || number > static_cast<int>(channels.size()) ||
+      channels[static_cast<std::size_t>(number - 1)].kind == Channel::Kind::closed) {
+    fail(kBadFileNumber);
+  }
+  return channels[static_cast<std::size_t>(number - 1)];
+}
+
+int Console::Impl::addChannel(Channel c) {
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i].kind == Channel::Kind::closed) {
+      channels[i] = std::move(c);
+      return static_cast<int>(i + 1);
+    }
+  }
+  if (channels.size() >= kMaxChannels) {
+    if (c.handle >= 0) platform.closeFile(c.handle);
+    fail(kTooManyFiles);
+  }
+  channels.push_back(std::move(c));
+  return static_cast<int>(channels.size());
+}
+
+void Console::Impl::closeChannel(Channel& c) {
+  Channel old = std::move(c);
+  c = Channel{};
+  if (old.handle >= 0) {
+    // What was written reaches the disk before the channel is given up.
+    if (old.writable && old.kind != Channel::Kind::printer) platform.syncFile(old.handle);
+    check(platform.closeFile(old.handle));
+  }
+}
+
+void Console::checkFile(std::string_view name) {
+  int handle = impl_->platform.openFile(impl_->pathIn('\0', name), FileMode::readExisting);
+  check(handle);
+  impl_->platform.closeFile(handle);
+}
+
+int Console::openRecordFile(std::string_view name, int recordLength) {
+  if (recordLength < 1 || recordLength > 32767) fail(kIllegalFunctionCall);
+  Channel c;
+  c.kind = Channel::Kind::record;
+  c.recordLength = recordLength;
+  c.path = impl_->pathIn('\0', name);
+  c.handle = impl_->platform.openFile(c.path, FileMode::readWriteExisting);
+  if (c.handle == -70) {
+    // A write-protected file can still be read; writing to it fails with 70.
+    c.handle = impl_->platform.openFile(c.path, FileMode::readExisting);
+    c.writable = false;
+  }
+  check(c.handle);
+  return impl_->addChannel(std::move(c));
+}
+
+std::vector<std::uint8_t> Console::readRecord(int number, int k) {
+  Channel& c = impl_->channel(number);
+  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
+  if (k < 1 || k > kMaxRecord) fail(kBadRecordNumber);
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(c.recordLength), 0);
+  // Bytes past the end of the file read as zero.
+  check(impl_->platform.readAt(c.handle, std::int64_t{k - 1} * c.recordLength, record));
+  return record;
+}
+
+void Console::writeRecords(int number, int k, std::span<const std::uint8_t> bytes) {
+  Channel& c = impl_->channel(number);
+  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
+  std::size_t length = static_cast<std::size_t>(c.recordLength);
+  if (bytes.empty() || bytes.size() % length != 0) fail(kIllegalFunctionCall);
+  std::int64_t last = k + static_cast<std::int64_t>(bytes.size() / length) - 1;
+  if (k < 1 || last > kMaxRecord) fail(kBadRecordNumber);
+  if (!c.writable) fail(70);
+  long written = impl_->platform.writeAt(c.handle, std::int64_t{k - 1} * c.recordLength, bytes);
+  check(written);
+  if (static_cast<std::size_t>(written) != bytes.size()) fail(61);
+}
+
+void Console::flushFile(int number) {
+  Channel& c = impl_->channel(number);
+  if (c.handle >= 0) check(impl_->platform.syncFile(c.handle));
+}
+
+void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes) {
+  Impl& impl = *impl_;
+  Channel& c = impl.channel(number);
+  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
+  if (!c.writable) fail(70);
+  // The new contents go to a file beside the old one, which is then renamed into place.
+  std::string temp = c.path + ".new";
+  int handle = impl.platform.openFile(temp, FileMode::createReplace);
+  check(handle);
+  long written = impl.platform.writeAt(handle, 0, bytes);
+  int synced = written < 0 ? 0 : impl.platform.syncFile(handle);
+  impl.platform.closeFile(handle);
+  int code = written < 0 ? static_cast<int>(-written) : synced < 0 ? -synced : 0;
+  if (code == 0 && static_cast<std::size_t>(written) != bytes.size()) code = 61;
+  if (code == 0) code = -std::min(0, impl.platform.replaceFile(temp, c.path));
+  if (code != 0) {
+    impl.platform.removeFile(temp);
+    fail(code);
+  }
+  // The channel goes on with the new file.
+  int reopened = impl.platform.openFile(c.path, FileMode::readWriteExisting);
+  check(reopened);
+  impl.platform.closeFile(c.handle);
+  c.handle = reopened;
+}
+
+int Console::openOutput(std::string_view device) {
+  Impl& impl = *impl_;
+  std::string name = upper(device);
+  Channel c;
+  if (name == "LPT1:") {
+    c.kind = Channel::Kind::printer;
+    return impl.addChannel(std::move(c));
+  }
+  if (name == "SCRN:") {
+    c.kind = Channel::Kind::screen;
+    return impl.addChannel(std::move(c));
+  }
+  char drive = '\0';
+  std::string_view file = device;
+  if (device.size() >= 2 && device[1] == ':') {
+    if (!std::isalpha(static_cast<unsigned char>(device[0]))) fail(kBadFileName);
+    drive = name[0];
+    file = device.substr(2);
+  } else if (device.find(':') != std::string_view::npos) {
+    fail(kDeviceUnavailable);  // a device this machine does not have
+  }
+  c.kind = Channel::Kind::file;
+  c.path = impl.pathIn(drive, file);
+  c.handle = impl.platform.openFile(c.path, FileMode::createReplace);
+  // A drive whose directory is missing or cannot be written is a drive that is not ready.
+  if (drive != '\0' && (c.handle == -kFileNotFound || c.handle == -70)) fail(kDiskNotReady);
+  check(c.handle);
+  return impl.addChannel(std::move(c));
+}
+
+void Console::writeOutput(int number, std::string_view bytes) {
+  Impl& impl = *impl_;
+  Channel& c = impl.channel(number);
+  auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  switch (c.kind) {
+    case Channel::Kind::printer: {
+      int code = impl.platform.printerWrite(data);
+      if (code != 0) fail(code);
+      break;
+    }
+    case Channel::Kind::screen:
+      impl.writeText(bytes);
+      impl.changed();
+      break;
+    case Channel::Kind::file: {
+      long written = impl.platform.writeAt(c.handle, c.position, data);
+      check(written);
+      if (static_cast<std::size_t>(written) != data.size()) fail(61);
+      c.position += written;
+      break;
+    }
+    default:
+      fail(kBadFileMode);
+  }
+}
+
+void Console::closeFile(int number) {
+  impl_->closeChannel(impl_->channel(number));
+}
+
+void Console::closeAll() {
+  // Every channel is closed even when one of them fails; the first failure is reported
+  // once all are closed.
+  std::optional<Failure> first;
+  for (Channel& c : impl_->channels) {
+    if (c.kind == Channel::Kind::closed) continue;
+    try {
+      impl_->closeChannel(c);
+    } catch (const Failure& f) {
+      if (!first) first = f;
+    }
+  }
+  impl_->channels.clear();
+  if (first) throw *first;
+}
+
+}  // namespace console

@@ -1,0 +1,132 @@
+// Program state: reset, the end of the program, failures, the printer port and busy counts.
+
+#include <string>
+
+#include "console/console_impl.hpp"
+
+namespace console {
+
+namespace {
+
+/// One busy count of the original machine took about a quarter of a millisecond, so a
+/// pause of 6000 counts lasts about 1.5 s.
+constexpr std::int64_t kMicrosPerCount = 250;
+
+}  // namespace
+
+void Console::resetProgramState() {
+  impl_->silenceNow();
+  impl_->music = MusicState{};
+  impl_->failureHandler = FailureHandler::none;
+  closeAll();
+}
+
+void Console::Impl::endProgram() {
+  for (Channel& c : channels) {
+    if (c.kind == Channel::Kind::closed) continue;
+    try {
+      closeChannel(c);
+    } catch (const Failure&) {
+      // The program ends anyway; a file that cannot be closed cleanly is left as it is.
+    }
+  }
+  channels.clear();
+  silenceNow();
+  if (screen.mode != ScreenMode::text) {
+    screen.mode = ScreenMode::text;
+    clear();
+  }
+  screen.cursorVisible = true;
+  presentNow();
+  throw ProgramEnd{};
+}
+
+void Console::endProgram() {
+  impl_->endProgram();
+}
+
+void Console::setFailureHandler(FailureHandler handler) {
+  impl_->failureHandler = handler;
+}
+FailureHandler Console::failureHandler() const {
+  return impl_->failureHandler;
+}
+void Console::step(int location) {
+  impl_->location = location;
+}
+int Console::currentLocation() const {
+  return impl_->location;
+}
+
+void Console::endWithFailure(const Failure& failure) {
+  if (impl_->screen.cursorColumn != 1) impl_->newLine();
+  int location = failure.location != 0 ? failure.location : impl_->location;
+  impl_->writeText(failureMessage(failure.code));
+  impl_->writeText(" in line ");
+  impl_->writeText(std::to_string(location));
+  impl_->endProgram();
+}
+
+std::string_view Console::failureMessage(int code) {
+  switch (code) {
+    case 5:
+      return "Illegal function call";
+    case 6:
+      return "Overflow";
+    case 11:
+      return "Division by zero";
+    case 24:
+      return "Device Timeout";
+    case 25:
+      return "Device Fault";
+    case 27:
+      return "Out of Paper";
+    case 52:
+      return "Bad file number";
+    case 53:
+      return "File not found";
+    case 54:
+      return "Bad file mode";
+    case 55:
+      return "File already open";
+    case 57:
+      return "Device I/O Error";
+    case 61:
+      return "Disk full";
+    case 62:
+      return "Input past end";
+    case 63:
+      return "Bad record number";
+    case 64:
+      return "Bad file name";
+    case 67:
+      return "Too many files";
+    case 68:
+      return "Device Unavailable";
+    case 70:
+      return "Disk Write Protect";
+    case 71:
+      return "Disk not Ready";
+    case 72:
+      return "Disk Media Error";
+    default:
+      return "Unprintable error";
+  }
+}
+
+std::uint16_t Console::printerPortAddress() {
+  return impl_->platform.printerPortAddress();
+}
+
+std::uint8_t Console::readPort(std::uint16_t address) {
+  return impl_->platform.readPort(address);
+}
+
+void Console::pause(int counts) {
+  Platform& p = impl_->platform;
+  impl_->waitUntil(p.nowMicros() + std::int64_t{std::max(counts, 0)} * kMicrosPerCount);
+  impl_->pumpKeys(true);
+  impl_->actOnBreak();
+}
+
+}  // namespace console
