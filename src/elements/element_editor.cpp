@@ -290,7 +290,10 @@ class ElementEditor {
     const int slot = firstFreeSlot();
     if (slot > kElementSlots) {
       // Nothing is written where no walk would find it, and no satellite is pushed out.
-      messageAndList(kFileFullMessage);
+      // The message goes below the list, which a full file has scrolled off the top.
+      con_.newLine();
+      con_.printLine(kFileFullMessage);
+      commandLines();
       return;
     }
     con_.newLine();
