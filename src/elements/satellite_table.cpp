@@ -17,8 +17,8 @@ void refuse(console::Console& con, const std::string& name, std::string_view rea
   con.pause(kRefusalPause);
 }
 
-// checkEpochYear: the reference year or the one before it, compared as numbers.
-bool epochYearAdmitted(float epochYear, float referenceYear) {
+// The reference year or the one before it, compared as numbers (before 0 comes -1).
+bool checkEpochYear(float epochYear, float referenceYear) {
   return epochYear == referenceYear || epochYear == referenceYear - 1.0f;
 }
 
@@ -43,7 +43,7 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
     set.name = name;
     orbit::SatelliteEntry& entry = table.entry(k);
     static_cast<orbit::ElementSet&>(entry) = set;
-    if (!epochYearAdmitted(entry.epochYear, referenceYear)) {
+    if (!checkEpochYear(entry.epochYear, referenceYear)) {
       refuse(con, name, " NOT FROM CURRENT or PRECEEDING YEAR");
       return TableLoadOutcome::stale;
     }

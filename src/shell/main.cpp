@@ -8,6 +8,8 @@
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
 #include "elements/element_editor.hpp"
+#include "prediction/prediction.hpp"
+#include "realtime/realtime.hpp"
 #include "shell/shell.hpp"
 #include "station/station_editor.hpp"
 
@@ -33,14 +35,10 @@ constexpr const char* kUsage =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
-console::Next notYetBuilt(console::Console&) {
-  return console::Next::mainMenu;
-}
-
 shell::Activities activities() {
   shell::Activities a;
-  a.prediction = notYetBuilt;
-  a.realtime = [](console::Console&, const std::string&) { return console::Next::mainMenu; };
+  a.prediction = prediction::runPredictionRequest;
+  a.realtime = realtime::runRealtimeTracking;
   a.elementEditor = elements::runElementEditor;
   a.stationEditor = station::runStationEditor;
   return a;

@@ -57,8 +57,8 @@ TEST_F(Speaker, MissingFileTuneInTheBackground) {
   std::int64_t start = platform.now();
   con.playTune("MB L3 O2 G L5 A L4 GFED L2 C");
   EXPECT_EQ(platform.now(), start);
-  expectNotes({{392, 0.667}, {440, 0.4}, {392, 0.5}, {349, 0.5}, {330, 0.5}, {294, 0.5},
-               {262, 1.0}});
+  expectNotes(
+      {{392, 0.667}, {440, 0.4}, {392, 0.5}, {349, 0.5}, {330, 0.5}, {294, 0.5}, {262, 1.0}});
   const auto& t = platform.tones();
   EXPECT_NEAR(double(t.back().start - start) * 1e-6 + 1.0, 4.07, 0.005);
   EXPECT_EQ(t[0].duration, std::llround(240e6 / (3 * 120)) * 7 / 8);  // normal style: 7/8
@@ -150,7 +150,8 @@ TEST_F(Speaker, StylesShortenTheSoundingPart) {
 }
 
 TEST_F(Speaker, BadMusicFailsWith5AndChangesNothing) {
-  for (const char* bad : {"O7", "L0", "L65", "T31", "T256", "X", "MZ", "C65", "O", "P0"}) {
+  for (const char* bad : {"O7", "L0", "T32 L1 C..........................", "L65", "T31", "T256",
+                          "X", "MZ", "C65", "O", "P0"}) {
     SCOPED_TRACE(bad);
     platform.clearTones();
     try {
