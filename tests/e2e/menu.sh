@@ -69,6 +69,17 @@ expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
 expect_in_history " SELECT    (P,R,E,G,D)-->"
 
+# --- SIGTERM and Ctrl-C also give the terminal back -----------------------------------------
+program_pid() { pgrep -P "$(tmux list-panes -t "$E2E_SESSION" -F '#{pane_pid}')" -x orbitdesk; }
+start
+e2e_wait_for " SELECT    (P,R,E,G,D)-->"
+kill -TERM "$(program_pid)"
+expect_terminal_restored
+start
+e2e_wait_for " SELECT    (P,R,E,G,D)-->"
+e2e_keys C-c
+expect_terminal_restored
+
 # --- A missing element file: named, then the stop ------------------------------------------
 rm -f "$E2E_DIR"/SATKEP.DAT "$E2E_DIR"/SATMAP.DAT
 start
