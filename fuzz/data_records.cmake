@@ -1,1 +1,1 @@
-orbitdesk_fuzz_target(data_records LIBS elements station)
+orbitdesk_fuzz_target(data_records LIBS element_codecs station_codec)

@@ -24,7 +24,7 @@ void check(bool ok) {
 
 void elementRecord(const std::uint8_t* data, std::size_t size) {
   elements::ElementRecord record{};
-  std::memcpy(record.data(), data, std::min(size, record.size()));
+  if (size > 0) std::memcpy(record.data(), data, std::min(size, record.size()));
   const orbit::ElementSet set = elements::decodeElementRecord(record);
   check(set.name.size() == 10);
   elements::ElementRecord again;
@@ -48,7 +48,7 @@ void elementRecord(const std::uint8_t* data, std::size_t size) {
 
 void stationRecord(const std::uint8_t* data, std::size_t size) {
   station::StationBytes bytes{};
-  std::memcpy(bytes.data(), data, std::min(size, bytes.size()));
+  if (size > 0) std::memcpy(bytes.data(), data, std::min(size, bytes.size()));
   const station::StationRecord r = station::decodeStationRecord(bytes);
   const station::StationBytes again = station::encodeStationRecord(r);
   check(std::memcmp(again.data(), bytes.data(), 30) == 0);

@@ -70,7 +70,7 @@ std::optional<int> digits(std::string_view text, std::size_t& i, int maxDigits, 
 std::string Console::dateText() {
   std::int64_t t = impl_->platform.nowMicros() + impl_->clockOffset;
   Date d = civilFromDays(floorDiv(t, kMicrosPerDay));
-  char text[16];
+  char text[40];  // room for any int, so no truncation is possible
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
   return text;
 }

@@ -16,6 +16,7 @@ constexpr int kBeepTicks = 128;
 constexpr double kRefuseHighHz = 1000;
 constexpr double kRefuseLowHz = 500;
 constexpr int kRefuseTicks = 32;
+constexpr double kLongestNote = 3600e6;  // microseconds
 constexpr int kSemitoneOfA2 = 2 * 12 + 9;  // octave 2 holds A = 440 Hz
 
 std::int64_t ticks(int n) {
@@ -107,6 +108,8 @@ class TuneReader {
   std::int64_t noteLength(int n, int dotCount) const {
     double micros = 240e6 / (static_cast<double>(n) * state_.tempo);
     for (int d = 0; d < dotCount; ++d) micros *= 1.5;
+    // Dots lengthen a note without bound; a note of more than an hour is refused.
+    if (micros > kLongestNote) fail(kIllegalFunctionCall);
     return std::llround(micros);
   }
 

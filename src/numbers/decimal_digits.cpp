@@ -80,18 +80,76 @@ class DecimalInteger {
   int size_ = 0;
 };
 
+using Wide = unsigned __int128;
+
+constexpr int kFastDigits = 19;  // the digits a 64-bit whole number always holds
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+int bitWidth(Wide v) {
+  auto high = static_cast<std::uint64_t>(v >> 64);
+  return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(v));
+}
+
+// floor(n x log10(2)) for |n| up to about 1600.
+int floorLog10Pow2(int n) {
+  return (n * 78913) >> 18;
+}
+
+// The common case in 128-bit arithmetic: floor(m x 2^e x 10^s) with s chosen so that it
+// has exactly `count` digits. Returns false when the numbers would not fit.
+bool leadingDigitsFast(std::uint64_t m, int e, int count, Digits& d) {
+  const int bits = std::bit_width(m);
+  // m x 2^e < 2^(bits + e) < 10^point: the point is this or one less.
+  int point = floorLog10Pow2(bits + e) + 1;
+  for (int attempt = 0; attempt < 2; ++attempt, --point) {
+    const int s = count - point;
+    if (s < 0 || s >= static_cast<int>(kPowersOfTen.size())) return false;
+    const Wide scale = kPowersOfTen[static_cast<std::size_t>(s)];
+    if (bits + bitWidth(scale) + std::max(e, 0) > 128) return false;
+    Wide n = Wide{m} * scale;
+    if (e >= 0) {
+      n <<= e;
+    } else {
+      n = -e < 128 ? n >> -e : 0;
+    }
+    if (n < kPowersOfTen[static_cast<std::size_t>(count - 1)]) continue;
+    auto v = static_cast<std::uint64_t>(n);
+    for (int i = count - 1; i >= 0; --i) {
+      d.digit[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v % 10);
+      v /= 10;
+    }
+    d.count = count;
+    d.point = point;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Digits exactDigits(double x, int count) {
   assert(std::isfinite(x) && x > 0 && count > 0 && count <= Digits::kCapacity);
   // x = mantissa x 2^exponent with a whole mantissa of at most 53 bits.
-  int exponent = 0;
-  double fraction = std::frexp(x, &exponent);
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  exponent -= 53;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto biased = static_cast<int>(bits >> 52);  // the sign bit is clear
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
   int zeros = std::countr_zero(mantissa);
   mantissa >>= zeros;
   exponent += zeros;
+
+  Digits d;
+  if (count <= kFastDigits && leadingDigitsFast(mantissa, exponent, count, d)) return d;
 
   // x = m x 2^-k = (m x 5^k) x 10^-k: the digits of a whole number and a shift.
   DecimalInteger whole(mantissa);
@@ -102,7 +160,6 @@ Digits exactDigits(double x, int count) {
     whole.multiplyPowerOfFive(-exponent);
     shift = exponent;
   }
-  Digits d;
   d.count = count;
   d.point = whole.digitCount() + shift;
   whole.leadingDigits(d.digit.data(), count);

@@ -68,6 +68,17 @@ int conversionDigits(Kind kind) {
   return kind == Kind::single ? 9 : 17;
 }
 
+// The value turned into decimal digits before it is rounded to the field.
+Digits converted(double value, Kind kind) {
+  Digits d;
+  if (value != 0) {
+    const int digits = conversionDigits(kind);
+    d = detail::exactDigits(std::fabs(value), digits + 1);
+    detail::roundDigits(d, digits);
+  }
+  return d;
+}
+
 void appendDigit(std::string& out, int digit) {
   out += static_cast<char>('0' + digit);
 }
@@ -101,13 +112,7 @@ void appendValue(std::string& out, const Field& f, const Number& n) {
   double value = n.kind == Kind::single ? static_cast<double>(toSingle(n.value)) : n.value;
   if (!std::isfinite(value)) throw Failure{6, 0};
   const bool negative = value < 0;
-  Digits converted;
-  if (value != 0) {
-    int digits = conversionDigits(n.kind);
-    converted = detail::exactDigits(std::fabs(value), digits + 1);
-    detail::roundDigits(converted, digits);
-  }
-  Digits d = converted;
+  Digits d = converted(value, n.kind);
   detail::roundDigits(d, d.point + f.decimals);
 
   const int whole = d.count > 0 ? std::max(0, d.point) : 0;  // digits before the point
@@ -117,7 +122,7 @@ void appendValue(std::string& out, const Field& f, const Number& n) {
   if (needed > f.before) {
     out += '%';
     if (needed - f.before > kMostOverflow) {
-      appendOverflowExponent(out, f, converted, negative, n.kind);
+      appendOverflowExponent(out, f, converted(value, n.kind), negative, n.kind);
       return;
     }
   } else {

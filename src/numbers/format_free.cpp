@@ -75,7 +75,7 @@ void appendFree(std::string& out, const Number& n) {
       appendWhole(out, n.value);
       break;
     case Kind::single:
-      appendFloating(out, static_cast<double>(static_cast<float>(n.value)), 7, 'E');
+      appendFloating(out, static_cast<double>(toSingle(n.value)), 7, 'E');
       break;
     case Kind::dbl:
       appendFloating(out, n.value, 16, 'D');

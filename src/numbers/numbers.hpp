@@ -41,13 +41,16 @@ void appendField(std::string& out, std::string_view field, const Number& n);
 /// A format text with its values, as the console and the report write it: literal text,
 /// fields in order, the format restarted when more values than fields are given, literal
 /// text after the last used field written up to the next field or the end. Fails with 5
-/// for a format without a field.
+/// for a format without a field or with any field of more than 24 positions, before
+/// anything is written; with no values it gives the text before the first field.
+/// A non-finite value fails with 6 (so does one in formatFree).
 std::string formatValues(std::string_view format, std::span<const Number> values);
 /// formatValues appended to `out`: a report can format every row into one reused buffer.
 void appendValues(std::string& out, std::string_view format, std::span<const Number> values);
 
 /// Result of reading a number: the value in the requested kind and the position in the text
-/// where reading stopped (the first character not taken).
+/// where reading stopped (the first character not taken). Blanks before and inside the
+/// number are taken, blanks after it are not: "12 abc" ends at 2, "1 2" at 3.
 struct ReadResult {
   Number number;
   std::size_t end = 0;
@@ -56,7 +59,8 @@ struct ReadResult {
 // number := [sign] digits ["." digits] [("E"|"D") [sign] digits] ["%"|"#"|"!"]
 //         | "&" ["H"|"O"] digits
 /// Reads a number from the start of `text`; blanks, tabs and line feeds are skipped.
-/// Fails with code 6 on overflow.
+/// An exponent letter counts only after a digit ("E5" reads nothing, "1E" reads 1).
+/// Fails with code 6 on overflow, never reads past the end of `text`.
 ReadResult readNumberText(std::string_view text, Kind kind);
 
 /// The largest whole number not above x, in the kind of x.

@@ -7,6 +7,8 @@
 
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
+#include "prediction/prediction.hpp"
+#include "realtime/realtime.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -37,8 +39,8 @@ console::Next notYetBuilt(console::Console&) {
 
 shell::Activities activities() {
   shell::Activities a;
-  a.prediction = notYetBuilt;
-  a.realtime = [](console::Console&, const std::string&) { return console::Next::mainMenu; };
+  a.prediction = prediction::runPredictionRequest;
+  a.realtime = realtime::runRealtimeTracking;
   a.elementEditor = notYetBuilt;
   a.stationEditor = notYetBuilt;
   return a;

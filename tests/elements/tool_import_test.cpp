@@ -173,7 +173,11 @@ TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
 TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
   write("K.DAT", "old contents");
   std::string many;
-  for (int i = 0; i < 21; ++i) many += setOfYear("S" + std::to_string(i), 99);
+  for (int i = 0; i < 21; ++i) {
+    std::string name = "S";  // built in two steps: GCC 12 -O3 warns falsely on "S" + text
+    name += std::to_string(i);
+    many += setOfYear(name, 99);
+  }
   write("many.tle", many);
   write("span.tle", setOfYear("NEW", 99) + setOfYear("OLD", 97));
   write("yearend.tle", setOfYear("A", 99) + setOfYear("B", 0));
@@ -194,7 +198,9 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
        "year 97, NEW (line 2) of year 99"},
       // The program compares two-digit years as numbers: 99 and 00 are not neighbours.
       {{"import", path("yearend.tle"), "--out", out}, 1, "the epochs span more than one year"},
-      {{"import", path("bad.tle"), "--out", out}, 1, "bad.tle:2: line 2 of the element set is missing"},
+      {{"import", path("bad.tle"), "--out", out},
+       1,
+       "bad.tle:2: line 2 of the element set is missing"},
       {{"import", path("span.tle"), "--beacon", "ISS", "--out", out},
        1,
        "--beacon: a beacon is given as NAME=MHZ"},

@@ -4,6 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace numbers::detail {
@@ -34,6 +37,24 @@ TEST(ExactDigits, LeadingDigitsOfTheExactBinaryValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(text(exactDigits(c.x, c.count)), c.expected);
+  }
+}
+
+TEST(ExactDigits, ShortAndLongDigitCountsAgree) {
+  // Up to 19 digits come from 128-bit arithmetic, more from the long multiplication.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    x = std::fabs(x);
+    if (!std::isfinite(x) || x == 0) continue;
+    for (int count : {8, 10, 17, 19}) {
+      Digits shortDigits = exactDigits(x, count);
+      Digits longDigits = exactDigits(x, 30);
+      longDigits.count = count;
+      ASSERT_EQ(text(shortDigits), text(longDigits)) << x << " " << count;
+    }
   }
 }
 

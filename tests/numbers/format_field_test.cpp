@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,34 @@ TEST(FormatField, OverflowUpToFourPositionsIsPlainThenExponent) {
       {"#", Number::single(3.4e38f), "%3E+38"},
       {"##", Number::single(9.96e20f), "%1.0E+21"},
   });
+}
+
+TEST(FormatField, FillsTheFieldExactlyAndReadsBackWithinHalfAUnit) {
+  const struct {
+    const char* field;
+    int decimals;
+  } fields[] = {{"###", 0},    {"#####", 0},       {"###.#", 1},  {"###.##", 2},
+                {"+##.##", 2}, {"###.#######", 7}, {"######", 0}, {"#.####", 4}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> magnitude(-7.0, 7.0);
+  for (int i = 0; i < 5000; ++i) {
+    double x = std::pow(10.0, magnitude(random)) * (i % 2 == 0 ? 1 : -1);
+    for (const auto& f : fields) {
+      for (const Number n : {Number::single(static_cast<float>(x)), Number::dbl(x)}) {
+        std::string text = formatField(f.field, n);
+        SCOPED_TRACE(std::string(f.field) + " <- " + formatFree(n) + " = " + text);
+        bool overflow = text[0] == '%';
+        if (!overflow) {
+          ASSERT_EQ(text.size(), std::strlen(f.field));
+        }
+        if (text.find('E') != std::string::npos || text.find('D') != std::string::npos) continue;
+        double back = readNumberText(overflow ? text.substr(1) : text, Kind::dbl).number.value;
+        double unit = std::pow(10.0, -f.decimals);
+        ASSERT_LE(std::fabs(back - n.value), 0.5 * unit * (1 + 1e-9) + std::fabs(n.value) * 1e-8);
+        ASSERT_EQ(text.find('-') != std::string::npos, n.value < 0);
+      }
+    }
+  }
 }
 
 TEST(FormatField, RejectsFieldsOfMoreThan24Positions) {

@@ -1,0 +1,85 @@
+// A year of predictions at one-minute steps for a low-orbit satellite, written to the
+// file with its rows and progress lines on the headless platform.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/platform/headless_platform.hpp"
+#include "orbit/model.hpp"
+#include "prediction/prediction.hpp"
+#include "prediction/report_sink.hpp"
+
+namespace {
+
+prediction::PredictionModel lowOrbitModel() {
+  prediction::PredictionModel model;
+  model.constants = orbit::setModelConstants();
+  model.station.latitude = 40.0f;
+  model.station.westLongitude = 75.0f;
+  model.station.heightM = 100.0;
+  model.station.label = "DL0ABC TESTSTATION";
+  model.stationVector = orbit::prepareStation(model.station, model.constants);
+  orbit::loadSiderealTable(87.0f, model.sidereal);
+  orbit::SatelliteEntry& e = model.table.entry(1);
+  e.name = "OSCAR-X";
+  e.epochYear = 87;
+  e.epochDay = 100.5;
+  e.inclination = 98.7f;
+  e.raan = 150.0f;
+  e.eccentricity = 0.0012f;
+  e.argPerigee = 80.0f;
+  e.meanAnomaly = 280.0f;
+  e.meanMotion = 14.2;
+  e.epochOrbit = 20000.0f;
+  e.beaconMHz = 145.8f;
+  model.table.count = 1;
+  return model;
+}
+
+void BM_YearToFile(benchmark::State& state) {
+  std::size_t rows = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    console::HeadlessPlatform platform;
+    console::Console con(platform);
+    prediction::PredictionModel model = lowOrbitModel();
+    prediction::PredictionRequest request;
+    request.entry = 1;
+    request.frequency = 145.8f;
+    request.startYear = 1987;
+    request.year2 = 87;
+    request.startText = "87/01/01 at 0000:00 H";
+    request.startDay = 1.0;
+    request.endDay = 366.0;
+    request.step = double(1.0f / 1440.0f);
+    request.sink = prediction::SinkKind::file;
+    request.drive = 'C';
+    prediction::ReportSink sink =
+        prediction::ReportSink::file(con, con.openOutput("C:SATDATA.TXT"));
+    platform.pushText("n");
+    state.ResumeTiming();
+
+    prediction::runPrediction(con, model, request, sink);
+
+    state.PauseTiming();
+    std::vector<std::uint8_t> file = platform.readFile("SATDATA.TXT");
+    bytes = file.size();
+    rows = 0;
+    for (std::size_t i = 0; i + 9 < file.size(); ++i) {
+      // A row starts a line with its time HHMM:SS.
+      if (file[i] == '\n' && file[i + 5] == ':' && file[i + 1] >= '0' && file[i + 1] <= '9') {
+        ++rows;
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows);
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_YearToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(console_clock_texts LIBS headless_platform)

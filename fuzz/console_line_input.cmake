@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(console_line_input LIBS headless_platform)

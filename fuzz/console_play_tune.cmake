@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(console_play_tune LIBS headless_platform)

@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(console_screen_image LIBS headless_platform)

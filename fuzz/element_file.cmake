@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(element_file LIBS elements station headless_platform)

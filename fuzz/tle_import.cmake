@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(tle_import LIBS elements_tool)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+
+#include "console/console.hpp"
+#include "orbit/model_types.hpp"
+
+namespace elements {
+
+inline constexpr int kTableEntries = 20;
+
+/// The satellites of one activity: entry k filled from record k, entries 1..count valid.
+struct SatelliteTable {
+  std::array<orbit::SatelliteEntry, kTableEntries> entries;
+  int count = 0;
+  int fileChannel = -1;  // the element file's channel, left open by the loader
+
+  /// Entry k, k from 1 to 20.
+  orbit::SatelliteEntry& entry(int k) { return entries.at(static_cast<std::size_t>(k - 1)); }
+  const orbit::SatelliteEntry& entry(int k) const {
+    return entries.at(static_cast<std::size_t>(k - 1));
+  }
+};
+
+enum class TableLoadOutcome { ok, stale };
+
+/// Fills the table from records 1 to 20 of SATKEP.DAT up to the first end mark (a name
+/// "END" before its first blank, or a name starting with a blank). An element set whose
+/// epoch year is neither `referenceYear` nor the year before, or that the model cannot
+/// compute, is refused with a message and a pause: outcome stale. The element file is
+/// left open in `fileChannel`.
+TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
+                                    SatelliteTable& table);
+
+/// The table name of a record's name field: the text before its first blank.
+std::string tableName(const std::string& nameField);
+
+}  // namespace elements

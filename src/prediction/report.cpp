@@ -1,0 +1,365 @@
+// The prediction run: the report's header and parameter block, the steps over the span
+// with their pages, orbit lines and rows, and the end of the run.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "numbers/numbers.hpp"
+#include "prediction/locations.hpp"
+#include "prediction/prediction.hpp"
+#include "prediction/progress_display.hpp"
+
+namespace prediction {
+
+using numbers::Number;
+
+namespace {
+
+constexpr std::string_view kColumnHeader1 =
+    " U.T.C.    AZ    EL  DOPPLER   RANGE   HEIGHT  LAT.  LONG.  PHASE";
+constexpr std::string_view kColumnHeader2 =
+    "HHMM:SS   dgr:  dgr:   Hz       km       km    dgr.   dgr.  <256>";
+constexpr std::string_view kRowFirstPart = "   ###   ###  #####";
+constexpr std::string_view kRowSecondPart = "    #####    #####  ###.#  ###.#  ###";
+
+struct MonthLength {
+  std::string_view name;
+  float days;
+};
+
+constexpr std::array<MonthLength, 12> kMonths{{{"JANUARY", 31},
+                                               {"FEBRUARY", 28},
+                                               {"MARCH", 31},
+                                               {"APRIL", 30},
+                                               {"MAY", 31},
+                                               {"JUNE", 30},
+                                               {"JULY", 31},
+                                               {"AUGUST", 31},
+                                               {"SEPTEMBER", 30},
+                                               {"OCTOBER", 31},
+                                               {"NOVEMBER", 30},
+                                               {"DECEMBER", 31}}};
+
+bool divisibleByFour(float year) {
+  float quarter = year * 0.25f;
+  return quarter == numbers::floorValue(quarter);
+}
+
+char characterOfCode(double code) {
+  std::int16_t c = numbers::roundToInteger(code);
+  if (c < 0 || c > 255) throw numbers::Failure{5, 0};
+  return static_cast<char>(static_cast<unsigned char>(c));
+}
+
+// The time of day of a step as HHMM:SS, from whole seconds of the day.
+std::string timeOfDay(double T, float D) {
+  double F = T - double(D);
+  float S = static_cast<float>(numbers::floorValue(86400.0 * F));
+  float H = numbers::floorValue(S / 3600.0f + 0.000001f);
+  double rest = double(S) - 3600.0 * double(H);
+  float M = static_cast<float>(numbers::floorValue(rest / 60.0 + 0.000001));
+  float Sc = static_cast<float>(rest - 60.0 * double(M));
+  return twoDigits(H) + twoDigits(M) + ":" + twoDigits(Sc);
+}
+
+// Writes one report: the steps share this state.
+class ReportWriter {
+ public:
+  ReportWriter(PredictionModel& model, const PredictionRequest& request, ReportSink& sink)
+      : model_(model), request_(request), sink_(sink), entry_(model.table.entry(request.entry)) {}
+
+  void header();
+  void parameterBlock(const orbit::OrbitState& start);
+  void pageHeader(float D);
+  void orbitLine(float orbitNumber);
+  void row(double T, float D, const orbit::SatelliteFix& fix);
+
+  orbit::SatelliteEntry& entry() { return entry_; }
+
+ private:
+  PredictionModel& model_;
+  const PredictionRequest& request_;
+  ReportSink& sink_;
+  orbit::SatelliteEntry& entry_;
+  float page_ = 0;
+};
+
+void ReportWriter::header() {
+  sink_.lineEnd();
+  sink_.text("ORBIT DATA for   ");
+  sink_.text(entry_.name);
+  sink_.lineEnd();
+  sink_.lineEnd();
+  sink_.text("Referenz Epoche = ");
+  sink_.number(Number::single(entry_.epochYear));
+  sink_.text(" +");
+  sink_.number(Number::dbl(entry_.epochDay));
+  sink_.lineEnd();
+  sink_.text("START PERIOD");
+  sink_.number(Number::single(request_.year2));
+  sink_.text(" +");
+  sink_.number(Number::dbl(request_.startDay));
+  sink_.text(" = ");
+  sink_.text(request_.startText);
+  sink_.lineEnd();
+  sink_.lineEnd();
+  sink_.text("Parameter");
+  sink_.tab(20);
+  sink_.text("Reference");
+  sink_.tab(40);
+  sink_.text("Start");
+  sink_.lineEnd();
+}
+
+void ReportWriter::parameterBlock(const orbit::OrbitState& start) {
+  auto line = [&](std::string_view label, Number reference, std::optional<Number> atStart) {
+    sink_.text(label);
+    sink_.tab(20);
+    sink_.number(reference);
+    if (atStart) {
+      sink_.tab(40);
+      sink_.number(*atStart);
+    }
+    sink_.lineEnd();
+  };
+  float d = model_.constants.degree;
+  line("Orbit Number ", Number::single(entry_.epochOrbit), Number::single(start.orbitNumber));
+  line("Mean Anomaly ", Number::single(entry_.meanAnomaly),
+       Number::single(start.meanAnomalyNow / d));
+  line("Inclination  ", Number::single(entry_.inclination), std::nullopt);
+  line("Eccentricity ", Number::single(entry_.eccentricity), std::nullopt);
+  line("Mean Motion  ", Number::dbl(entry_.meanMotion), std::nullopt);
+  line("S.M.A.,km    ", Number::single(entry_.semiMajorAxis), std::nullopt);
+  line("Arg. Perigee ", Number::single(entry_.argPerigee), Number::single(start.argPerigeeNow));
+  line("R. A. A. N.  ", Number::single(entry_.raan), Number::single(start.raanNow));
+  line("Freq.,MHz    ", Number::single(request_.frequency), std::nullopt);
+}
+
+void ReportWriter::pageHeader(float D) {
+  const orbit::GroundStation& station = model_.station;
+  sink_.pageSeparator();
+  sink_.text(station.label);
+  sink_.text("  W.LONG.=");
+  sink_.number(Number::single(station.westLongitude));
+  sink_.text(" LATITUDE=");
+  sink_.number(Number::single(station.latitude));
+  sink_.text("Height=");
+  sink_.number(Number::dbl(station.heightM));
+  page_ = page_ + 1.0f;
+  sink_.tab(71);
+  sink_.text("Page  ");
+  sink_.number(Number::single(page_));
+  sink_.lineEnd();
+
+  sink_.tab(14);
+  sink_.text(" - - Minnimal Ant.Elevation = ");
+  sink_.number(Number::single(request_.minElevation));
+  sink_.text("Degrees-");
+  sink_.lineEnd();
+  sink_.lineEnd();
+
+  MonthDay date = monthAndDay(D, entry_.epochYear);
+  sink_.tab(14);
+  sink_.text("- - DAY No.");
+  sink_.number(Number::single(D));
+  sink_.text("- - -  ");
+  sink_.number(Number::single(date.day));
+  sink_.text(". ");
+  sink_.text(date.month);
+  sink_.number(Number::single(pageYear(request_, date)));
+  sink_.text("- - -");
+  sink_.lineEnd();
+  sink_.lineEnd();
+
+  sink_.text(kColumnHeader1);
+  sink_.lineEnd();
+  sink_.text(kColumnHeader2);
+  sink_.lineEnd();
+}
+
+void ReportWriter::orbitLine(float orbitNumber) {
+  sink_.tab(20);
+  sink_.text("- - - ORBIT  No.");
+  sink_.number(Number::single(orbitNumber));
+  sink_.text("- - -");
+  sink_.lineEnd();
+}
+
+void ReportWriter::row(double T, float D, const orbit::SatelliteFix& fix) {
+  float doppler = orbit::dopplerShift(fix.rangeRate, request_.frequency, model_.constants);
+  float height = fix.radius - model_.constants.earthRadius;
+  sink_.text(timeOfDay(T, D));
+  std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
+                              Number::single(doppler)};
+  sink_.formatted(kRowFirstPart, first, false);
+  std::array<Number, 5> second{Number::single(fix.range), Number::single(height),
+                               Number::single(fix.subLatitude),
+                               Number::single(fix.subWestLongitude), Number::single(fix.phase)};
+  sink_.formatted(kRowSecondPart, second, true);
+}
+
+void blankRow(console::Console& con, bool endsLine) {
+  con.print(std::string(79, ' '));
+  if (endsLine) con.newLine();
+}
+
+}  // namespace
+
+std::string twoDigits(float x) {
+  float tens = numbers::floorValue(x / 10.0f);
+  std::string text;
+  text += characterOfCode(double(48.0f + tens));
+  text += characterOfCode(double((48.0f - 10.0f * tens) + x));
+  return text;
+}
+
+float twoDigitYear(float year) {
+  float hundreds = year / 100.0f;
+  return numbers::floorValue(100.0f * (hundreds - numbers::floorValue(hundreds)) + 0.1f);
+}
+
+MonthDay monthAndDay(float dayNumber, float epochYear) {
+  float R = dayNumber;
+  float Y = epochYear;
+  // Whole four-year cycles (1461 days each, one leap year in any four) are skipped at
+  // once, so that an absurd day number cannot keep the loop going for ages.
+  constexpr float kFourYears = 1461.0f;
+  if (R > 4.0f * kFourYears) {
+    double cycles = std::floor((double(R) - 1.0) / 1461.0);
+    R = static_cast<float>(double(R) - cycles * 1461.0);
+    Y = static_cast<float>(double(Y) + 4.0 * cycles);
+  }
+  for (;;) {
+    for (const MonthLength& m : kMonths) {
+      float length = m.days;
+      if (m.name == "FEBRUARY" && divisibleByFour(Y)) length = 29.0f;
+      R = R - length;
+      if (R <= 0.0f) return {m.name, R + length, Y};
+    }
+    Y = Y + 1.0f;
+  }
+}
+
+float pageYear(const PredictionRequest& request, const MonthDay& date) {
+  return request.startYear + (date.year - request.year2);
+}
+
+bool stepIsUsable(double startDay, double endDay, double step) {
+  if (!(step > 0.0)) return false;
+  double steps = std::ceil((endDay - startDay) / step);
+  return steps <= kMaxSteps;
+}
+
+console::Next runPrediction(console::Console& con, PredictionModel& model,
+                            const PredictionRequest& request, ReportSink& sink) {
+  ReportWriter writer(model, request, sink);
+  orbit::SatelliteEntry& entry = writer.entry();
+  const orbit::ModelConstants& mc = model.constants;
+
+  // Header.
+  con.step(kLocReportHeader);
+  writer.header();
+
+  // Day count and start values. T and the end are on the epoch year's count.
+  double shift = double(orbit::epochShift(request.year2, entry.epochYear));
+  double T = request.startDay + shift;
+  double endT = request.endDay + shift;
+  float G0 = orbit::siderealValue(model.sidereal, entry.epochYear);
+  std::optional<ProgressDisplay> progress;
+  if (request.sink != SinkKind::screen) {
+    progress.emplace(con, request.startDay, request.endDay, shift);
+  }
+  orbit::ProgressLines* lines = progress ? &*progress : nullptr;
+  orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
+  orbit::OrbitState start = orbit::propagate(entry, oc, mc, T, lines);
+  // The start instant is located too (not written), so that the first step's range rate
+  // is a true difference to the instant one step before it.
+  orbit::RangeRateMemory memory;
+  orbit::locate(entry, oc, start, model.stationVector, mc, G0, T, &memory);
+
+  // Parameter block.
+  writer.parameterBlock(start);
+
+  // Steps: startDay + k * step for k = 1, 2, ... until the first one not before the end.
+  // A step too small to move T on is stopped by the step count.
+  double stepLimit = std::ceil((request.endDay - request.startDay) / request.step);
+  stepLimit = std::isfinite(stepLimit) ? std::clamp(stepLimit, 1.0, kMaxSteps) : kMaxSteps;
+  stepLimit = 2.0 * stepLimit + 2.0;
+  std::optional<float> lastDay;
+  std::optional<float> lastOrbit;
+  for (double k = 1; k <= stepLimit; k += 1) {
+    con.step(kLocReportStep);
+    T = T + request.step;
+    float D = static_cast<float>(numbers::floorValue(T));
+    oc = orbit::prepareOrbit(entry, mc);
+    orbit::OrbitState state = orbit::propagate(entry, oc, mc, T, lines);
+    if (lastDay != D) {
+      lastDay.reset();
+      lastOrbit.reset();
+    }
+    orbit::SatelliteFix fix =
+        orbit::locate(entry, oc, state, model.stationVector, mc, G0, T, &memory);
+    if (fix.elevation >= request.minElevation) {
+      con.step(kLocReportRow);
+      // A blocking printer write comes next: the screen shows this step while it waits.
+      if (progress && request.sink == SinkKind::printer) progress->update();
+      if (!(lastDay == D && lastOrbit == fix.orbitNumber)) {
+        if (lastDay != D) {
+          writer.pageHeader(D);
+          lastDay = D;
+        }
+        writer.orbitLine(fix.orbitNumber);
+      }
+      lastOrbit = fix.orbitNumber;
+      writer.row(T, D, fix);
+    }
+    if (!(T < endT)) break;
+  }
+
+  // End of the run. The report is complete on its channel (the file with its end byte)
+  // before the messages say so.
+  con.step(kLocReportEnd);
+  if (progress) progress->update();
+  sink.pageSeparator();
+  sink.lineEnd();
+  sink.close();
+  if (request.sink != SinkKind::screen) {
+    con.setCursor(18, 60);
+    con.playTune("CEGC");
+    con.setColors(10);
+    con.printLine("END OF CALCULATION!");
+    con.setCursor(20, 4);
+    if (request.sink == SinkKind::file) {
+      con.print("*** NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE ");
+      con.print(std::string(1, request.drive));
+      con.printLine(": ***");
+    }
+  }
+  con.closeAll();
+  con.setFailureHandler(console::FailureHandler::report);
+  con.setCursor(21, 1);
+  blankRow(con, true);
+  blankRow(con, true);
+  blankRow(con, true);
+  blankRow(con, false);
+  con.setCursor(22, 2);
+  con.setColors(14);
+  con.printLine("Do YOU have another REQUEST ?  (Y/N) ");
+  con.newLine();
+  con.print("or do YOU want to return to the MAIN MENU !");
+
+  // Another request or the main menu.
+  con.step(kLocAnotherRequest);
+  for (;;) {
+    std::string key = con.waitKey();
+    if (key == "Y" || key == "y") return console::Next::prediction;
+    if (key == "N" || key == "n") {
+      con.closeAll();
+      return console::Next::mainMenu;
+    }
+    con.beep();
+  }
+}
+
+}  // namespace prediction

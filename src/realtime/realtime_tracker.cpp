@@ -1,0 +1,264 @@
+#include "realtime/realtime_tracker.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "realtime/locations.hpp"
+#include "realtime/table_view.hpp"
+#include "station/station_file.hpp"
+
+namespace realtime {
+
+namespace {
+
+using console::FunctionKey;
+
+constexpr int kRefusalPause = 6000;
+constexpr std::string_view kEscape = "\x1b";
+constexpr int kBottomRow = 25;
+constexpr int kBottomBlanks = 79;
+constexpr int kSelectedColumn = 69;
+constexpr std::size_t kNameLength = 10;
+
+// A name left-justified in exactly 10 characters: cut after the 10th, padded with blanks.
+std::string nameField(std::string_view name) {
+  std::string field(name.substr(0, kNameLength));
+  field.resize(kNameLength, ' ');
+  return field;
+}
+
+}  // namespace
+
+RealtimeTracker::RealtimeTracker(console::Console& con, std::string displayDate)
+    : con_(con), map_(con), displayDate_(std::move(displayDate)) {}
+
+RealtimeTracker::~RealtimeTracker() {
+  // Only a failure leaves with the handlers still set; they point into this object.
+  if (!keysHeld_) return;
+  try {
+    releaseKeys();
+  } catch (...) {
+  }
+}
+
+console::Next RealtimeTracker::run() {
+  if (!setUp()) return console::Next::mainMenu;
+  return table_.count == 0 ? idleLoop() : stepLoop();
+}
+
+bool RealtimeTracker::setUp() {
+  con_.step(kLocMarkerTiles);
+  map_.prepareMarkerTiles();
+
+  con_.step(kLocModelAndStation);
+  constants_ = orbit::setModelConstants();
+  station_ = station::loadGroundStation(con_);
+  stationVector_ = orbit::prepareStation(station_, constants_);
+
+  // The clock's year and the year before must be in the sidereal table.
+  con_.step(kLocSiderealCheck);
+  con_.clearScreen();
+  float year = orbit::dateYear(con_.dateText());
+  if (orbit::loadSiderealTable(year, sidereal_) != orbit::SiderealCheck::ok) {
+    con_.print(orbit::kRealtimeSiderealRefusal);
+    con_.newLine();
+    con_.pause(kRefusalPause);
+    return false;
+  }
+
+  // The element sets, admitted against the same year; a stale one has shown its message.
+  con_.step(kLocTableLoad);
+  if (elements::loadSatelliteTable(con_, year, table_) == elements::TableLoadOutcome::stale) {
+    return false;
+  }
+
+  // F9 is stopped and F10 off until the first event window opens them.
+  con_.step(kLocKeyHandlers);
+  keysHeld_ = true;
+  con_.setKeyHandler(FunctionKey::f9, [this] { onF9(); });
+  con_.keyStop(FunctionKey::f9);
+  con_.setKeyHandler(FunctionKey::f10, [this] { onF10(); });
+  con_.keyOff(FunctionKey::f10);
+
+  viewMode_ = ViewMode::table;
+  selection_ = Selection::none;
+  con_.step(kLocTableScreen);
+  buildTableScreen(con_, station_.label);
+  headerRow_ = 6;
+  if (table_.count == 0) showNoSatellites(con_);
+  return true;
+}
+
+console::Next RealtimeTracker::stepLoop() {
+  for (;;) {
+    int n = table_.count;
+    std::string passStartTime = con_.timeText();
+    for (int i = 1; i <= n; ++i) {
+      con_.step(kLocPoll);
+      if (escapePressed()) return leave();
+      con_.step(kLocFix);
+      orbit::SatelliteFix fix = fixAtClock(i);
+      if (viewMode_ == ViewMode::map) {
+        con_.step(kLocPlot);
+        map_.plotSatellite(i, fix);
+      }
+      outputStep(i, fix);
+    }
+    ++pass_;
+    if (restUntilNextSecond(passStartTime)) return leave();
+  }
+}
+
+console::Next RealtimeTracker::idleLoop() {
+  // Nothing to compute: the keyboard is still polled, so Escape leaves as usual.
+  for (;;) {
+    con_.step(kLocPoll);
+    if (escapePressed()) return leave();
+    con_.step(kLocRest);
+    con_.rest(kIdleRestMicros);
+  }
+}
+
+bool RealtimeTracker::escapePressed() {
+  // Any other key, ordinary or extended, is dropped.
+  return con_.pollKey() == kEscape;
+}
+
+orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
+  // Date and time are two readings; when midnight falls between them the time is read
+  // again, so that a fix never pairs the old date with the new day's time.
+  std::string date = con_.dateText();
+  std::string time = con_.timeText();
+  if (std::string again = con_.dateText(); again != date) {
+    date = std::move(again);
+    time = con_.timeText();
+  }
+  return orbit::realtimeFix(table_.entry(i), constants_, stationVector_, sidereal_, date, time);
+}
+
+void RealtimeTracker::outputStep(int i, const orbit::SatelliteFix& fix) {
+  con_.step(kLocEventWindow);
+  eventWindow();
+  if (rebuildPending_) {
+    con_.step(kLocRebuild);
+    rebuildScreen();
+  }
+  if (viewMode_ == ViewMode::table) {
+    writeTableOutput(i, fix);
+  } else {
+    writeMapOutput(i, fix);
+  }
+}
+
+void RealtimeTracker::eventWindow() {
+  // One action per window: a pending F9 wins, a pending F10 waits for the next window then.
+  handlerRan_ = false;
+  con_.keyOn(FunctionKey::f9);
+  if (!handlerRan_) con_.keyOn(FunctionKey::f10);
+  con_.keyStop(FunctionKey::f10);
+  con_.keyStop(FunctionKey::f9);
+}
+
+void RealtimeTracker::onF9() {
+  handlerRan_ = true;
+  if (viewMode_ == ViewMode::table) {
+    viewMode_ = ViewMode::map;
+  } else {
+    viewMode_ = ViewMode::table;
+    map_.saveMapPicture();
+  }
+  rebuildPending_ = true;
+}
+
+void RealtimeTracker::onF10() {
+  handlerRan_ = true;
+  selection_ = viewMode_ == ViewMode::map ? Selection::asking : Selection::none;
+}
+
+void RealtimeTracker::rebuildScreen() {
+  con_.clearScreen();
+  rebuildPending_ = false;
+  if (viewMode_ == ViewMode::table) {
+    buildTableScreen(con_, station_.label);
+    headerRow_ = 6;
+  } else {
+    map_.buildMapScreen(station_, displayDate_);
+    headerRow_ = 22;
+  }
+}
+
+void RealtimeTracker::writeTableOutput(int i, const orbit::SatelliteFix& fix) {
+  // Satellites past the 15th take the shared row in turn, one of them in each pass.
+  if (i > kOwnRows) {
+    int sharing = table_.count - kOwnRows;
+    if (i != kOwnRows + 1 + static_cast<int>(pass_ % sharing)) return;
+  }
+  con_.step(kLocTableRow);
+  const orbit::SatelliteEntry& entry = table_.entry(i);
+  TableRow row{tableRow(i), entry.name, fix.fixTimeText, rowValues(fix), fix.elevation};
+  writeTableRow(con_, row, displayDate_);
+}
+
+void RealtimeTracker::writeMapOutput(int i, const orbit::SatelliteFix& fix) {
+  if (selection_ == Selection::asking) {
+    con_.step(kLocQuestion);
+    askSingleSatellite();
+  }
+  const orbit::SatelliteEntry& entry = table_.entry(i);
+  if (selection_ == Selection::selected) {
+    if (nameField(entry.name) != selectedName_) return;
+    con_.setCursor(kBottomRow, kSelectedColumn);
+    con_.print("SELECTED");
+  }
+  con_.step(kLocMapDataLine);
+  writeMapDataLine(con_, entry.name, rowValues(fix));
+}
+
+void RealtimeTracker::askSingleSatellite() {
+  con_.setCursor(kBottomRow, 1);
+  con_.spaces(kBottomBlanks);
+  con_.setCursor(kBottomRow, 1);
+  std::string answer = con_.readLine("WHICH SATELLITE ?", false, true);
+  if (answer.empty()) {
+    selection_ = Selection::none;
+  } else {
+    selectedName_ = nameField(answer);
+    selection_ = Selection::selected;
+  }
+  con_.setCursor(kBottomRow, 1);
+  con_.spaces(kBottomBlanks);
+}
+
+bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
+  // The rows only change with the clock's second: rather than recompute the same second
+  // again, rest in short slices until it changes. The keyboard is polled after each slice
+  // as at the start of a step (Escape leaves, other keys are dropped), and a slice cut
+  // short by a key (a trapped F9 or F10) ends the rest, so keys are acted on at once.
+  console::Platform& platform = con_.platform();
+  while (con_.timeText() == passStartTime) {
+    std::int64_t before = platform.nowMicros();
+    con_.step(kLocRest);
+    con_.rest(kRestSliceMicros);
+    std::string key = con_.pollKey();
+    if (key == kEscape) return true;
+    if (!key.empty() || platform.nowMicros() - before < kRestSliceMicros) return false;
+  }
+  return false;
+}
+
+void RealtimeTracker::releaseKeys() {
+  keysHeld_ = false;
+  con_.keyOff(FunctionKey::f9);
+  con_.keyOff(FunctionKey::f10);
+  con_.setKeyHandler(FunctionKey::f9, {});
+  con_.setKeyHandler(FunctionKey::f10, {});
+}
+
+console::Next RealtimeTracker::leave() {
+  // Escape: every file closed, and F9/F10 back off as the main menu expects them.
+  con_.closeAll();
+  releaseKeys();
+  return console::Next::mainMenu;
+}
+
+}  // namespace realtime

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/next.hpp"
+#include "elements/satellite_table.hpp"
+#include "orbit/model.hpp"
+#include "orbit/model_types.hpp"
+#include "realtime/map_view.hpp"
+
+namespace realtime {
+
+enum class ViewMode { table, map };
+enum class Selection { none, asking, selected };
+
+/// The realtime mode: its set-up, its step loop over the satellites, the F9/F10 event
+/// window and the two views. Created on entry and dropped on exit.
+class RealtimeTracker {
+ public:
+  RealtimeTracker(console::Console& con, std::string displayDate);
+  ~RealtimeTracker();
+  RealtimeTracker(const RealtimeTracker&) = delete;
+  RealtimeTracker& operator=(const RealtimeTracker&) = delete;
+
+  /// Sets up and tracks until Escape; returns where the program goes next (the main menu).
+  console::Next run();
+
+  /// Real time the loop rests in one go while it waits for the clock's next second.
+  static constexpr std::int64_t kRestSliceMicros = 25'000;
+  /// Real time it rests in one go while the table is empty (it wakes on a key).
+  static constexpr std::int64_t kIdleRestMicros = 250'000;
+
+ private:
+  bool setUp();
+  console::Next stepLoop();
+  console::Next idleLoop();
+  bool escapePressed();
+  void outputStep(int i, const orbit::SatelliteFix& fix);
+  void eventWindow();
+  void onF9();
+  void onF10();
+  void rebuildScreen();
+  void askSingleSatellite();
+  void writeTableOutput(int i, const orbit::SatelliteFix& fix);
+  void writeMapOutput(int i, const orbit::SatelliteFix& fix);
+  orbit::SatelliteFix fixAtClock(int i);
+  bool restUntilNextSecond(const std::string& passStartTime);
+  void releaseKeys();
+  console::Next leave();
+
+  console::Console& con_;
+  MapView map_;
+  std::string displayDate_;
+
+  ViewMode viewMode_ = ViewMode::table;
+  Selection selection_ = Selection::none;
+  std::string selectedName_;  // exactly 10 characters once chosen
+  bool rebuildPending_ = false;
+  int headerRow_ = 6;
+
+  bool handlerRan_ = false;  // a key handler ran in the current event window
+  bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
+  long pass_ = 0;            // passes over the satellites so far, turns the shared row
+
+  orbit::ModelConstants constants_{};
+  orbit::GroundStation station_{};
+  orbit::StationVector stationVector_{};
+  orbit::SiderealTable sidereal_{};
+  elements::SatelliteTable table_{};
+};
+
+}  // namespace realtime

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "console/console.hpp"
+#include "console/platform/headless_platform.hpp"
+
+namespace console {
+namespace {
+
+int failureCode(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
+  std::vector<std::uint8_t> out;
+  for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+  return out;
+}
+
+class Files : public ::testing::Test {
+ protected:
+  HeadlessPlatform platform;
+  Console con{platform};
+};
+
+TEST_F(Files, CheckFileFindsOrFailsWith53) {
+  platform.writeFile("SATGRD.DAT", bytes({1}));
+  EXPECT_EQ(failureCode([&] { con.checkFile("SATGRD.DAT"); }), 0);
+  EXPECT_EQ(failureCode([&] { con.checkFile("SATKEP.DAT"); }), 53);
+  EXPECT_EQ(failureCode([&] { con.checkFile("../SATKEP.DAT"); }), 64);
+}
+
+TEST_F(Files, RecordsReadPastTheEndAsZeroAndWritesExtend) {
+  platform.writeFile("R.DAT", bytes({1, 2, 3, 4, 5, 6}));
+  int ch = con.openRecordFile("R.DAT", 4);
+  EXPECT_EQ(con.readRecord(ch, 1), bytes({1, 2, 3, 4}));
+  EXPECT_EQ(con.readRecord(ch, 2), bytes({5, 6, 0, 0}));
+  EXPECT_EQ(con.readRecord(ch, 9), bytes({0, 0, 0, 0}));
+  con.writeRecords(ch, 4, bytes({7, 7, 7, 7, 8, 8, 8, 8}));
+  con.flushFile(ch);
+  std::vector<std::uint8_t> file = platform.readFile("R.DAT");
+  ASSERT_EQ(file.size(), 20u);
+  EXPECT_EQ(file[5], 6);
+  EXPECT_EQ(file[8], 0);  // the gap reads as zero
+  EXPECT_EQ(file[12], 7);
+  EXPECT_EQ(file[19], 8);
+  EXPECT_EQ(failureCode([&] { con.readRecord(ch, 0); }), 63);
+  EXPECT_EQ(failureCode([&] { con.writeRecords(ch, 1, bytes({1, 2, 3})); }), 5);
+  con.closeFile(ch);
+  EXPECT_EQ(failureCode([&] { con.readRecord(ch, 1); }), 52);
+}
+
+TEST_F(Files, RecordFileMustExistAndIsNeverTruncated) {
+  EXPECT_EQ(failureCode([&] { con.openRecordFile("SATKEP.DAT", 56); }), 53);
+  platform.writeFile("K.DAT", bytes({9, 9, 9, 9, 9, 9}));
+  int ch = con.openRecordFile("K.DAT", 2);
+  con.writeRecords(ch, 1, bytes({1, 1}));
+  con.closeAll();
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({1, 1, 9, 9, 9, 9}));
+}
+
+TEST_F(Files, ReplaceRecordFileSwapsTheWholeContents) {
+  platform.writeFile("K.DAT", bytes({1, 2, 3, 4, 5, 6}));
+  int ch = con.openRecordFile("K.DAT", 2);
+  con.replaceRecordFile(ch, bytes({7, 8}));
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8}));
+  EXPECT_FALSE(platform.fileExists("K.DAT.new"));
+  // The channel goes on with the new file.
+  con.writeRecords(ch, 2, bytes({9, 9}));
+  EXPECT_EQ(con.readRecord(ch, 1), bytes({7, 8}));
+  con.closeFile(ch);
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8, 9, 9}));
+}
+
+TEST_F(Files, WriteProtectedRecordFileReadsButRefusesWrites) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anyway";
+  platform.writeFile("RO.DAT", bytes({4, 2}));
+  std::filesystem::permissions(platform.directory() + "RO.DAT", std::filesystem::perms::owner_read);
+  int ch = con.openRecordFile("RO.DAT", 2);
+  EXPECT_EQ(con.readRecord(ch, 1), bytes({4, 2}));
+  EXPECT_EQ(failureCode([&] { con.writeRecords(ch, 1, bytes({0, 0})); }), 70);
+}
+
+TEST_F(Files, OutputFileOnADrive) {
+  int ch = con.openOutput("a:SATDATA.TXT");
+  con.writeOutput(ch, "LINE\r\n");
+  con.writeOutput(ch, "\x1a");
+  con.closeFile(ch);
+  std::vector<std::uint8_t> file = platform.readFile("SATDATA.TXT");
+  EXPECT_EQ(std::string(file.begin(), file.end()), "LINE\r\n\x1a");
+  // A new file replaces an old one.
+  ch = con.openOutput("B:SATDATA.TXT");
+  con.closeFile(ch);
+  EXPECT_TRUE(platform.readFile("SATDATA.TXT").empty());
+}
+
+TEST_F(Files, DrivesThatAreNotReady) {
+  platform.setDrive('C', std::nullopt);
+  platform.setDrive('D', platform.directory() + "missing");
+  EXPECT_EQ(failureCode([&] { con.openOutput("C:SATDATA.TXT"); }), 71);
+  EXPECT_EQ(failureCode([&] { con.openOutput("D:SATDATA.TXT"); }), 71);
+  EXPECT_EQ(failureCode([&] { con.openOutput("Q:SATDATA.TXT"); }), 71);
+  EXPECT_EQ(failureCode([&] { con.openOutput("A:"); }), 64);
+  EXPECT_EQ(failureCode([&] { con.openOutput("COM1:"); }), 68);
+  if (::geteuid() != 0) {
+    std::filesystem::create_directory(platform.directory() + "ro");
+    std::filesystem::permissions(platform.directory() + "ro", std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_exec);
+    platform.setDrive('E', platform.directory() + "ro");
+    EXPECT_EQ(failureCode([&] { con.openOutput("E:SATDATA.TXT"); }), 71);
+  }
+}
+
+TEST_F(Files, PrinterChannel) {
+  int ch = con.openOutput("LPT1:");
+  con.writeOutput(ch, "\x0c\x07PAGE\r\n");
+  EXPECT_EQ(platform.printed(), bytes({12, 7, 'P', 'A', 'G', 'E', 13, 10}));
+  platform.setPrinterFailure(27);
+  EXPECT_EQ(failureCode([&] { con.writeOutput(ch, "X"); }), 27);
+}
+
+TEST_F(Files, PrinterPort) {
+  EXPECT_EQ(con.printerPortAddress(), 0);
+  platform.setPrinter(0x378, 0xDF);
+  EXPECT_EQ(con.printerPortAddress(), 0x378);
+  EXPECT_EQ(con.readPort(0x379), 0xDF);
+}
+
+TEST_F(Files, ResetClosesEveryChannel) {
+  platform.writeFile("K.DAT", bytes({1, 2}));
+  int ch = con.openRecordFile("K.DAT", 2);
+  int out = con.openOutput("SATDATA.TXT");
+  con.resetProgramState();
+  EXPECT_EQ(failureCode([&] { con.readRecord(ch, 1); }), 52);
+  EXPECT_EQ(failureCode([&] { con.writeOutput(out, "x"); }), 52);
+  EXPECT_EQ(con.openRecordFile("K.DAT", 2), 1);  // channel numbers start again
+}
+
+}  // namespace
+}  // namespace console
