@@ -121,7 +121,7 @@ timespec asTimespec(std::int64_t micros) {
 TerminalPlatform::TerminalPlatform()
     : shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("orbitdesk needs a terminal");
+    throw std::runtime_error("standard input and output must be a terminal");
   }
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -141,6 +141,7 @@ TerminalPlatform::TerminalPlatform()
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
+  typeahead(-1);  // draw every frame whole; keys are read between frames anyway
   curs_set(0);
   if (has_colors()) {
     start_color();
