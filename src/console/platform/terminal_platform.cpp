@@ -351,8 +351,8 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     if (wakeOnKey && active_) {
       pollfd in{STDIN_FILENO, POLLIN, 0};
       int ready = ppoll(&in, 1, &ts, nullptr);
-      if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(in.revents & POLLIN)) {
-        gEndSignal = SIGHUP;  // the terminal has gone
+      if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        gEndSignal = SIGHUP;  // the terminal has gone: end instead of waking again and again
       }
     } else {
       nanosleep(&ts, nullptr);
