@@ -79,6 +79,32 @@ TEST_F(Files, ReplaceRecordFileSwapsTheWholeContents) {
   EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8, 9, 9}));
 }
 
+TEST_F(Files, ReplaceRecordFileKeepsLinksAndPermissions) {
+  namespace fs = std::filesystem;
+  const std::string dir = platform.directory();
+  // A data file kept elsewhere and linked in: the linked file gets the new contents.
+  fs::create_directory(dir + "store");
+  platform.writeFile("store/K.DAT", bytes({1, 2, 3, 4}));
+  fs::create_symlink("store/K.DAT", dir + "K.DAT");
+  int ch = con.openRecordFile("K.DAT", 2);
+  con.replaceRecordFile(ch, bytes({7, 8}));
+  con.writeRecords(ch, 2, bytes({9, 9}));
+  con.closeFile(ch);
+  EXPECT_TRUE(fs::is_symlink(dir + "K.DAT"));
+  EXPECT_EQ(platform.readFile("store/K.DAT"), bytes({7, 8, 9, 9}));
+  EXPECT_FALSE(platform.fileExists("K.DAT.new"));
+
+  // A plain file keeps its permission bits.
+  platform.writeFile("P.DAT", bytes({1, 2}));
+  fs::permissions(dir + "P.DAT", fs::perms::owner_read | fs::perms::owner_write);
+  ch = con.openRecordFile("P.DAT", 2);
+  con.replaceRecordFile(ch, bytes({5, 6}));
+  con.closeFile(ch);
+  EXPECT_EQ(fs::status(dir + "P.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(platform.readFile("P.DAT"), bytes({5, 6}));
+}
+
 TEST_F(Files, WriteProtectedRecordFileReadsButRefusesWrites) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anyway";
   platform.writeFile("RO.DAT", bytes({4, 2}));
@@ -111,8 +137,9 @@ TEST_F(Files, DrivesThatAreNotReady) {
   EXPECT_EQ(failureCode([&] { con.openOutput("COM1:"); }), 68);
   if (::geteuid() != 0) {
     std::filesystem::create_directory(platform.directory() + "ro");
-    std::filesystem::permissions(platform.directory() + "ro", std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        platform.directory() + "ro",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     platform.setDrive('E', platform.directory() + "ro");
     EXPECT_EQ(failureCode([&] { con.openOutput("E:SATDATA.TXT"); }), 71);
   }
