@@ -1,6 +1,7 @@
 // The speaker: beeps, the refusal signal and tunes in the music language.
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -211,7 +212,8 @@ void Console::playTune(std::string_view music) {
       c.queuedStarts.pop_front();
       now = c.platform.nowMicros();
     }
-    std::int64_t start = std::max(c.queueEnd, now);
+    // One speaker: a tune follows the notes queued before it and a beep still sounding.
+    std::int64_t start = std::max({c.queueEnd, c.foregroundEnd, now});
     c.platform.tone(note.hz, start, note.hz > 0 ? note.sound : note.length);
     c.queuedStarts.push_back(start);
     c.queueEnd = start + note.length;

@@ -53,6 +53,15 @@ TEST_F(Speaker, BeepIs800HzFor128TicksAndWaitsOnlyForAnEarlierBeep) {
   EXPECT_EQ(platform.tones()[1].start, start + platform.tones()[0].duration);
 }
 
+TEST_F(Speaker, ATuneFollowsABeepStillSounding) {
+  std::int64_t start = platform.now();
+  con.beep();
+  con.playTune("MB O2 A");
+  ASSERT_EQ(platform.tones().size(), 2u);
+  EXPECT_EQ(platform.tones()[1].start, start + platform.tones()[0].duration);
+  EXPECT_EQ(platform.now(), start);
+}
+
 TEST_F(Speaker, MissingFileTuneInTheBackground) {
   std::int64_t start = platform.now();
   con.playTune("MB L3 O2 G L5 A L4 GFED L2 C");
