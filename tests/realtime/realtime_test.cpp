@@ -54,7 +54,10 @@ TEST(RealtimeEntry, TableViewOfTheWorkedFix) {
   EXPECT_EQ(screen.at(3, 44).foreground, 3);
   EXPECT_EQ(screen.at(4, 37).foreground, 3);
   for (int column : {4, 15, 64}) EXPECT_EQ(screen.at(9, column).foreground, 12);
-  EXPECT_EQ(screen.at(9, 4).background, 0);
+  // Green on black all over, also where nothing is written.
+  for (int row : {1, 9, 20, 25}) {
+    for (int column : {1, 4, 80}) EXPECT_EQ(screen.at(row, column).background, 0) << row;
+  }
   EXPECT_EQ(cells(screen, 25, 4, 2), "F9");
 }
 
@@ -212,8 +215,9 @@ TEST(RealtimeKeys, PressesBeforeTheFirstWindowAreDropped) {
   EXPECT_EQ(run.run(), Next::mainMenu);
   // From the table screen on, the view never changes.
   const std::vector<Frame>& frames = run.recorder.frames();
-  auto firstTable = std::find_if(frames.begin(), frames.end(),
-                                 [](const Frame& f) { return f.mode == ScreenMode::text; });
+  auto firstTable = std::find_if(frames.begin(), frames.end(), [](const Frame& f) {
+    return f.mode == ScreenMode::text && f.row(2).find("REALTIME") != std::string::npos;
+  });
   ASSERT_NE(firstTable, frames.end());
   EXPECT_TRUE(std::all_of(firstTable, frames.end(),
                           [](const Frame& f) { return f.mode == ScreenMode::text; }));
