@@ -164,6 +164,25 @@ TEST(RealtimeLoop, SatellitesPastTheFifteenthShareRow24InTurn) {
   EXPECT_EQ(cells(screen, 6, 3, 4), "NAME");
 }
 
+TEST(RealtimeLoop, SharedRowShowsEachNameWhole) {
+  // Names of different lengths take row 24 in turn: no letters of the one before remain.
+  RealtimeRun run;
+  std::vector<orbit::ElementSet> sets;
+  for (int k = 1; k <= 15; ++k) sets.push_back(workedSet("S" + std::to_string(k)));
+  const std::vector<std::string> sharing = {"LONGNAME16", "B", "MIDDLE", "Z", "UOSAT-OSCA"};
+  for (const std::string& name : sharing) sets.push_back(workedSet(name));
+  run.writeElements(sets);
+  run.keyAt(8000, HeadlessPlatform::escape());
+  EXPECT_EQ(run.run(), Next::mainMenu);
+
+  std::set<std::string> onRow24;
+  for (const Frame& frame : run.recorder.frames()) {
+    if (frame.mode == ScreenMode::text) onRow24.insert(trimmed(frame.row(24).substr(0, 14)));
+  }
+  onRow24.erase("");
+  EXPECT_EQ(onRow24, std::set<std::string>(sharing.begin(), sharing.end()));
+}
+
 TEST(RealtimeLoop, EmptyTableSaysWhyAndEscapeStillWorks) {
   RealtimeRun run;
   run.writeElements({});
