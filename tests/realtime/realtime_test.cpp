@@ -273,6 +273,40 @@ TEST(RealtimeKeys, F9ActsFirstAndF10InTheNextWindow) {
   }
 }
 
+TEST(RealtimeKeys, ChosenNameIsComparedOnTenCharactersWithCase) {
+  struct Case {
+    const char* answer;
+    std::set<std::string> shown;  // names on the bottom line after the answer
+  };
+  const Case cases[] = {
+      {"LONGNAME16XYZ", {"LONGNAME16"}},  // cut after ten characters
+      {"longname16", {}},                 // lower case does not match
+      {"NOSUCH", {}},                     // no satellite: the line stays blank
+      {"SAT1", {"SAT1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    RealtimeRun run;
+    run.writeElements({workedSet("SAT1"), workedSet("LONGNAME16")});
+    run.keyAt(100, HeadlessPlatform::f9());
+    run.keyAt(3000, HeadlessPlatform::f10());
+    run.textAt(6000, std::string(c.answer) + "\r");
+    run.keyAt(15'000, HeadlessPlatform::escape());
+    EXPECT_EQ(run.run(), Next::mainMenu);
+
+    std::set<std::string> shown;
+    bool selected = false;
+    for (const Frame& frame : run.recorder.frames()) {
+      if (frame.micros - run.start < 7'000'000) continue;
+      shown.insert(trimmed(frame.row(25).substr(0, 14)));
+      selected |= frame.row(25).substr(68, 8) == "SELECTED";
+    }
+    shown.erase("");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(selected, !c.shown.empty());
+  }
+}
+
 TEST(RealtimeKeys, ThreeF9PressesBetweenWindowsSwitchOnce) {
   RealtimeRun run;
   run.writeElements({workedSet("SAT1"), workedSet("SAT2")});
