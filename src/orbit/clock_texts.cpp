@@ -59,9 +59,11 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   // 3. Days before the month, with the leap day of the clock's year.
   float before = daysBeforeMonth(month);
   if (month > 2.0f && year / 4.0f == std::floor(year / 4.0f)) before = before + 1.0f;
-  // 4. Onto the count of an epoch in the year before.
+  // 4. Onto the count of an epoch in the year before; the year before 00 is 99, so a
+  // clock running into the new century keeps the sets of the old one on their count.
   const float epochYear = entry.epochYear;
-  if (epochYear == year - 1.0f) {
+  const float yearBefore = year == 0.0f ? 99.0f : year - 1.0f;
+  if (epochYear == yearBefore) {
     before = before + 365.0f;
     if (epochYear / 4.0f == std::floor(epochYear / 4.0f)) before = before + 1.0f;
   }
