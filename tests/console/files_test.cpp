@@ -111,8 +111,9 @@ TEST_F(Files, DrivesThatAreNotReady) {
   EXPECT_EQ(failureCode([&] { con.openOutput("COM1:"); }), 68);
   if (::geteuid() != 0) {
     std::filesystem::create_directory(platform.directory() + "ro");
-    std::filesystem::permissions(platform.directory() + "ro", std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        platform.directory() + "ro",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     platform.setDrive('E', platform.directory() + "ro");
     EXPECT_EQ(failureCode([&] { con.openOutput("E:SATDATA.TXT"); }), 71);
   }
@@ -141,6 +142,26 @@ TEST_F(Files, ResetClosesEveryChannel) {
   EXPECT_EQ(failureCode([&] { con.readRecord(ch, 1); }), 52);
   EXPECT_EQ(failureCode([&] { con.writeOutput(out, "x"); }), 52);
   EXPECT_EQ(con.openRecordFile("K.DAT", 2), 1);  // channel numbers start again
+}
+
+/// A disk that takes every write but cannot push it to the medium.
+class FailingSyncPlatform : public HeadlessPlatform {
+ public:
+  int syncFile(int) override { return -57; }
+};
+
+TEST(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
+  // Closing used to drop the result of the last sync, so a write that never reached the
+  // disk was reported as done.
+  FailingSyncPlatform platform;
+  Console con(platform);
+  platform.writeFile("SATGRD.DAT", bytes({0}));
+  int channel = con.openRecordFile("SATGRD.DAT", 2);
+  con.writeRecords(channel, 1, bytes({7, 7}));
+  EXPECT_EQ(failureCode([&] { con.closeFile(channel); }), 57);
+  EXPECT_EQ(failureCode([&] { con.readRecord(channel, 1); }), 52);  // the channel is closed
+  channel = con.openRecordFile("SATGRD.DAT", 2);
+  EXPECT_EQ(failureCode([&] { con.closeAll(); }), 57);
 }
 
 }  // namespace
