@@ -170,5 +170,25 @@ TEST_F(Files, ResetClosesEveryChannel) {
   EXPECT_EQ(con.openRecordFile("K.DAT", 2), 1);  // channel numbers start again
 }
 
+/// A disk that takes every write but cannot push it to the medium.
+class FailingSyncPlatform : public HeadlessPlatform {
+ public:
+  int syncFile(int) override { return -57; }
+};
+
+TEST(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
+  // Closing used to drop the result of the last sync, so a write that never reached the
+  // disk was reported as done.
+  FailingSyncPlatform platform;
+  Console con(platform);
+  platform.writeFile("SATGRD.DAT", bytes({0}));
+  int channel = con.openRecordFile("SATGRD.DAT", 2);
+  con.writeRecords(channel, 1, bytes({7, 7}));
+  EXPECT_EQ(failureCode([&] { con.closeFile(channel); }), 57);
+  EXPECT_EQ(failureCode([&] { con.readRecord(channel, 1); }), 52);  // the channel is closed
+  channel = con.openRecordFile("SATGRD.DAT", 2);
+  EXPECT_EQ(failureCode([&] { con.closeAll(); }), 57);
+}
+
 }  // namespace
 }  // namespace console
