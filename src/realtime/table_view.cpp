@@ -36,7 +36,7 @@ RowColour rowColour(float elevation) {
 
 int nameColumn(std::size_t length) {
   float l = static_cast<float>(length);
-  return numbers::roundToInteger(1.0f + (12.0f - l) * 0.5f);
+  return numbers::roundToInteger(static_cast<double>(1.0f + (12.0f - l) * 0.5f));
 }
 
 int tableRow(int i) {
@@ -54,7 +54,7 @@ void buildTableScreen(console::Console& con, const std::string& stationLabel) {
   con.setTextMode();
   con.setColors(2, 0, 0);
   float l = static_cast<float>(stationLabel.size());
-  con.setCursor(1, numbers::roundToInteger(40.0f - l * 0.5f), false);
+  con.setCursor(1, numbers::roundToInteger(static_cast<double>(40.0f - l * 0.5f)), false);
   con.print(stationLabel);
   con.setCursor(2, 24);
   con.print(kTitle);
@@ -92,6 +92,11 @@ void writeTableRow(console::Console& con, const TableRow& row, const std::string
   con.setCursor(row.row, kNumbersColumn);
   con.spaces(kRowBlanks);
   if (lineEnds) con.newLine();
+  // Names of different lengths take turns on the shared row: the last one's letters go.
+  if (!lineEnds) {
+    con.setCursor(row.row, 1);
+    con.spaces(kNumbersColumn - 1);
+  }
   con.setCursor(row.row, nameColumn(row.name.size()));
   con.print(row.name);
   if (lineEnds) con.newLine();

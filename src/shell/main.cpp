@@ -7,9 +7,11 @@
 
 #include "console/console.hpp"
 #include "console/platform/terminal_platform.hpp"
+#include "elements/element_editor.hpp"
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
 #include "shell/shell.hpp"
+#include "station/station_editor.hpp"
 
 namespace {
 
@@ -33,16 +35,12 @@ constexpr const char* kUsage =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
-console::Next notYetBuilt(console::Console&) {
-  return console::Next::mainMenu;
-}
-
 shell::Activities activities() {
   shell::Activities a;
   a.prediction = prediction::runPredictionRequest;
   a.realtime = realtime::runRealtimeTracking;
-  a.elementEditor = notYetBuilt;
-  a.stationEditor = notYetBuilt;
+  a.elementEditor = elements::runElementEditor;
+  a.stationEditor = station::runStationEditor;
   return a;
 }
 

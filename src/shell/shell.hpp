@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/credit_banner.hpp"
 #include "console/next.hpp"
 
 namespace shell {
@@ -22,12 +23,9 @@ inline constexpr int kLocSetDate = 1320;
 inline constexpr int kLocSetTime = 1330;
 inline constexpr int kLocStop = 1900;  // the stop notice of the failure exits
 
-/// The three banner lines as drawn at rows 25, 23 and 24, each 69 characters.
-extern const std::string_view kCreditBanner[3];
-
-/// Draws the credit banner at rows 23 to 25 from column 7, in blue on green with
-/// `withColours`, else in the current colours. Nothing scrolls.
-void drawCreditBanner(console::Console& con, bool withColours);
+// The credit banner lives in the console library, below the editors that draw it too.
+using console::drawCreditBanner;
+using console::kCreditBanner;
 
 /// The general failure report: location and code in free form, a blank line, the stop
 /// notice, then the program ends.

@@ -6,7 +6,10 @@ command -v tmux >/dev/null 2>&1 || exit 77
 E2E_DIR=$(mktemp -d)
 E2E_SESSION="orbitdesk-e2e-$$"
 export TERM=xterm-256color
-trap 'tmux kill-session -t "$E2E_SESSION" 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+# Every script talks to a tmux server of its own, so scripts running side by side (and
+# anyone's own tmux sessions) never meet.
+tmux() { command tmux -L "$E2E_SESSION" "$@"; }
+trap 'tmux kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 
 # e2e_seed: copy the bundled data files into the working directory.
 e2e_seed() {

@@ -63,11 +63,38 @@ sleep 0.3
 e2e_expect_row 19 20 " SELECT    (P,R,E,G,D)-->"
 e2e_expect_row 7 20 "(P) PREDICTION FOR ONE SATELLITE"
 
+# R: the realtime credit screen and the clock questions, drawn on the graphics screen and
+# shown as characters where the pixels are the font's; Enter twice keeps the clock.
+e2e_keys R
+e2e_wait_for "UTC DATE  = "
+e2e_expect_row 2 17 "ORBITDESK SATELLITE TRACKER"
+e2e_expect_row 15 30 "UTC DATE  = $(date -u +%d.%m.%Y)"
+e2e_expect_row 20 3 "ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘"
+e2e_keys Enter
+e2e_wait_for "ENTER NEW UTC-TIME"
+e2e_expect_row 20 3 "ENTER NEW UTC-TIME  (HH:MM:SS)?..  or       ◄─┘"
+e2e_keys Enter
+# Whatever the realtime mode makes of the clock's year, Escape brings the menu back.
+sleep 0.5
+e2e_keys Escape
+e2e_wait_for " SELECT    (P,R,E,G,D)-->" 15
+
 e2e_keys D
 expect_terminal_restored
 expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
 expect_in_history " SELECT    (P,R,E,G,D)-->"
+
+# --- SIGTERM and Ctrl-C also give the terminal back -----------------------------------------
+program_pid() { pgrep -P "$(tmux list-panes -t "$E2E_SESSION" -F '#{pane_pid}')" -x orbitdesk; }
+start
+e2e_wait_for " SELECT    (P,R,E,G,D)-->"
+kill -TERM "$(program_pid)"
+expect_terminal_restored
+start
+e2e_wait_for " SELECT    (P,R,E,G,D)-->"
+e2e_keys C-c
+expect_terminal_restored
 
 # --- A missing element file: named, then the stop ------------------------------------------
 rm -f "$E2E_DIR"/SATKEP.DAT "$E2E_DIR"/SATMAP.DAT

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "console/font8x8.hpp"
 
 namespace console::terminal {
@@ -232,6 +234,28 @@ TEST(TerminalFinalScreen, ColouredRowsKeepTheirWidthAndColours) {
   int lines = 0;
   for (char c : text) lines += c == '\n';
   EXPECT_EQ(lines, 25);
+}
+
+TEST(TerminalDevices, DriveLettersAndTheirDirectories) {
+  EXPECT_EQ(driveDirectoryFor('\0', nullptr), std::string());
+  EXPECT_EQ(driveDirectoryFor('A', nullptr), std::string());
+  EXPECT_EQ(driveDirectoryFor('f', ""), std::string());
+  EXPECT_EQ(driveDirectoryFor('C', "/media/usb"), std::string("/media/usb/"));
+  EXPECT_EQ(driveDirectoryFor('c', "/tmp/"), std::string("/tmp/"));
+  EXPECT_EQ(driveDirectoryFor('G', "/tmp"), std::nullopt);
+  EXPECT_EQ(driveDirectoryFor('1', nullptr), std::nullopt);
+  EXPECT_EQ(driveVariable('b'), "ORBITDESK_DRIVE_B");
+}
+
+TEST(TerminalDevices, PrinterErrorsAndTheBell) {
+  EXPECT_EQ(printerFailureCode(ENOSPC), 27);
+  EXPECT_EQ(printerFailureCode(EIO), 25);
+  EXPECT_EQ(printerFailureCode(EAGAIN), 24);
+  EXPECT_EQ(printerFailureCode(ENODEV), 24);
+  EXPECT_EQ(printerFailureCode(EPERM), 57);
+  EXPECT_TRUE(ringsBell(800, 219700));   // the beep: 128 ticks of 1/582.6 s
+  EXPECT_FALSE(ringsBell(1000, 54900));  // the refusal signal of line input
+  EXPECT_FALSE(ringsBell(392, 583333));  // a note of a tune
 }
 
 TEST(TerminalText, Utf8Encoding) {

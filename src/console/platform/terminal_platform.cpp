@@ -121,7 +121,7 @@ timespec asTimespec(std::int64_t micros) {
 TerminalPlatform::TerminalPlatform()
     : shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("orbitdesk needs a terminal");
+    throw std::runtime_error("standard input and output must be a terminal");
   }
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -141,6 +141,7 @@ TerminalPlatform::TerminalPlatform()
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
+  typeahead(-1);  // draw every frame whole; keys are read between frames anyway
   curs_set(0);
   if (has_colors()) {
     start_color();
@@ -350,8 +351,8 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     if (wakeOnKey && active_) {
       pollfd in{STDIN_FILENO, POLLIN, 0};
       int ready = ppoll(&in, 1, &ts, nullptr);
-      if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(in.revents & POLLIN)) {
-        gEndSignal = SIGHUP;  // the terminal has gone
+      if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        gEndSignal = SIGHUP;  // the terminal has gone: end instead of waking again and again
       }
     } else {
       nanosleep(&ts, nullptr);
@@ -366,9 +367,8 @@ void TerminalPlatform::tone(double hz, std::int64_t startMicros, std::int64_t du
     voice_->schedule(hz, startMicros, durationMicros);
     return;
   }
-  // Without a sound card only the beep (800 Hz, 0.22 s) can be heard: as the bell.
-  bool beepLike = hz >= 700 && hz <= 900 && durationMicros >= 150000 && durationMicros <= 300000;
-  if (beepLike) bells_.push_back(startMicros);
+  // Without a sound card only the beep can be heard: as the bell.
+  if (terminal::ringsBell(hz, durationMicros)) bells_.push_back(startMicros);
 }
 
 void TerminalPlatform::silence() {
@@ -407,7 +407,7 @@ int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
   if (!printerPresent_) return 24;
   if (printerFd_ < 0) {
     printerFd_ = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (printerFd_ < 0) return errno == ENODEV || errno == ENXIO ? 24 : 57;
+    if (printerFd_ < 0) return terminal::printerFailureCode(errno);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -423,9 +423,7 @@ int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
       if (poll(&out, 1, kPrinterTimeoutMs) > 0) continue;
       return 24;
     }
-    if (n < 0 && errno == ENOSPC) return 27;
-    if (n < 0 && errno == EIO) return 25;
-    return 57;
+    return terminal::printerFailureCode(n < 0 ? errno : EIO);
   }
   return 0;
 }
@@ -433,15 +431,9 @@ int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
 // --- Drives and files ---------------------------------------------------------------------------
 
 std::optional<std::string> TerminalPlatform::driveDirectory(char drive) {
-  if (drive == '\0') return std::string();
-  char letter = (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
-  if (letter < 'A' || letter > 'F') return std::nullopt;
-  std::string variable = std::string("ORBITDESK_DRIVE_") + letter;
-  const char* directory = std::getenv(variable.c_str());
-  if (directory == nullptr || *directory == '\0') return std::string();
-  std::string path = directory;
-  if (path.back() != '/') path += '/';
-  return path;
+  const char* configured =
+      drive == '\0' ? nullptr : std::getenv(terminal::driveVariable(drive).c_str());
+  return terminal::driveDirectoryFor(drive, configured);
 }
 
 int TerminalPlatform::openFile(const std::string& path, FileMode mode) {

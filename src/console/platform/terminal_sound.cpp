@@ -23,11 +23,12 @@ snd_pcm_t* asPcm(void* p) {
 
 }  // namespace
 
-std::unique_ptr<SquareWaveVoice> SquareWaveVoice::open(std::function<std::int64_t()> clockMicros) {
+std::unique_ptr<SquareWaveVoice> SquareWaveVoice::open(std::function<std::int64_t()> clockMicros,
+                                                       const char* device) {
   snd_lib_error_set_handler(quietAlsa);
   snd_pcm_t* pcm = nullptr;
   // Non-blocking open so that a busy device never holds up the start.
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   if (snd_pcm_nonblock(pcm, 0) < 0 ||
       snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
                          kLatencyMicros) < 0) {

@@ -14,8 +14,9 @@ namespace console::terminal {
 /// their start times, one after another.
 class SquareWaveVoice {
  public:
-  /// Opens the default sound device; nullptr when there is none (no failure, no message).
-  static std::unique_ptr<SquareWaveVoice> open(std::function<std::int64_t()> clockMicros);
+  /// Opens a sound device (ALSA name); nullptr when it does not open (no failure, no message).
+  static std::unique_ptr<SquareWaveVoice> open(std::function<std::int64_t()> clockMicros,
+                                               const char* device = "default");
   ~SquareWaveVoice();
   SquareWaveVoice(const SquareWaveVoice&) = delete;
   SquareWaveVoice& operator=(const SquareWaveVoice&) = delete;

@@ -1,6 +1,7 @@
 #include "console/platform/terminal_view.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 
 #include "console/cp437.hpp"
@@ -236,6 +237,42 @@ std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
     if (raw.name == named.name) return extended(named.scan);
   }
   return std::nullopt;
+}
+
+std::string driveVariable(char drive) {
+  char letter = (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
+  return std::string("ORBITDESK_DRIVE_") + letter;
+}
+
+std::optional<std::string> driveDirectoryFor(char drive, const char* configured) {
+  if (drive == '\0') return std::string();
+  char letter = (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
+  if (letter < 'A' || letter > 'F') return std::nullopt;
+  if (configured == nullptr || *configured == '\0') return std::string();
+  std::string path = configured;
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+int printerFailureCode(int error) {
+  switch (error) {
+    case ENOSPC:
+      return 27;
+    case EIO:
+      return 25;
+    case EAGAIN:
+    case EBUSY:
+    case ETIMEDOUT:
+    case ENODEV:
+    case ENXIO:
+      return 24;
+    default:
+      return 57;
+  }
+}
+
+bool ringsBell(double hz, std::int64_t durationMicros) {
+  return hz >= 700 && hz <= 900 && durationMicros >= 150000 && durationMicros <= 300000;
 }
 
 std::string utf8Of(char32_t ch) {

@@ -86,6 +86,23 @@ std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes);
 /// colours), trailing blank default-coloured rows below the cursor row left out.
 std::string finalScreenText(const Screen& screen, bool utf8, bool colours);
 
+/// The directory a drive letter stands for: A-F (either case) and '\0' the current
+/// directory ("") unless `configured` (the value of ORBITDESK_DRIVE_<LETTER>, may be null)
+/// names one, which then ends in '/'; other letters are unknown (nullopt).
+std::optional<std::string> driveDirectoryFor(char drive, const char* configured);
+
+/// The environment variable that names the directory of a drive letter A-F.
+std::string driveVariable(char drive);
+
+/// The program's failure code for an error of writing to the printer device: 27 out of
+/// paper (ENOSPC), 25 device fault (EIO), 24 timeout (EAGAIN, EBUSY, ETIMEDOUT, ENODEV,
+/// ENXIO), else 57.
+int printerFailureCode(int error);
+
+/// Whether a tone is the beep (800 Hz for 0.22 s), which rings the terminal bell where no
+/// sound card opens; every other tone is then silent.
+bool ringsBell(double hz, std::int64_t durationMicros);
+
 /// Encodes one code point as UTF-8.
 std::string utf8Of(char32_t ch);
 

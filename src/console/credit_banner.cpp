@@ -1,6 +1,6 @@
-#include "shell/shell.hpp"
+#include "console/credit_banner.hpp"
 
-namespace shell {
+namespace console {
 
 const std::string_view kCreditBanner[3] = {
     "orbitdesk 1.0.0 satellite tracker - (C) 2026 the orbitdesk developers",
@@ -8,7 +8,7 @@ const std::string_view kCreditBanner[3] = {
     "and credit the orbitdesk developers when you pass it on. No warranty.",
 };
 
-void drawCreditBanner(console::Console& con, bool withColours) {
+void drawCreditBanner(Console& con, bool withColours) {
   if (withColours) con.setColors(1, 2);
   // Row 25 first, then 23 and 24; written without a line end so that nothing scrolls.
   static constexpr int kRows[3] = {25, 23, 24};
@@ -18,4 +18,4 @@ void drawCreditBanner(console::Console& con, bool withColours) {
   }
 }
 
-}  // namespace shell
+}  // namespace console
