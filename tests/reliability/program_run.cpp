@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
+#include "elements/element_editor.hpp"
 #include "elements/element_record.hpp"
 #include "elements/mbf.hpp"
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
+#include "station/station_editor.hpp"
 
 namespace reliability {
 
@@ -91,7 +94,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 // A number turned into "nan" or "inf" by some formatting that bypassed the program's own.
 bool showsBadNumber(std::string row) {
-  for (char& c : row) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : row) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return row.find("nan") != std::string::npos || row.find("inf") != std::string::npos;
 }
 
@@ -106,12 +111,19 @@ void FaultPlatform::failOpens(std::string name, int code, int skip, bool forWrit
 }
 
 void FaultPlatform::present(const console::Screen& screen, bool urgent) {
-  // Most frames repeat the one before (the realtime rests show the screen often).
-  const bool same = presents() > 0 && lastScreen().cells == screen.cells;
+  // Only the rows that changed since the frame before are looked at: most frames repeat
+  // most of the screen.
+  const bool first = presents() == 0;
+  const console::Screen before = lastScreen();
   HeadlessPlatform::present(screen, urgent);
-  if (same) return;
   for (int r = 1; r <= console::kRows; ++r) {
-    std::string text = row(r);
+    const console::Cell* now = &screen.at(r, 1);
+    if (!first && std::memcmp(now, &before.at(r, 1), console::kColumns * sizeof *now) == 0) {
+      continue;
+    }
+    std::string text(console::kColumns, ' ');
+    for (int c = 0; c < console::kColumns; ++c)
+      text[static_cast<std::size_t>(c)] = static_cast<char>(now[c].ch);
     if (badRow_.empty() && showsBadNumber(text)) badRow_ = text;
     seen_.insert(std::move(text));
   }
@@ -164,8 +176,8 @@ int FaultPlatform::closeFile(int handle) {
 ProgramRun::ProgramRun(std::int64_t startMicros) : platform(startMicros) {
   activities.prediction = prediction::runPredictionRequest;
   activities.realtime = realtime::runRealtimeTracking;
-  activities.elementEditor = [](console::Console&) { return console::Next::startUp; };
-  activities.stationEditor = [](console::Console&) { return console::Next::mainMenu; };
+  activities.elementEditor = elements::runElementEditor;
+  activities.stationEditor = station::runStationEditor;
   typedAt_ = startMicros;
 }
 
