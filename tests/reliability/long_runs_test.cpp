@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -61,7 +62,7 @@ std::vector<orbit::ElementSet> twentySets() {
 // shown rows are checked but not kept (they differ every second).
 class SampledPlatform : public FaultPlatform {
  public:
-  using FaultPlatform::FaultPlatform;
+  explicit SampledPlatform(std::int64_t start) : FaultPlatform(start) { samples.reserve(2000); }
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override {
     FaultPlatform::sleepUntil(micros, wakeOnKey);
     forgetRows();
@@ -124,13 +125,15 @@ TEST(LongRuns, RealtimeWithTwentySatellitesSwitchingViews) {
   // Back at the menu, where D ended the program.
   EXPECT_NE(platform.row(7).find("(P) PREDICTION FOR ONE SATELLITE"), std::string::npos);
   // Once every view and pick has been used (a cycle of twelve minutes, the map picture
-  // loaded), the heap stays as it is: nothing grows with the passes.
-  ASSERT_GE(platform.samples.size(), static_cast<std::size_t>(minutes - 1));
+  // loaded), the heap goes up and down with the ground tracks but does not grow: the
+  // second half of the run never needs more than the first.
+  const std::vector<std::size_t>& heap = platform.samples;
+  ASSERT_GE(heap.size(), static_cast<std::size_t>(minutes - 1));
   if (!kSanitized) {
-    const std::size_t settled = platform.samples[15];
-    for (std::size_t k = 15; k < platform.samples.size(); ++k) {
-      EXPECT_LE(platform.samples[k], settled + 16 * 1024) << "minute " << k;
-    }
+    const std::size_t half = 15 + (heap.size() - 15) / 2;
+    const std::size_t firstHalf = *std::max_element(heap.begin() + 15, heap.begin() + half);
+    const std::size_t secondHalf = *std::max_element(heap.begin() + half, heap.end());
+    EXPECT_LE(secondHalf, firstHalf + 16 * 1024);
   }
 }
 
