@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using console::Key;
   static console::HeadlessPlatform platform;
   while (platform.keysLeft()) platform.nextKey();
+  // The beeps of earlier runs would pile up in the static platform and slow every run.
+  platform.clearTones();
   if (size < 3) return 0;
   console::Console con(platform);
   // The first bytes choose the reading and where the prompt stands.

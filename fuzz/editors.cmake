@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(editors LIBS elements station headless_platform)
