@@ -164,3 +164,49 @@ TEST(Faults, ADataFileGoneAfterTheStartUpChecks) {
 
 }  // namespace
 }  // namespace reliability
+
+namespace reliability {
+namespace {
+
+// Editing with write-protected data files or a disk that fails: the editors report the
+// failure (location, code, stop notice) and the file is what it was.
+TEST(Faults, EditorsLeaveTheFileAsItWasWhenWritingFails) {
+  const struct {
+    std::string what;
+    std::string file;
+    std::string keys;
+    int code;
+    bool protect;  // write-protected, else writes fail with the code
+  } cases[] = {
+      {"add, write-protected", "SATKEP.DAT", "EAN" + std::string("AO-99\r\r\r\r\r\r\r\r\r\r\rY"),
+       70, true},
+      {"insert at 1, disk full", "SATKEP.DAT",
+       "EAY1\r" + std::string("AO-99\r\r\r\r\r\r\r\r\r\r\rY"), 61, false},
+      {"delete, disk failing", "SATKEP.DAT", "EDOSCAR-X\rY", 57, false},
+      {"station, write-protected", "SATGRD.DAT", "GYDL9XYZ\r\r\r\r\rN", 70, true},
+      {"station, disk full", "SATGRD.DAT", "GYDL9XYZ\r\r\r\r\rN", 61, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun program;
+    program.writeGoodFiles();
+    const std::vector<std::uint8_t> before = program.platform.readFile(c.file);
+    if (c.protect) {
+      program.platform.failOpens(c.file, 70, 0, true);
+    } else {
+      program.platform.failWrites(c.file, c.code);
+      program.platform.failWrites(c.file + ".new", c.code);
+    }
+    program.keys(c.keys);
+    program.keys("ED");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    EXPECT_TRUE(program.platform.wasShown("STOP in line")) << program.screenText();
+    const std::string codeText = " " + std::to_string(c.code) + " ";
+    EXPECT_NE(program.screenText().find(codeText), std::string::npos) << program.screenText();
+    EXPECT_EQ(program.platform.readFile(c.file), before);
+    EXPECT_FALSE(program.platform.fileExists(c.file + ".new"));
+  }
+}
+
+}  // namespace
+}  // namespace reliability
