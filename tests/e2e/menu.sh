@@ -21,7 +21,7 @@ seed() {
 start() {
   tmux kill-session -t "$E2E_SESSION" 2>/dev/null
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
-    "stty -g >.stty-before; env LANG=C.UTF-8 '$ORBITDESK'; stty -g >.stty-after; echo '[exited]'; sleep 30"
+    "stty -g >.stty-before; env LANG=C.UTF-8 '$ORBITDESK'; s=\$?; stty -g >.stty-after; echo \"[exited] \$s\"; sleep 30"
 }
 
 # All that the pane holds, the lines scrolled off its top included.
@@ -81,6 +81,7 @@ e2e_wait_for " SELECT    (P,R,E,G,D)-->" 15
 
 e2e_keys D
 expect_terminal_restored
+e2e_wait_for "[exited] 0" 1
 expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
 expect_in_history " SELECT    (P,R,E,G,D)-->"
@@ -91,6 +92,7 @@ start
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
 kill -TERM "$(program_pid)"
 expect_terminal_restored
+e2e_wait_for "[exited] 143" 1
 start
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
 e2e_keys C-c
@@ -102,6 +104,7 @@ start
 e2e_wait_for "COULD NOT FIND FILE SATKEP.DAT"
 e2e_wait_for "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE"
 expect_terminal_restored
+e2e_wait_for "[exited] 1" 1
 expect_in_history "COULD NOT FIND FILE SATKEP.DAT"
 expect_in_history "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE"
 expect_in_history "STOP in line"
