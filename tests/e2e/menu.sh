@@ -70,6 +70,14 @@ e2e_wait_for "UTC DATE  = "
 e2e_expect_row 2 17 "ORBITDESK SATELLITE TRACKER"
 e2e_expect_row 15 30 "UTC DATE  = $(date -u +%d.%m.%Y)"
 e2e_expect_row 20 3 "ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘"
+# The editing keys as the terminal sends them: back four, delete, insert a character,
+# Home refused, End; then Escape erases the answer and Enter keeps the clock.
+e2e_keys 24-13-88 Left Left Left Left DC IC 2 Home End
+sleep 0.5
+e2e_expect_row 20 55 "24-12-88"
+e2e_keys Escape
+sleep 0.3
+[ "$(e2e_row 20)" = "  ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘" ] || { echo "Escape did not erase the answer"; e2e_screen; exit 1; }
 e2e_keys Enter
 e2e_wait_for "ENTER NEW UTC-TIME"
 e2e_expect_row 20 3 "ENTER NEW UTC-TIME  (HH:MM:SS)?..  or       ◄─┘"
