@@ -169,7 +169,7 @@ void TerminalPlatform::restore(bool showFinalScreen) {
   endwin();
   restoreSignals();
   if (showFinalScreen && shown_->mode == ScreenMode::text) {
-    std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_ >= 8);
+    std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_);
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
