@@ -105,6 +105,13 @@ start
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
 e2e_keys C-c
 expect_terminal_restored
+# A crash puts the terminal back as well: keypad, main screen, cursor.
+start
+e2e_wait_for " SELECT    (P,R,E,G,D)-->"
+kill -SEGV "$(program_pid)"
+expect_terminal_restored
+modes=$(tmux display -p -t "$E2E_SESSION" '#{keypad_flag} #{alternate_on} #{cursor_flag}')
+[ "$modes" = "0 0 1" ] || { echo "after a crash: keypad, alternate screen, cursor = $modes"; exit 1; }
 
 # --- A missing element file: named, then the stop ------------------------------------------
 rm -f "$E2E_DIR"/SATKEP.DAT "$E2E_DIR"/SATMAP.DAT

@@ -131,7 +131,7 @@ TerminalPlatform::TerminalPlatform()
   }
   active_ = true;
   gRestoreLength = 0;
-  for (const char* cap : {"sgr0", "cnorm", "rmcup"}) appendRestore(cap);
+  for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendRestore(cap);
   installSignals();
 
   set_escdelay(25);
