@@ -117,6 +117,11 @@ modes=$(tmux display -p -t "$E2E_SESSION" '#{keypad_flag} #{alternate_on} #{curs
 rm -f "$E2E_DIR"/SATKEP.DAT "$E2E_DIR"/SATMAP.DAT
 start
 e2e_wait_for "COULD NOT FIND FILE SATKEP.DAT"
+# A larger terminal while the tune plays: the screen is centred in it at once.
+tmux resize-window -t "$E2E_SESSION" -x 100 -y 31
+sleep 0.5
+e2e_expect_row 4 11 "COULD NOT FIND FILE SATKEP.DAT"
+tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE"
 expect_terminal_restored
 e2e_wait_for "[exited] 1" 1

@@ -336,10 +336,10 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     checkSignals();
     ringDueBells();
     drawIfDue();
-    if (wakeOnKey) {
-      if (keys_.empty()) readKeys();
-      if (!keys_.empty()) return;
-    }
+    // Keys are read (and kept) during every wait, so that a resize of the terminal is
+    // drawn at once even while the program waits for a tune or a pause.
+    if (keys_.empty() || !wakeOnKey) readKeys();
+    if (wakeOnKey && !keys_.empty()) return;
     std::int64_t now = nowMicros();
     if (now >= micros) return;
     // Wake for the next frame still to draw and the next bell, whichever comes first.
