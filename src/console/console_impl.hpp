@@ -123,6 +123,9 @@ struct Console::Impl {
   std::string editLine();
 
   // --- Sound (sound.cpp) ---
+  /// When a beep or the refusal signal may start: after an earlier foreground sound (waited
+  /// for) and after the background notes still queued (not waited for).
+  std::int64_t signalStart();
   void beep();
   void refuseSignal();
   void silenceNow();

@@ -64,9 +64,13 @@ void Console::Impl::closeChannel(Channel& c) {
   Channel old = std::move(c);
   c = Channel{};
   if (old.handle >= 0) {
-    // What was written reaches the disk before the channel is given up.
-    if (old.writable && old.kind != Channel::Kind::printer) platform.syncFile(old.handle);
-    check(platform.closeFile(old.handle));
+    // What was written reaches the disk before the channel is given up; a sync that fails
+    // is reported like a failed close, never taken as done.
+    int synced = 0;
+    if (old.writable && old.kind != Channel::Kind::printer) synced = platform.syncFile(old.handle);
+    int closed = platform.closeFile(old.handle);
+    check(synced);
+    check(closed);
   }
 }
 

@@ -1,7 +1,7 @@
 // The speaker: beeps, the refusal signal and tunes in the music language.
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -17,7 +17,7 @@ constexpr int kBeepTicks = 128;
 constexpr double kRefuseHighHz = 1000;
 constexpr double kRefuseLowHz = 500;
 constexpr int kRefuseTicks = 32;
-constexpr double kLongestNote = 3600e6;  // microseconds
+constexpr double kLongestNote = 3600e6;    // microseconds
 constexpr int kSemitoneOfA2 = 2 * 12 + 9;  // octave 2 holds A = 440 Hz
 
 std::int64_t ticks(int n) {
@@ -164,25 +164,27 @@ class TuneReader {
 
 }  // namespace
 
-void Console::Impl::beep() {
+std::int64_t Console::Impl::signalStart() {
   std::int64_t now = platform.nowMicros();
   if (foregroundEnd > now) {
     waitUntil(foregroundEnd);
     now = platform.nowMicros();
   }
-  platform.tone(kBeepHz, now, ticks(kBeepTicks));
-  foregroundEnd = now + ticks(kBeepTicks);
+  // One speaker: a signal follows the background notes still queued, without waiting.
+  return std::max(now, queueEnd);
+}
+
+void Console::Impl::beep() {
+  std::int64_t start = signalStart();
+  platform.tone(kBeepHz, start, ticks(kBeepTicks));
+  foregroundEnd = start + ticks(kBeepTicks);
 }
 
 void Console::Impl::refuseSignal() {
-  std::int64_t now = platform.nowMicros();
-  if (foregroundEnd > now) {
-    waitUntil(foregroundEnd);
-    now = platform.nowMicros();
-  }
-  platform.tone(kRefuseHighHz, now, ticks(kRefuseTicks));
-  platform.tone(kRefuseLowHz, now + ticks(kRefuseTicks), ticks(kRefuseTicks));
-  foregroundEnd = now + 2 * ticks(kRefuseTicks);
+  std::int64_t start = signalStart();
+  platform.tone(kRefuseHighHz, start, ticks(kRefuseTicks));
+  platform.tone(kRefuseLowHz, start + ticks(kRefuseTicks), ticks(kRefuseTicks));
+  foregroundEnd = start + 2 * ticks(kRefuseTicks);
 }
 
 void Console::Impl::silenceNow() {

@@ -138,7 +138,11 @@ void Console::Impl::writeItem(std::string_view text) {
 
 void Console::setTextMode() {
   if (impl_->screen.mode != ScreenMode::text) {
+    // A mode change starts the text screen afresh in the adapter's colours, light grey on
+    // black, as the display itself does; colours set for an earlier text screen are gone.
     impl_->screen.mode = ScreenMode::text;
+    impl_->foreground = 7;
+    impl_->background = 0;
     impl_->clear();
     impl_->changed();
   }

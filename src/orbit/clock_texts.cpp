@@ -59,11 +59,20 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   // 3. Days before the month, with the leap day of the clock's year.
   float before = daysBeforeMonth(month);
   if (month > 2.0f && year / 4.0f == std::floor(year / 4.0f)) before = before + 1.0f;
-  // 4. Onto the count of an epoch in the year before.
+  // 4. Onto the count of the epoch year: the days of every year from the epoch year up to
+  // the clock's year are added. At entry the sets are of that year or the year before; a
+  // realtime mode running past a year end meets sets one year further back, and past the
+  // century the year before 00 is 99.
   const float epochYear = entry.epochYear;
-  if (epochYear == year - 1.0f) {
-    before = before + 365.0f;
-    if (epochYear / 4.0f == std::floor(epochYear / 4.0f)) before = before + 1.0f;
+  float shift = 0.0f;
+  float earlier = year;
+  for (int k = 1; k < 99; ++k) {  // up to 98 years back; the year after is never earlier
+    earlier = earlier == 0.0f ? 99.0f : earlier - 1.0f;
+    shift = shift + (earlier / 4.0f == std::floor(earlier / 4.0f) ? 366.0f : 365.0f);
+    if (epochYear == earlier) {
+      before = before + shift;
+      break;
+    }
   }
   // 5. The day with its time of day, summed in double.
   return static_cast<double>(before) +

@@ -222,20 +222,28 @@ float twoDigitYear(float year) {
 MonthDay monthAndDay(float dayNumber, float epochYear) {
   float R = dayNumber;
   float Y = epochYear;
+  if (!std::isfinite(R)) return {kMonths[0].name, R, Y};
   // Whole four-year cycles (1461 days each, one leap year in any four) are skipped at
-  // once, so that an absurd day number cannot keep the loop going for ages.
+  // once, so that an absurd day number cannot keep the loop going for ages. The rest is
+  // taken with fmod, exact at any size, and the walk below runs in the epoch year's own
+  // cycle; the skipped years are added to the year found.
   constexpr float kFourYears = 1461.0f;
+  double cycles = 0;
   if (R > 4.0f * kFourYears) {
-    double cycles = std::floor((double(R) - 1.0) / 1461.0);
-    R = static_cast<float>(double(R) - cycles * 1461.0);
-    Y = static_cast<float>(double(Y) + 4.0 * cycles);
+    double rest = std::fmod(double(R), double(kFourYears));
+    if (rest <= 0.0) rest += double(kFourYears);
+    cycles = std::round((double(R) - rest) / double(kFourYears));
+    R = static_cast<float>(rest);
   }
+  auto found = [&](std::string_view month, float day) {
+    return MonthDay{month, day, static_cast<float>(double(Y) + 4.0 * cycles)};
+  };
   for (;;) {
     for (const MonthLength& m : kMonths) {
       float length = m.days;
       if (m.name == "FEBRUARY" && divisibleByFour(Y)) length = 29.0f;
       R = R - length;
-      if (R <= 0.0f) return {m.name, R + length, Y};
+      if (R <= 0.0f) return found(m.name, R + length);
     }
     Y = Y + 1.0f;
   }

@@ -46,8 +46,17 @@ ReportSink& ReportSink::operator=(ReportSink&& other) noexcept {
   return *this;
 }
 
-// Nothing is written here: a sink left open by a failure is closed by the console's reset.
-ReportSink::~ReportSink() = default;
+// A file report cut short by a failure keeps what it wrote so far, with its end byte;
+// the console closes the channel. A printer is written line by line already.
+ReportSink::~ReportSink() {
+  if (kind_ != SinkKind::file || channel_ < 0) return;
+  try {
+    buffer_.push_back(kEndOfFile);
+    flush();
+  } catch (...) {
+    // The disk that failed the report cannot take its rest either.
+  }
+}
 
 std::string_view ReportSink::pageSeparatorText() const {
   return kind_ == SinkKind::printer ? kFormFeedSeparator : kLineFeedSeparator;

@@ -92,6 +92,11 @@ void writeTableRow(console::Console& con, const TableRow& row, const std::string
   con.setCursor(row.row, kNumbersColumn);
   con.spaces(kRowBlanks);
   if (lineEnds) con.newLine();
+  // Names of different lengths take turns on the shared row: the last one's letters go.
+  if (!lineEnds) {
+    con.setCursor(row.row, 1);
+    con.spaces(kNumbersColumn - 1);
+  }
   con.setCursor(row.row, nameColumn(row.name.size()));
   con.print(row.name);
   if (lineEnds) con.newLine();

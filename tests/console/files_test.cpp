@@ -79,6 +79,32 @@ TEST_F(Files, ReplaceRecordFileSwapsTheWholeContents) {
   EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8, 9, 9}));
 }
 
+TEST_F(Files, ReplaceRecordFileKeepsLinksAndPermissions) {
+  namespace fs = std::filesystem;
+  const std::string dir = platform.directory();
+  // A data file kept elsewhere and linked in: the linked file gets the new contents.
+  fs::create_directory(dir + "store");
+  platform.writeFile("store/K.DAT", bytes({1, 2, 3, 4}));
+  fs::create_symlink("store/K.DAT", dir + "K.DAT");
+  int ch = con.openRecordFile("K.DAT", 2);
+  con.replaceRecordFile(ch, bytes({7, 8}));
+  con.writeRecords(ch, 2, bytes({9, 9}));
+  con.closeFile(ch);
+  EXPECT_TRUE(fs::is_symlink(dir + "K.DAT"));
+  EXPECT_EQ(platform.readFile("store/K.DAT"), bytes({7, 8, 9, 9}));
+  EXPECT_FALSE(platform.fileExists("K.DAT.new"));
+
+  // A plain file keeps its permission bits.
+  platform.writeFile("P.DAT", bytes({1, 2}));
+  fs::permissions(dir + "P.DAT", fs::perms::owner_read | fs::perms::owner_write);
+  ch = con.openRecordFile("P.DAT", 2);
+  con.replaceRecordFile(ch, bytes({5, 6}));
+  con.closeFile(ch);
+  EXPECT_EQ(fs::status(dir + "P.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(platform.readFile("P.DAT"), bytes({5, 6}));
+}
+
 TEST_F(Files, WriteProtectedRecordFileReadsButRefusesWrites) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anyway";
   platform.writeFile("RO.DAT", bytes({4, 2}));
@@ -111,8 +137,9 @@ TEST_F(Files, DrivesThatAreNotReady) {
   EXPECT_EQ(failureCode([&] { con.openOutput("COM1:"); }), 68);
   if (::geteuid() != 0) {
     std::filesystem::create_directory(platform.directory() + "ro");
-    std::filesystem::permissions(platform.directory() + "ro", std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        platform.directory() + "ro",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     platform.setDrive('E', platform.directory() + "ro");
     EXPECT_EQ(failureCode([&] { con.openOutput("E:SATDATA.TXT"); }), 71);
   }
@@ -141,6 +168,26 @@ TEST_F(Files, ResetClosesEveryChannel) {
   EXPECT_EQ(failureCode([&] { con.readRecord(ch, 1); }), 52);
   EXPECT_EQ(failureCode([&] { con.writeOutput(out, "x"); }), 52);
   EXPECT_EQ(con.openRecordFile("K.DAT", 2), 1);  // channel numbers start again
+}
+
+/// A disk that takes every write but cannot push it to the medium.
+class FailingSyncPlatform : public HeadlessPlatform {
+ public:
+  int syncFile(int) override { return -57; }
+};
+
+TEST(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
+  // Closing used to drop the result of the last sync, so a write that never reached the
+  // disk was reported as done.
+  FailingSyncPlatform platform;
+  Console con(platform);
+  platform.writeFile("SATGRD.DAT", bytes({0}));
+  int channel = con.openRecordFile("SATGRD.DAT", 2);
+  con.writeRecords(channel, 1, bytes({7, 7}));
+  EXPECT_EQ(failureCode([&] { con.closeFile(channel); }), 57);
+  EXPECT_EQ(failureCode([&] { con.readRecord(channel, 1); }), 52);  // the channel is closed
+  channel = con.openRecordFile("SATGRD.DAT", 2);
+  EXPECT_EQ(failureCode([&] { con.closeAll(); }), 57);
 }
 
 }  // namespace

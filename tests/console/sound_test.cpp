@@ -62,6 +62,28 @@ TEST_F(Speaker, ATuneFollowsABeepStillSounding) {
   EXPECT_EQ(platform.now(), start);
 }
 
+TEST_F(Speaker, BeepsDuringABackgroundTuneSoundAfterItsQueuedNotes) {
+  // One speaker: tones reach the platform in the order they sound. A beep or a refused
+  // key while a background tune plays used to be scheduled in the past of the queue, so
+  // the speaker dropped it.
+  std::int64_t start = platform.now();
+  con.playTune("MB O2 A8D8G8A8");
+  con.beep();
+  EXPECT_EQ(platform.now(), start);  // the program goes on at once
+  con.setCursor(1, 1);
+  platform.pushKey(HeadlessPlatform::ext(71));  // Home is refused with the two-tone signal
+  platform.pushText("\r");
+  con.readLine("", true);
+  const auto& t = platform.tones();
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[4].hz, 800);
+  EXPECT_EQ(t[4].start, start + 1'000'000);
+  EXPECT_EQ(t[5].hz, 1000);
+  EXPECT_EQ(t[6].hz, 500);
+  for (std::size_t i = 1; i < t.size(); ++i)
+    EXPECT_GE(t[i].start, t[i - 1].start + t[i - 1].duration);
+}
+
 TEST_F(Speaker, MissingFileTuneInTheBackground) {
   std::int64_t start = platform.now();
   con.playTune("MB L3 O2 G L5 A L4 GFED L2 C");

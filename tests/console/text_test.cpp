@@ -190,5 +190,16 @@ TEST_F(TextScreen, ModesClearOnlyWhenTheyChange) {
   EXPECT_EQ(row(1).substr(0, 3), "   ");
 }
 
+TEST_F(TextScreen, BackFromGraphicsTheTextScreenIsGreyOnBlack) {
+  con.setColors(14, 1, 0);
+  con.clearScreen();
+  con.setGraphicsMode();
+  con.setTextMode();
+  EXPECT_EQ(platform.lastScreen().at(25, 80).background, 0);
+  con.print("X");
+  EXPECT_EQ(platform.lastScreen().at(1, 1).foreground, 7);
+  EXPECT_EQ(platform.lastScreen().at(1, 1).background, 0);
+}
+
 }  // namespace
 }  // namespace console

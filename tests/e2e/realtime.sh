@@ -19,6 +19,10 @@ e2e_expect_row 3 29 "COORDINATES ON 31.12.1999"
 e2e_expect_row 4 34 "AT 12:00:0"
 e2e_expect_row 6 3 "NAME  or    AZ    EL   Range   Height   LAT.   Long.    ORBIT"
 e2e_expect_row 25 4 "F9  GRAPHIC <-> TABLE    F10 SINGLE SATELLITE in GRAPH  ESC for EXIT"
+# Black all over: nothing of the credit screen's blue background is left.
+if e2e_screen_colours | grep -q $'\e\\[44m'; then
+  echo "blue background on the table screen"; e2e_screen_colours | cat -v; exit 1
+fi
 
 # One row per bundled satellite, in file order, each with numbers in their ranges.
 row=9

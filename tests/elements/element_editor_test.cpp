@@ -189,6 +189,38 @@ TEST_F(ElementEditor, EmptyFileOffersNoPositionAndZeroThenNAddsIntoRecord1) {
   EXPECT_EQ(stored(), Records{encodeElementRecord(satellite("AO-13"))});
 }
 
+TEST_F(ElementEditor, TheInUseRuleCountsSatellitesAndFindsTheFreeSlot) {
+  // A lower-case name is a satellite: counted and never taken as free. A blank first
+  // record hides the set behind it: nothing is counted and the add goes into record 1.
+  struct Case {
+    const char* what;
+    Records file;
+    const char* position;
+    int written;
+  };
+  Records hidden = fileOf({"AO-10", "UO-11"});
+  hidden[0] = blankElementRecord();
+  const Case cases[] = {
+      {"lower case", fileOf({"oscar-13"}), "WHICH POSITION ? ( 1 TO  1 )? ", 2},
+      {"blank first", hidden, "WHICH POSITION ? ( 1 TO  0 )? ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seed(c.file);
+    restart();
+    platform.pushText("AY0\rN" + answersFor("RS-10") + "YE");
+    runElementEditor(*con);
+    Records expected = c.file;
+    expected[static_cast<std::size_t>(c.written - 1)] = encodeElementRecord(satellite("RS-10"));
+    EXPECT_EQ(stored(), expected);
+
+    seed(c.file);
+    restart();
+    runUntilWaiting("AY");
+    EXPECT_EQ(rowText(con->cursorRow()), padded(c.position));
+  }
+}
+
 TEST_F(ElementEditor, PositionZeroAsksTheInsertQuestionAgain) {
   seed(fileOf({"AO-10"}));
   runUntilWaiting("AY0\r");

@@ -41,7 +41,14 @@ TEST(ClockDayNumber, OnTheCountOfTheEpochYear) {
       {"03-01-1988", "00:00:00", 88, 61.0},
       {"03-01-1988", "00:00:00", 87, 365.0 + 61.0},
       {"12-31-1987", "23:59:59", 87, 365.99999},
-      {"01-01-1988", "12:00:00", 86, 1.5},  // two years back: no shift
+      // Two years back, as after a year end in a running realtime mode: both years count.
+      {"01-01-1988", "12:00:00", 86, 365.0 + 365.0 + 1.5},
+      {"01-01-1989", "12:00:00", 87, 365.0 + 366.0 + 1.5},
+      {"01-01-2000", "12:00:00", 98, 365.0 + 365.0 + 1.5},
+      // Past the century the two-digit year 00 follows 99.
+      {"01-01-2000", "00:00:00", 99, 366.0},
+      {"03-01-2000", "00:00:00", 99, 365.0 + 61.0},
+      {"01-01-2000", "12:00:00", 0, 1.5},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.date << " " << r.time << " epoch " << r.epochYear);
@@ -51,6 +58,9 @@ TEST(ClockDayNumber, OnTheCountOfTheEpochYear) {
   const double last = clockDayNumber("12-31-1987", "23:59:59", entryOfYear(87));
   const double next = clockDayNumber("01-01-1988", "00:00:00", entryOfYear(87));
   EXPECT_NEAR(next - last, 1.0 / 86400.0, 1e-9);
+  const double lastOfCentury = clockDayNumber("12-31-1999", "23:59:59", entryOfYear(99));
+  const double firstOfNext = clockDayNumber("01-01-2000", "00:00:00", entryOfYear(99));
+  EXPECT_NEAR(firstOfNext - lastOfCentury, 1.0 / 86400.0, 1e-9);
 }
 
 TEST(RealtimeFix, TheWorkedFixFromTheClock) {

@@ -66,6 +66,15 @@ TEST(MonthAndDay, AnAbsurdDayNumberEndsAtOnce) {
   EXPECT_GT(date.year, 87.0f);
   EXPECT_EQ(monthAndDay(1461.0f * 5 + 1, 87.0f).month, "JANUARY");
   EXPECT_EQ(monthAndDay(1461.0f * 5 + 1, 87.0f).year, 107.0f);
+  // Day numbers far beyond the precision of a double product: the rest after the whole
+  // cycles is still found exactly (day 820 of the count of 87: 30 MARCH 89; day 1063:
+  // 28 NOVEMBER 89), not 0 or a rest of 1e20 days that would walk on for ages.
+  MonthDay far = monthAndDay(18029466216829026304.0f, 87.0f);
+  EXPECT_EQ(far.month, "MARCH");
+  EXPECT_EQ(far.day, 30.0f);
+  far = monthAndDay(948367126636095205084378194862145536.0f, 87.0f);
+  EXPECT_EQ(far.month, "NOVEMBER");
+  EXPECT_EQ(far.day, 28.0f);
 }
 
 TEST(PageYear, IsTheCalendarYearOfThePage) {

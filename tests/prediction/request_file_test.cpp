@@ -257,5 +257,26 @@ TEST_F(PredictionTest, TheEndOfARunToTheFileShowsTheLastStepAndTheDrive) {
   EXPECT_NEAR(hz[hz.size() - 1], 1047, 1);
 }
 
+TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
+  // A step so large that the time of day of the first row overflows: the program ends
+  // with "Overflow", but the lines written before it are in the file, closed with its end
+  // byte.
+  Answers a;
+  a.spanHours = "2.4D37";
+  a.spanMinutes = "0";
+  a.step = "1.44E36";
+  type(a);
+  try {
+    runPredictionRequest(con);
+    ADD_FAILURE() << "the run ended without a failure";
+  } catch (const console::Failure& f) {
+    EXPECT_EQ(f.code, 6);
+  }
+  std::string text = fileText();
+  EXPECT_TRUE(text.starts_with("\r\nORBIT DATA for   OSCAR-X\r\n")) << text;
+  EXPECT_NE(text.find("Freq.,MHz           145.8 \r\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with(" - - - ORBIT  No. 8.520001E+34 - - -\r\n\x1a")) << text;
+}
+
 }  // namespace
 }  // namespace prediction::testing

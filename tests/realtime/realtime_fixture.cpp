@@ -52,7 +52,10 @@ void RecordingPlatform::present(const console::Screen& screen, bool urgent) {
 RealtimeRun::RealtimeRun(std::int64_t startMicros) : headless(startMicros), start(startMicros) {
   writeStation("ODK1", "TESTFIELD", 100.0f, 75.0f, 40.0f);
   writeMap();
-  // The clock screen ends on a cleared graphics screen.
+  // The credit screen is yellow on blue; the clock screen ends on a cleared graphics screen.
+  con.setTextMode();
+  con.setColors(14, 1, 0);
+  con.clearScreen();
   con.setGraphicsMode();
   con.clearScreen();
   con.clearScreen();

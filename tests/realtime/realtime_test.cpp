@@ -54,7 +54,10 @@ TEST(RealtimeEntry, TableViewOfTheWorkedFix) {
   EXPECT_EQ(screen.at(3, 44).foreground, 3);
   EXPECT_EQ(screen.at(4, 37).foreground, 3);
   for (int column : {4, 15, 64}) EXPECT_EQ(screen.at(9, column).foreground, 12);
-  EXPECT_EQ(screen.at(9, 4).background, 0);
+  // Green on black all over, also where nothing is written.
+  for (int row : {1, 9, 20, 25}) {
+    for (int column : {1, 4, 80}) EXPECT_EQ(screen.at(row, column).background, 0) << row;
+  }
   EXPECT_EQ(cells(screen, 25, 4, 2), "F9");
 }
 
@@ -161,6 +164,25 @@ TEST(RealtimeLoop, SatellitesPastTheFifteenthShareRow24InTurn) {
   EXPECT_EQ(cells(screen, 6, 3, 4), "NAME");
 }
 
+TEST(RealtimeLoop, SharedRowShowsEachNameWhole) {
+  // Names of different lengths take row 24 in turn: no letters of the one before remain.
+  RealtimeRun run;
+  std::vector<orbit::ElementSet> sets;
+  for (int k = 1; k <= 15; ++k) sets.push_back(workedSet("S" + std::to_string(k)));
+  const std::vector<std::string> sharing = {"LONGNAME16", "B", "MIDDLE", "Z", "UOSAT-OSCA"};
+  for (const std::string& name : sharing) sets.push_back(workedSet(name));
+  run.writeElements(sets);
+  run.keyAt(8000, HeadlessPlatform::escape());
+  EXPECT_EQ(run.run(), Next::mainMenu);
+
+  std::set<std::string> onRow24;
+  for (const Frame& frame : run.recorder.frames()) {
+    if (frame.mode == ScreenMode::text) onRow24.insert(trimmed(frame.row(24).substr(0, 14)));
+  }
+  onRow24.erase("");
+  EXPECT_EQ(onRow24, std::set<std::string>(sharing.begin(), sharing.end()));
+}
+
 TEST(RealtimeLoop, EmptyTableSaysWhyAndEscapeStillWorks) {
   RealtimeRun run;
   run.writeElements({});
@@ -212,8 +234,9 @@ TEST(RealtimeKeys, PressesBeforeTheFirstWindowAreDropped) {
   EXPECT_EQ(run.run(), Next::mainMenu);
   // From the table screen on, the view never changes.
   const std::vector<Frame>& frames = run.recorder.frames();
-  auto firstTable = std::find_if(frames.begin(), frames.end(),
-                                 [](const Frame& f) { return f.mode == ScreenMode::text; });
+  auto firstTable = std::find_if(frames.begin(), frames.end(), [](const Frame& f) {
+    return f.mode == ScreenMode::text && f.row(2).find("REALTIME") != std::string::npos;
+  });
   ASSERT_NE(firstTable, frames.end());
   EXPECT_TRUE(std::all_of(firstTable, frames.end(),
                           [](const Frame& f) { return f.mode == ScreenMode::text; }));
@@ -247,6 +270,40 @@ TEST(RealtimeKeys, F9ActsFirstAndF10InTheNextWindow) {
     if (frame.micros - run.start > 10'000'000) {
       EXPECT_EQ(frame.row(25).find("SAT1"), std::string::npos);
     }
+  }
+}
+
+TEST(RealtimeKeys, ChosenNameIsComparedOnTenCharactersWithCase) {
+  struct Case {
+    const char* answer;
+    std::set<std::string> shown;  // names on the bottom line after the answer
+  };
+  const Case cases[] = {
+      {"LONGNAME16XYZ", {"LONGNAME16"}},  // cut after ten characters
+      {"longname16", {}},                 // lower case does not match
+      {"NOSUCH", {}},                     // no satellite: the line stays blank
+      {"SAT1", {"SAT1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    RealtimeRun run;
+    run.writeElements({workedSet("SAT1"), workedSet("LONGNAME16")});
+    run.keyAt(100, HeadlessPlatform::f9());
+    run.keyAt(3000, HeadlessPlatform::f10());
+    run.textAt(6000, std::string(c.answer) + "\r");
+    run.keyAt(15'000, HeadlessPlatform::escape());
+    EXPECT_EQ(run.run(), Next::mainMenu);
+
+    std::set<std::string> shown;
+    bool selected = false;
+    for (const Frame& frame : run.recorder.frames()) {
+      if (frame.micros - run.start < 7'000'000) continue;
+      shown.insert(trimmed(frame.row(25).substr(0, 14)));
+      selected |= frame.row(25).substr(68, 8) == "SELECTED";
+    }
+    shown.erase("");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(selected, !c.shown.empty());
   }
 }
 

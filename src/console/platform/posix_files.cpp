@@ -24,6 +24,48 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+/// Writes the contents of `source` over `target` (through links), cut to the new length
+/// and synced; 0 or minus the failure code.
+int copyContents(const std::string& source, const std::string& target) {
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return -PosixFiles::failureCode(errno);
+  int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) {
+    const int code = -PosixFiles::failureCode(errno);
+    ::close(in);
+    return code;
+  }
+  int code = 0;
+  char buffer[4096];
+  off_t length = 0;
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      code = -PosixFiles::failureCode(errno);
+      break;
+    }
+    if (n == 0) break;
+    ssize_t done = 0;
+    while (done < n) {
+      ssize_t w = ::pwrite(out, buffer + done, static_cast<std::size_t>(n - done), length + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        code = w < 0 ? -PosixFiles::failureCode(errno) : -61;
+        break;
+      }
+      done += w;
+    }
+    if (code != 0) break;
+    length += n;
+  }
+  if (code == 0 && ::ftruncate(out, length) != 0) code = -PosixFiles::failureCode(errno);
+  if (code == 0 && ::fsync(out) != 0 && errno != EINVAL) code = -PosixFiles::failureCode(errno);
+  ::close(out);
+  ::close(in);
+  return code;
+}
+
 }  // namespace
 
 PosixFiles::~PosixFiles() {
@@ -163,6 +205,18 @@ int PosixFiles::closeFile(int handle) {
 }
 
 int PosixFiles::replaceFile(const std::string& source, const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode) || st.st_nlink > 1) {
+      // A renamed file would cut the link: the linked file is rewritten where it lies,
+      // so that every name of it sees the new contents.
+      const int code = copyContents(source, target);
+      ::unlink(source.c_str());
+      return code;
+    }
+    // The new file keeps the permission bits of the one it replaces.
+    ::chmod(source.c_str(), st.st_mode & 07777);
+  }
   if (::rename(source.c_str(), target.c_str()) != 0) return -failureCode(errno);
   syncDirectoryOf(target);
   return 0;
