@@ -264,6 +264,18 @@ TEST(TerminalDevices, PrinterErrorsAndTheBell) {
   EXPECT_FALSE(ringsBell(392, 583333));  // a note of a tune
 }
 
+TEST(TerminalCursor, TheMapScreenShowsACursorOnlyWhileALineIsTyped) {
+  Screen screen;
+  screen.cursorVisible = true;
+  EXPECT_TRUE(showsCursor(screen));
+  screen.mode = ScreenMode::graphics;
+  EXPECT_FALSE(showsCursor(screen));  // the map's own visible cursor draws nothing
+  screen.lineInput = true;
+  EXPECT_TRUE(showsCursor(screen));
+  screen.cursorVisible = false;
+  EXPECT_FALSE(showsCursor(screen));
+}
+
 TEST(TerminalText, Utf8Encoding) {
   EXPECT_EQ(utf8Of(U'A'), "A");
   EXPECT_EQ(utf8Of(U'\u00E4'), "\xC3\xA4");

@@ -208,7 +208,8 @@ void TerminalPlatform::draw() {
   bool changed = forceDraw_ || resized || s.mode != d.mode || s.border != d.border ||
                  s.graphicsColour != d.graphicsColour || s.cursorRow != d.cursorRow ||
                  s.cursorColumn != d.cursorColumn || s.cursorVisible != d.cursorVisible ||
-                 s.cells != d.cells || (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
+                 s.lineInput != d.lineInput || s.cells != d.cells ||
+                 (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
   if (!changed) return;
   if (resized || forceDraw_) werase(stdscr);
   forceDraw_ = false;
@@ -281,7 +282,7 @@ void TerminalPlatform::draw() {
           view.background);
     }
   }
-  bool cursor = s.cursorVisible && s.mode == ScreenMode::text;
+  bool cursor = terminal::showsCursor(s);
   if (cursor) wmove(stdscr, layout.top + s.cursorRow - 1, layout.left + s.cursorColumn - 1);
   curs_set(cursor ? 1 : 0);
   wnoutrefresh(stdscr);

@@ -281,6 +281,10 @@ bool ringsBell(double hz, std::int64_t durationMicros) {
   return hz >= 700 && hz <= 900 && durationMicros >= 150000 && durationMicros <= 300000;
 }
 
+bool showsCursor(const Screen& screen) {
+  return screen.cursorVisible && (screen.mode == ScreenMode::text || screen.lineInput);
+}
+
 std::string utf8Of(char32_t ch) {
   std::string out;
   auto c = static_cast<std::uint32_t>(ch);

@@ -104,6 +104,10 @@ int printerFailureCode(int error);
 /// sound card opens; every other tone is then silent.
 bool ringsBell(double hz, std::int64_t durationMicros);
 
+/// Whether the terminal shows its cursor: on the text screen when the program shows it;
+/// the map screen draws none of its own, but a line being typed shows it there too.
+bool showsCursor(const Screen& screen);
+
 /// Encodes one code point as UTF-8.
 std::string utf8Of(char32_t ch);
 
