@@ -1,0 +1,166 @@
+// Faults of the machine under the program: a full disk while the report is written, a
+// drive that cannot be written or whose directory has vanished, write-protected data
+// files, a data file that disappears after the start-up checks, a failing disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "program_run.hpp"
+
+namespace reliability {
+namespace {
+
+// A day at one-minute steps with every row reported: about 95 kB of report.
+const std::string kLongReportKeys = "P1987\r4\r10\r14\r19\r24\r0\r1\r-90\rF1\r\rC\rn";
+
+TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
+  for (std::int64_t budget : {0, 5000, 16384, 40000}) {
+    SCOPED_TRACE(budget);
+    ProgramRun program;
+    program.writeGoodFiles();
+    program.platform.failWrites("SATDATA.TXT", 61, budget);
+    program.keys(kLongReportKeys);
+    program.keys("D");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    // The program's own message, and never the notice that the data is saved.
+    EXPECT_TRUE(program.platform.wasShown("Disk full in line ")) << program.screenText();
+    EXPECT_FALSE(program.platform.wasShown("NOW DATA is SAVED"));
+    EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
+    // What reached the disk is a part of the report without its end byte: it cannot be
+    // taken for a complete one.
+    std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
+    EXPECT_LE(file.size(), static_cast<std::size_t>(budget));
+    if (!file.empty()) {
+      EXPECT_NE(file.back(), 26);
+    }
+    EXPECT_EQ(program.platform.readFile("SATKEP.DAT"), elementFile({workedSet()}));
+  }
+}
+
+TEST(Faults, TheSameReportWithRoomEndsWithItsEndByte) {
+  ProgramRun program;
+  program.writeGoodFiles();
+  program.keys(kLongReportKeys);
+  program.keys("D");
+  ASSERT_EQ(program.run(), Ending::programEnd);
+  EXPECT_TRUE(program.platform.wasShown("NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C: ***"));
+  std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
+  ASSERT_GT(file.size(), 90000u);
+  EXPECT_EQ(file.back(), 26);
+}
+
+TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {
+  const struct {
+    int code;
+    std::string_view message;
+  } cases[] = {{57, "Device I/O Error in line 6120"}, {70, "Disk Write Protect in line 6120"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ProgramRun program;
+    program.writeGoodFiles();
+    program.platform.failWrites("SATDATA.TXT", c.code, 20000);
+    program.keys(kLongReportKeys);
+    program.keys("D");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    EXPECT_TRUE(program.platform.wasShown(c.message)) << program.screenText();
+    EXPECT_FALSE(program.platform.wasShown("NOW DATA is SAVED"));
+  }
+}
+
+// The drive question: a drive that cannot be opened is answered with the program's
+// message, and another drive is asked for.
+TEST(Faults, AVanishedOrWriteProtectedDriveIsRefusedAndAnotherAsked) {
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind == 0 ? "vanished directory" : "write-protected drive");
+    ProgramRun program;
+    program.writeGoodFiles();
+    std::filesystem::path gone = program.platform.directory() + "drive-c";
+    std::filesystem::create_directory(gone);
+    program.platform.setDrive('C', gone.string());
+    if (kind == 0) {
+      std::filesystem::remove(gone);
+    } else {
+      program.platform.failOpens("drive-c/SATDATA.TXT", 70);
+    }
+    program.keys("P1987\r4\r10\r14\r19\r0\r30\r1\r\rF1\r\rC\r");
+    program.wait(5000);
+    program.keys("D\rn");
+    program.keys("D");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    EXPECT_TRUE(program.platform.wasShown("*** CAN'T OPEN FILE - CHECK DRIVE C:   ***"))
+        << program.screenText();
+    // Drive D (the current directory) then takes the report.
+    EXPECT_TRUE(program.platform.wasShown("NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE D: ***"))
+        << program.screenText();
+    EXPECT_EQ(program.platform.readFile("SATDATA.TXT").back(), 26);
+  }
+}
+
+// Write-protected element and station files are still read by both activities.
+TEST(Faults, WriteProtectedDataFilesAreStillRead) {
+  for (bool realtime : {false, true}) {
+    SCOPED_TRACE(realtime ? "realtime" : "prediction");
+    ProgramRun program;
+    program.writeGoodFiles();
+    program.platform.failOpens("SATKEP.DAT", 70, 0, true);
+    program.platform.failOpens("SATGRD.DAT", 70, 0, true);
+    program.platform.failOpens("SATMAP.DAT", 70, 0, true);
+    if (realtime) {
+      program.keys("R\r\r");
+      program.wait(20'000);
+      program.key(console::HeadlessPlatform::f9());
+      program.wait(20'000);
+      program.key(console::HeadlessPlatform::escape());
+    } else {
+      program.keys(predictionKeys());
+    }
+    program.keys("D");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    EXPECT_FALSE(program.platform.wasShown("STOP in line")) << program.screenText();
+    EXPECT_TRUE(program.screenText().find("(P) PREDICTION FOR ONE SATELLITE") != std::string::npos)
+        << program.screenText();
+    if (!realtime) {
+      EXPECT_TRUE(program.platform.wasShown("END OF CALCULATION!"));
+    }
+  }
+}
+
+// A data file that passed the start-up checks and is gone when an activity opens it.
+TEST(Faults, ADataFileGoneAfterTheStartUpChecks) {
+  const struct {
+    std::string file;
+    bool realtime;
+    std::string_view shown;
+  } cases[] = {
+      // The prediction has no failure handler: the program ends with the message.
+      {"SATGRD.DAT", false, "File not found in line "},
+      {"SATKEP.DAT", false, "File not found in line "},
+      // The realtime mode has the general report.
+      {"SATGRD.DAT", true, "STOP in line"},
+      {"SATKEP.DAT", true, "STOP in line"},
+      {"SATMAP.DAT", true, "STOP in line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + (c.realtime ? " realtime" : " prediction"));
+    ProgramRun program;
+    program.writeGoodFiles();
+    program.platform.failOpens(c.file, 53, 1);  // the start-up check still finds it
+    if (c.realtime) {
+      // The map picture is loaded when the map is first shown.
+      program.keys("R\r\r");
+      program.wait(5000);
+      program.key(console::HeadlessPlatform::f9());
+      program.wait(5000);
+      program.key(console::HeadlessPlatform::escape());
+    } else {
+      program.keys(predictionKeys());
+    }
+    program.keys("D");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    EXPECT_TRUE(program.platform.wasShown(c.shown)) << program.screenText();
+    EXPECT_FALSE(program.platform.wasShown("nan"));
+  }
+}
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,221 @@
+#include "program_run.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "elements/element_editor.hpp"
+#include "elements/element_record.hpp"
+#include "elements/mbf.hpp"
+#include "prediction/prediction.hpp"
+#include "realtime/realtime.hpp"
+#include "station/station_editor.hpp"
+
+namespace reliability {
+
+std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int second) {
+  // Days from 1970-01-01 of a proleptic Gregorian date.
+  int y = month <= 2 ? year - 1 : year;
+  int era = (y >= 0 ? y : y - 399) / 400;
+  int yoe = y - era * 400;
+  int mp = (month + 9) % 12;
+  int doy = (153 * mp + 2) / 5 + day - 1;
+  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  return ((days * 24 + hour) * 60 + minute) * 60'000'000LL + second * 1'000'000LL;
+}
+
+orbit::ElementSet workedSet(std::string name) {
+  orbit::ElementSet set;
+  set.name = std::move(name);
+  set.epochYear = 87;
+  set.epochDay = 100.5;
+  set.inclination = 98.7f;
+  set.raan = 150.0f;
+  set.eccentricity = 0.0012f;
+  set.argPerigee = 80.0f;
+  set.meanAnomaly = 280.0f;
+  set.meanMotion = 14.2;
+  set.epochOrbit = 20000.0f;
+  set.beaconMHz = 145.8f;
+  return set;
+}
+
+std::vector<std::uint8_t> elementFile(const std::vector<orbit::ElementSet>& sets) {
+  std::vector<std::uint8_t> bytes;
+  for (const orbit::ElementSet& set : sets) {
+    elements::ElementRecord record = elements::encodeElementRecord(set);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  for (std::size_t k = sets.size(); k < 20; ++k) {
+    elements::ElementRecord blank = elements::blankElementRecord();
+    bytes.insert(bytes.end(), blank.begin(), blank.end());
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> stationFile(std::string_view callsign, std::string_view location,
+                                      float heightM, float westLongitude, float latitude) {
+  std::vector<std::uint8_t> bytes(42, ' ');
+  for (std::size_t k = 0; k < callsign.size() && k < 10; ++k) bytes[k] = callsign[k];
+  for (std::size_t k = 0; k < location.size() && k < 20; ++k) bytes[10 + k] = location[k];
+  auto put = [&bytes](std::size_t offset, float value) {
+    std::array<std::uint8_t, 4> mbf = elements::encodeMbfSingle(value);
+    std::copy(mbf.begin(), mbf.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  put(30, heightM);
+  put(34, westLongitude);
+  put(38, latitude);
+  return bytes;
+}
+
+std::vector<std::uint8_t> mapFile(int length) {
+  std::vector<std::uint8_t> bytes = {0xFD,
+                                     0,
+                                     0xB8,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(length & 0xFF),
+                                     static_cast<std::uint8_t>(length >> 8)};
+  for (int k = 0; k < std::min(length, console::kGraphicsBytes); ++k) {
+    bytes.push_back(k % 7 == 0 ? 0x18 : 0);
+  }
+  return bytes;
+}
+
+// --- FaultPlatform ---------------------------------------------------------------------
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A number turned into "nan" or "inf" by some formatting that bypassed the program's own.
+bool showsBadNumber(std::string row) {
+  for (char& c : row) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return row.find("nan") != std::string::npos || row.find("inf") != std::string::npos;
+}
+
+}  // namespace
+
+void FaultPlatform::failWrites(std::string name, int code, std::int64_t budget) {
+  writeRules_.push_back({std::move(name), code, budget});
+}
+
+void FaultPlatform::failOpens(std::string name, int code, int skip, bool forWritingOnly) {
+  openRules_.push_back({std::move(name), code, skip, forWritingOnly});
+}
+
+void FaultPlatform::present(const console::Screen& screen, bool urgent) {
+  // Only the rows that changed since the frame before are looked at: most frames repeat
+  // most of the screen.
+  const bool first = presents() == 0;
+  const console::Screen before = lastScreen();
+  HeadlessPlatform::present(screen, urgent);
+  for (int r = 1; r <= console::kRows; ++r) {
+    const console::Cell* now = &screen.at(r, 1);
+    if (!first && std::memcmp(now, &before.at(r, 1), console::kColumns * sizeof *now) == 0) {
+      continue;
+    }
+    std::string text(console::kColumns, ' ');
+    for (int c = 0; c < console::kColumns; ++c)
+      text[static_cast<std::size_t>(c)] = static_cast<char>(now[c].ch);
+    if (badRow_.empty() && showsBadNumber(text)) badRow_ = text;
+    seen_.insert(std::move(text));
+  }
+}
+
+bool FaultPlatform::wasShown(std::string_view text) const {
+  return std::any_of(seen_.begin(), seen_.end(),
+                     [&](const std::string& r) { return r.find(text) != std::string::npos; });
+}
+
+int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
+  for (Rule& rule : openRules_) {
+    if (!endsWith(path, rule.name)) continue;
+    if (rule.forWritingOnly && mode == console::FileMode::readExisting) continue;
+    if (rule.budget > 0) {
+      --rule.budget;
+      continue;
+    }
+    return -rule.code;
+  }
+  int handle = HeadlessPlatform::openFile(path, mode);
+  if (handle >= 0) paths_[handle] = path;
+  return handle;
+}
+
+long FaultPlatform::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  auto path = paths_.find(handle);
+  for (Rule& rule : writeRules_) {
+    if (path == paths_.end() || !endsWith(path->second, rule.name)) continue;
+    if (rule.budget >= static_cast<std::int64_t>(bytes.size())) {
+      rule.budget -= static_cast<std::int64_t>(bytes.size());
+      break;
+    }
+    if (rule.code != 61 || rule.budget == 0) return -rule.code;
+    // A full disk takes what still fits and reports the short count.
+    auto part = bytes.first(static_cast<std::size_t>(rule.budget));
+    rule.budget = 0;
+    return HeadlessPlatform::writeAt(handle, offset, part);
+  }
+  return HeadlessPlatform::writeAt(handle, offset, bytes);
+}
+
+int FaultPlatform::closeFile(int handle) {
+  paths_.erase(handle);
+  return HeadlessPlatform::closeFile(handle);
+}
+
+// --- ProgramRun ------------------------------------------------------------------------
+
+ProgramRun::ProgramRun(std::int64_t startMicros) : platform(startMicros) {
+  activities.prediction = prediction::runPredictionRequest;
+  activities.realtime = realtime::runRealtimeTracking;
+  activities.elementEditor = elements::runElementEditor;
+  activities.stationEditor = station::runStationEditor;
+  typedAt_ = startMicros;
+}
+
+void ProgramRun::writeGoodFiles() {
+  writeFile("SATKEP.DAT", elementFile({workedSet()}));
+  writeFile("SATGRD.DAT", stationFile("DL0ABC", "TESTSTATION", 100.0f, 75.0f, 40.0f));
+  writeFile("SATMAP.DAT", mapFile());
+}
+
+void ProgramRun::keys(std::string_view text) {
+  for (char c : text) key(console::Key{console::Key::Kind::ordinary, static_cast<std::uint8_t>(c)});
+}
+
+void ProgramRun::key(console::Key k) {
+  typedAt_ += 500'000;
+  platform.pushKeyAt(typedAt_, k);
+}
+
+Ending ProgramRun::run() {
+  try {
+    shell::runProgram(con, activities);
+  } catch (const console::ProgramEnd&) {
+    return Ending::programEnd;
+  } catch (const console::HeadlessPlatform::OutOfKeys&) {
+    return Ending::waitsForKey;
+  }
+}
+
+std::string ProgramRun::screenText() const {
+  std::string text;
+  for (int r = 1; r <= console::kRows; ++r) text += platform.row(r) + "|\n";
+  return text;
+}
+
+std::string predictionKeys(std::string_view satellite) {
+  // Year, month, day, hour, minute, span hours and minutes, step, minimum elevation, the
+  // file, the satellite, the frequency, the drive, and no other request.
+  return "P1987\r4\r10\r14\r19\r0\r30\r1\r\rF" + std::string(satellite) + "\r\rC\rn";
+}
+
+}  // namespace reliability

@@ -1,0 +1,121 @@
+#pragma once
+
+// The whole program on the HeadlessPlatform: the real activities behind the real menu,
+// data files built in the test, keys typed on the virtual clock, every frame checked for
+// texts a number must never become, and file writes that can be made to fail.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/platform/headless_platform.hpp"
+#include "orbit/model_types.hpp"
+#include "shell/shell.hpp"
+
+namespace reliability {
+
+/// Microseconds since 1970 of a UTC date and time.
+std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int second);
+
+/// A low polar orbit of epoch 10 April 1987, 12:00 UTC.
+orbit::ElementSet workedSet(std::string name = "OSCAR-X");
+
+/// The bytes of an element file: the sets in slots 1.., blank records up to slot 20.
+std::vector<std::uint8_t> elementFile(const std::vector<orbit::ElementSet>& sets);
+
+/// The bytes of a station record.
+std::vector<std::uint8_t> stationFile(std::string_view callsign, std::string_view location,
+                                      float heightM, float westLongitude, float latitude);
+
+/// A map picture of `length` bytes of memory after the 7-byte header (lit every 7th byte).
+std::vector<std::uint8_t> mapFile(int length = 16384);
+
+/// A HeadlessPlatform that keeps every row it was asked to show, notes rows that show a
+/// number gone wrong, and fails writes on request.
+class FaultPlatform : public console::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+
+  /// Writes to files whose name ends in `name` fail with `code` once `budget` bytes went
+  /// through (a write that crosses the budget writes its part and returns the short count
+  /// when `code` is 61, as a full disk does).
+  void failWrites(std::string name, int code, std::int64_t budget = 0);
+  /// Opening files whose name ends in `name` fails with `code` after `skip` openings went
+  /// through; with `forWritingOnly` only openings for writing fail (a write-protected file).
+  void failOpens(std::string name, int code, int skip = 0, bool forWritingOnly = false);
+
+  void present(const console::Screen& screen, bool urgent) override;
+  int openFile(const std::string& path, console::FileMode mode) override;
+  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
+  int closeFile(int handle) override;
+
+  /// True when some shown row held `text`.
+  bool wasShown(std::string_view text) const;
+  /// The first shown row that holds a NaN or infinity as text, empty when none did.
+  const std::string& badRow() const { return badRow_; }
+  std::size_t rowsSeen() const { return seen_.size(); }
+  void forgetRows() { seen_.clear(); }
+
+ private:
+  struct Rule {
+    std::string name;
+    int code;
+    std::int64_t budget;  // bytes still written, or openings still allowed
+    bool forWritingOnly = false;
+  };
+
+  std::vector<Rule> writeRules_;
+  std::vector<Rule> openRules_;
+  std::map<int, std::string> paths_;
+  std::set<std::string> seen_;
+  std::string badRow_;
+};
+
+/// How a run of the program ended.
+enum class Ending {
+  programEnd,   // endProgram: D at the menu, a failure report, Break
+  waitsForKey,  // the keys ran out while the program waited for one
+};
+
+/// The program with all its activities on a FaultPlatform. Keys are typed on the virtual
+/// clock half a second apart (the console's keyboard buffer holds 15 keys).
+class ProgramRun {
+ public:
+  explicit ProgramRun(std::int64_t startMicros = utcMicros(1987, 4, 10, 14, 20, 0));
+
+  /// Good data files: the worked element set, a station, a map.
+  void writeGoodFiles();
+  void writeFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+    platform.writeFile(name, bytes);
+  }
+
+  void keys(std::string_view text);
+  void key(console::Key k);
+  void line(std::string_view text) { keys(std::string(text) + "\r"); }
+  /// The next key comes `millis` later than it would.
+  void wait(std::int64_t millis) { typedAt_ += millis * 1000; }
+
+  /// Runs the program until it ends or waits for a key it will not get.
+  Ending run();
+
+  /// The screen text, one row a line, for failure messages.
+  std::string screenText() const;
+  std::string row(int r) const { return platform.row(r); }
+
+  FaultPlatform platform;
+  console::Console con{platform};
+  shell::Activities activities;
+
+ private:
+  std::int64_t typedAt_ = 0;
+};
+
+/// The typed answers of one prediction request from the menu on, to the file on drive C.
+std::string predictionKeys(std::string_view satellite = "1");
+
+}  // namespace reliability
