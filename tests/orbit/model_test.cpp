@@ -1,11 +1,12 @@
 #include "orbit/model.hpp"
-#include "support/worked_example.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "support/worked_example.hpp"
 
 namespace orbit {
 namespace {

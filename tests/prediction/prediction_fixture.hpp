@@ -13,14 +13,16 @@
 #include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
 #include "orbit/model_types.hpp"
-#include "support/worked_example.hpp"
 #include "prediction/prediction.hpp"
 #include "station/station_record.hpp"
+#include "support/worked_example.hpp"
 
 namespace prediction::testing {
 
 /// The element set of the worked fix: epoch 10 April 1987, 12:00 UTC, a low polar orbit.
-inline orbit::ElementSet workedElementSet() { return worked::elementSet("OSCAR-X"); }
+inline orbit::ElementSet workedElementSet() {
+  return worked::elementSet("OSCAR-X");
+}
 
 /// The headless platform that can also keep every row text it was asked to show, for
 /// messages that stand on the screen only while a tune plays.

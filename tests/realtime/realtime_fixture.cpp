@@ -21,7 +21,9 @@ std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int s
   return ((days * 24 + hour) * 60 + minute) * 60'000'000LL + second * 1'000'000LL;
 }
 
-orbit::ElementSet workedSet(std::string name) { return worked::elementSet(std::move(name)); }
+orbit::ElementSet workedSet(std::string name) {
+  return worked::elementSet(std::move(name));
+}
 
 void RecordingPlatform::present(const console::Screen& screen, bool urgent) {
   inner_.present(screen, urgent);
