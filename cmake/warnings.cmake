@@ -11,6 +11,7 @@ function(orbitdesk_test name)
   add_executable(${name} ${ARGN})
   orbitdesk_target(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # GCC 12 at -O3 reports overlaps and bounds inside inlined std::string code of the tests
   # that cannot happen; the program's own sources keep both warnings as errors.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread>)

@@ -5,30 +5,16 @@
 #include <cmath>
 
 #include "orbit/model.hpp"
+#include "support/worked_example.hpp"
 
 namespace {
 
 using namespace orbit;
 
-SatelliteEntry exampleEntry() {
-  SatelliteEntry e;
-  e.epochYear = 87;
-  e.epochDay = 100.5;
-  e.inclination = 98.7f;
-  e.raan = 150.0f;
-  e.eccentricity = 0.0012f;
-  e.argPerigee = 80.0f;
-  e.meanAnomaly = 280.0f;
-  e.meanMotion = 14.2;
-  e.epochOrbit = 20000.0f;
-  e.beaconMHz = 145.8f;
-  return e;
-}
-
 struct Setup {
   ModelConstants c = setModelConstants();
   StationVector sv;
-  SatelliteEntry entry = exampleEntry();
+  SatelliteEntry entry = worked::elementSet();
   float G0 = 0.2753559867f;
   Setup() {
     GroundStation g;

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "orbit/model.hpp"
+#include "support/worked_example.hpp"
 
 namespace {
 
@@ -9,23 +10,10 @@ using namespace orbit;
 
 void BM_RealtimeFix(benchmark::State& state) {
   ModelConstants c = setModelConstants();
-  GroundStation g;
-  g.latitude = 40;
-  g.westLongitude = 75;
-  g.heightM = 100;
-  const StationVector sv = prepareStation(g, c);
+  const StationVector sv = prepareStation(worked::station(), c);
   SiderealTable table;
   loadSiderealTable(87, table);
-  SatelliteEntry e;
-  e.epochYear = 87;
-  e.epochDay = 100.5;
-  e.inclination = 98.7f;
-  e.raan = 150.0f;
-  e.eccentricity = 0.0012f;
-  e.argPerigee = 80.0f;
-  e.meanAnomaly = 280.0f;
-  e.meanMotion = 14.2;
-  e.epochOrbit = 20000.0f;
+  SatelliteEntry e = worked::elementSet();
   for (auto _ : state) {
     const SatelliteFix f = realtimeFix(e, c, sv, table, "04-10-1987", "14:20:00");
     benchmark::DoNotOptimize(f.elevation);

@@ -11,30 +11,17 @@
 #include "orbit/model.hpp"
 #include "prediction/prediction.hpp"
 #include "prediction/report_sink.hpp"
+#include "support/worked_example.hpp"
 
 namespace {
 
 prediction::PredictionModel lowOrbitModel() {
   prediction::PredictionModel model;
   model.constants = orbit::setModelConstants();
-  model.station.latitude = 40.0f;
-  model.station.westLongitude = 75.0f;
-  model.station.heightM = 100.0;
-  model.station.label = "DL0ABC TESTSTATION";
+  model.station = worked::station("N0CALL TESTSTATION");
   model.stationVector = orbit::prepareStation(model.station, model.constants);
   orbit::loadSiderealTable(87.0f, model.sidereal);
-  orbit::SatelliteEntry& e = model.table.entry(1);
-  e.name = "OSCAR-X";
-  e.epochYear = 87;
-  e.epochDay = 100.5;
-  e.inclination = 98.7f;
-  e.raan = 150.0f;
-  e.eccentricity = 0.0012f;
-  e.argPerigee = 80.0f;
-  e.meanAnomaly = 280.0f;
-  e.meanMotion = 14.2;
-  e.epochOrbit = 20000.0f;
-  e.beaconMHz = 145.8f;
+  model.table.entry(1) = worked::elementSet("OSCAR-X");
   model.table.count = 1;
   return model;
 }

@@ -46,7 +46,7 @@ BENCHMARK(BM_GraphicsFrameCells);
 void BM_FinalScreenText(benchmark::State& state) {
   console::Screen s;
   for (console::Cell& c : s.cells) c = console::Cell{'X', 14, 1};
-  for (auto _ : state) benchmark::DoNotOptimize(console::terminal::finalScreenText(s, true, true));
+  for (auto _ : state) benchmark::DoNotOptimize(console::terminal::finalScreenText(s, true, 16));
 }
 BENCHMARK(BM_FinalScreenText);
 

@@ -198,8 +198,10 @@ void Console::Impl::askLine(std::string_view prompt, bool noQuestionMark, bool s
     writeText(prompt);
     if (!noQuestionMark) writeText("? ");
     screen.cursorVisible = true;
+    screen.lineInput = true;
     LineEditor editor(*this);
     std::string typed = editor.run();
+    screen.lineInput = false;
     screen.cursorVisible = wasVisible;
     // The cursor stands after the answer; an answer that filled its last row has already
     // brought it to the start of the next one.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kKeptDigits = 17;  // digits beyond a double's precision are ignored
 constexpr long long kMostExponent = 38;
+constexpr double kRangeLimit = 0x1p127;
 
 bool isSkipped(char c) {
   return c == ' ' || c == '\t' || c == '\n';
@@ -129,6 +130,8 @@ Number decimalToFloating(const DecimalText& t, Kind kind) {
       value = 0;
     }
   }
+  // Singles and doubles share one range, the data files' (below 2^127, about 1.7E+38).
+  if (value >= kRangeLimit) throw Failure{6, 0};
   if (t.negative && value != 0) value = -value;
   return kind == Kind::single ? Number::single(static_cast<float>(value)) : Number::dbl(value);
 }

@@ -33,7 +33,11 @@ constexpr const char* kUsage =
     "                                          for (default: the current directory)\n"
     "\n"
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
+    "data file, or a failure report on the screen), 2 for a wrong argument, 128 plus\n"
+    "the signal's number when ended by a signal.\n";
 
 shell::Activities activities() {
   shell::Activities a;

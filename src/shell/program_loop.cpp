@@ -33,8 +33,23 @@ console::Failure located(console::Console& con, console::Failure failure) {
   return failure;
 }
 
-// Gives a failure to the current handler; each of them ends the program.
+// The exit status of a program that ends through a failure: the shell is told it failed.
+constexpr int kFailureExitStatus = 1;
+
+[[noreturn]] void handleFailureEnding(console::Console& con, const console::Failure& failure);
+
+// Gives a failure to the current handler; each of them ends the program, and the ending
+// tells the operating system that the program failed (an end by a signal keeps its own).
 [[noreturn]] void handleFailure(console::Console& con, const console::Failure& failure) {
+  try {
+    handleFailureEnding(con, failure);
+  } catch (console::ProgramEnd& end) {
+    if (end.exitStatus == 0) end.exitStatus = kFailureExitStatus;
+    throw;
+  }
+}
+
+void handleFailureEnding(console::Console& con, const console::Failure& failure) {
   try {
     switch (con.failureHandler()) {
       case console::FailureHandler::report:

@@ -26,7 +26,7 @@ TEST_F(LineInput, NumberAnswers) {
     double value;
   };
   const Row rows[] = {
-      {"1 2\r", Kind::integer, 12}, {"\r", Kind::single, 0},        {" 45.5 \r", Kind::single, 45.5},
+      {"1 2\r", Kind::integer, 12},  {"\r", Kind::single, 0}, {" 45.5 \r", Kind::single, 45.5},
       {"&H10\r", Kind::integer, 16}, {"-3\r", Kind::dbl, -3},
   };
   for (const Row& r : rows) {
@@ -128,7 +128,10 @@ TEST_F(LineInput, EditingKeys) {
       {"delete", join({text("ABC"), {left, left, del}}), "AC"},
       {"end", join({text("ABC"), {left, left, end}, text("D")}), "ABCD"},
       {"ctrl-end", join({text("ABCD"), {left, left, left, ctrlEnd}}), "A"},
-      {"escape", join({text("ABC\x1b" "Z")}), "Z"},
+      {"escape",
+       join({text("ABC\x1b"
+                  "Z")}),
+       "Z"},
       {"right stops at the end", join({text("AB"), {left, right, right}, text("C")}), "ABC"},
       {"backspace at start", join({text("\b\bA")}), "A"},
   };
@@ -199,6 +202,32 @@ TEST_F(LineInput, KeysTypedLaterArriveWhileWaiting) {
   EXPECT_EQ(con.readNumber("N", false, false, Kind::integer).value, 9);
   EXPECT_EQ(platform.now() - start, 6'000'000);
   EXPECT_TRUE(platform.lastScreen().cursorVisible);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// Records whether a typed line was being read at each shown screen.
+class InputWatchingPlatform : public HeadlessPlatform {
+ public:
+  void present(const Screen& screen, bool urgent) override {
+    if (screen.lineInput) sawLineInput = true;
+    HeadlessPlatform::present(screen, urgent);
+  }
+  bool sawLineInput = false;
+};
+
+TEST(LineInputCursor, ALineTypedOnTheGraphicsScreenIsMarkedSoItsCursorShows) {
+  InputWatchingPlatform platform;
+  Console con(platform);
+  con.setGraphicsMode();
+  platform.pushText("12\r");
+  EXPECT_EQ(con.readLine(" ", true), "12");
+  EXPECT_TRUE(platform.sawLineInput);
+  EXPECT_FALSE(con.screen().lineInput);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ command -v tmux >/dev/null 2>&1 || exit 77
 E2E_DIR=$(mktemp -d)
 E2E_SESSION="orbitdesk-e2e-$$"
 export TERM=xterm-256color
+# Columns are counted in characters, whatever locale the caller has.
+export LC_ALL=C.UTF-8
 # Every script talks to a tmux server of its own, so scripts running side by side (and
 # anyone's own tmux sessions) never meet.
 tmux() { command tmux -L "$E2E_SESSION" "$@"; }

@@ -21,7 +21,7 @@ seed() {
 start() {
   tmux kill-session -t "$E2E_SESSION" 2>/dev/null
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
-    "stty -g >.stty-before; env LANG=C.UTF-8 '$ORBITDESK'; stty -g >.stty-after; echo '[exited]'; sleep 30"
+    "stty -g >.stty-before; env LANG=C.UTF-8 '$ORBITDESK'; s=\$?; stty -g >.stty-after; echo \"[exited] \$s\"; sleep 30"
 }
 
 # All that the pane holds, the lines scrolled off its top included.
@@ -70,6 +70,14 @@ e2e_wait_for "UTC DATE  = "
 e2e_expect_row 2 17 "ORBITDESK SATELLITE TRACKER"
 e2e_expect_row 15 30 "UTC DATE  = $(date -u +%d.%m.%Y)"
 e2e_expect_row 20 3 "ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘"
+# The editing keys as the terminal sends them: back four, delete, insert a character,
+# Home refused, End; then Escape erases the answer and Enter keeps the clock.
+e2e_keys 24-13-88 Left Left Left Left DC IC 2 Home End
+sleep 0.5
+e2e_expect_row 20 55 "24-12-88"
+e2e_keys Escape
+sleep 0.3
+[ "$(e2e_row 20)" = "  ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘" ] || { echo "Escape did not erase the answer"; e2e_screen; exit 1; }
 e2e_keys Enter
 e2e_wait_for "ENTER NEW UTC-TIME"
 e2e_expect_row 20 3 "ENTER NEW UTC-TIME  (HH:MM:SS)?..  or       ◄─┘"
@@ -81,6 +89,7 @@ e2e_wait_for " SELECT    (P,R,E,G,D)-->" 15
 
 e2e_keys D
 expect_terminal_restored
+e2e_wait_for "[exited] 0" 1
 expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
 expect_in_history " SELECT    (P,R,E,G,D)-->"
@@ -91,17 +100,31 @@ start
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
 kill -TERM "$(program_pid)"
 expect_terminal_restored
+e2e_wait_for "[exited] 143" 1
 start
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
 e2e_keys C-c
 expect_terminal_restored
+# A crash puts the terminal back as well: keypad, main screen, cursor.
+start
+e2e_wait_for " SELECT    (P,R,E,G,D)-->"
+kill -SEGV "$(program_pid)"
+expect_terminal_restored
+modes=$(tmux display -p -t "$E2E_SESSION" '#{keypad_flag} #{alternate_on} #{cursor_flag}')
+[ "$modes" = "0 0 1" ] || { echo "after a crash: keypad, alternate screen, cursor = $modes"; exit 1; }
 
 # --- A missing element file: named, then the stop ------------------------------------------
 rm -f "$E2E_DIR"/SATKEP.DAT "$E2E_DIR"/SATMAP.DAT
 start
 e2e_wait_for "COULD NOT FIND FILE SATKEP.DAT"
+# A larger terminal while the tune plays: the screen is centred in it at once.
+tmux resize-window -t "$E2E_SESSION" -x 100 -y 31
+sleep 0.5
+e2e_expect_row 4 11 "COULD NOT FIND FILE SATKEP.DAT"
+tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE"
 expect_terminal_restored
+e2e_wait_for "[exited] 1" 1
 expect_in_history "COULD NOT FIND FILE SATKEP.DAT"
 expect_in_history "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE"
 expect_in_history "STOP in line"

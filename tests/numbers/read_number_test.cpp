@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +102,10 @@ TEST(ReadNumberText, OverflowIsCodeSix) {
       {"-1E39", Kind::single},
       {"1E39", Kind::integer},
       {"4E38", Kind::single},
+      {"2E38", Kind::single},
+      {"1.7014119E38", Kind::single},
+      {"3.40282356E38", Kind::single},
+      {"-1.8D38", Kind::dbl},
       {"32767.5", Kind::integer},
       {"-32768.5", Kind::integer},
       {"40000", Kind::integer},
@@ -114,6 +117,11 @@ TEST(ReadNumberText, OverflowIsCodeSix) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(failureCode([&] { readNumberText(c.text, c.kind); }), 6);
   }
+}
+
+TEST(ReadNumberText, TheLargestValuesOfTheRangeAreRead) {
+  EXPECT_EQ(readNumberText("1.7E38", Kind::single).number.value, static_cast<double>(1.7e38f));
+  EXPECT_EQ(readNumberText("-1.7014117D38", Kind::dbl).number.value, -1.7014117e38);
 }
 
 TEST(ReadNumberText, RoundsTheExactDecimalToTheKind) {
@@ -129,8 +137,6 @@ TEST(ReadNumberText, RoundsTheExactDecimalToTheKind) {
             static_cast<double>(1.00000012f));
   // Only 17 digits count: what follows them cannot lift a value over that midpoint.
   EXPECT_EQ(readNumberText("1.00000005960464477539063", Kind::single).number.value, 1.0);
-  EXPECT_EQ(readNumberText("3.40282356E38", Kind::single).number.value,
-            static_cast<double>(FLT_MAX));
   EXPECT_EQ(readNumberText("-0", Kind::single).number.value, 0.0);
   EXPECT_FALSE(std::signbit(readNumberText("-0", Kind::dbl).number.value));
   EXPECT_EQ(readNumberText("1E-40", Kind::single).number.value, static_cast<double>(1e-40f));
@@ -144,7 +150,7 @@ TEST(ReadNumberText, FreeFormOfASingleReadsBackAsTheSameSingle) {
     std::uint32_t b = bits(random);
     float x;
     std::memcpy(&x, &b, sizeof x);
-    if (!std::isfinite(x)) continue;
+    if (!std::isfinite(x) || std::fabs(x) >= 0x1p127f) continue;  // beyond the program's range
     // The C library's nearest 7-digit decimal, read back by the C library, tells whether
     // 7 digits identify this single at all.
     char reference[32];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orbit/model.hpp"
+#include "support/worked_example.hpp"
 
 namespace orbit {
 namespace {
@@ -65,23 +66,10 @@ TEST(ClockDayNumber, OnTheCountOfTheEpochYear) {
 
 TEST(RealtimeFix, TheWorkedFixFromTheClock) {
   ModelConstants c = setModelConstants();
-  GroundStation g;
-  g.latitude = 40;
-  g.westLongitude = 75;
-  g.heightM = 100;
-  const StationVector sv = prepareStation(g, c);
+  const StationVector sv = prepareStation(worked::station(), c);
   SiderealTable table;
   ASSERT_EQ(loadSiderealTable(87, table), SiderealCheck::ok);
-  SatelliteEntry e;
-  e.epochYear = 87;
-  e.epochDay = 100.5;
-  e.inclination = 98.7f;
-  e.raan = 150.0f;
-  e.eccentricity = 0.0012f;
-  e.argPerigee = 80.0f;
-  e.meanAnomaly = 280.0f;
-  e.meanMotion = 14.2;
-  e.epochOrbit = 20000.0f;
+  SatelliteEntry e = worked::elementSet();
 
   const SatelliteFix f = realtimeFix(e, c, sv, table, "04-10-1987", "14:20:00");
   EXPECT_EQ(f.fixTimeText, "14:20:00");

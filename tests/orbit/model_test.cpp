@@ -6,26 +6,12 @@
 #include <limits>
 #include <vector>
 
+#include "support/worked_example.hpp"
+
 namespace orbit {
 namespace {
 
 // The worked fix: the element set, the station and the instant 10 April 1987, 14:20:00 UTC.
-SatelliteEntry workedEntry() {
-  SatelliteEntry e;
-  e.name = "EXAMPLE";
-  e.epochYear = 87;
-  e.epochDay = 100.5;
-  e.inclination = 98.7f;
-  e.raan = 150.0f;
-  e.eccentricity = 0.0012f;
-  e.argPerigee = 80.0f;
-  e.meanAnomaly = 280.0f;
-  e.meanMotion = 14.2;
-  e.epochOrbit = 20000.0f;
-  e.beaconMHz = 145.8f;
-  return e;
-}
-
 GroundStation station(float latitude, float westLongitude, double heightM) {
   GroundStation g;
   g.latitude = latitude;
@@ -41,7 +27,7 @@ class WorkedFix : public testing::Test {
  protected:
   ModelConstants c = setModelConstants();
   StationVector sv = prepareStation(station(40, 75, 100), c);
-  SatelliteEntry entry = workedEntry();
+  SatelliteEntry entry = worked::elementSet();
 
   SatelliteFix fixAt(double T, RangeRateMemory* memory) {
     const OrbitConstants o = prepareOrbit(entry, c);
@@ -182,7 +168,7 @@ TEST(StationVector, EquatorMidLatitudeHeightAndPoles) {
 TEST(PrepareOrbit, SemiMajorAxisAndPrecessionFactor) {
   ModelConstants c = setModelConstants();
   prepareStation(station(0, 0, 0), c);
-  SatelliteEntry e = workedEntry();
+  SatelliteEntry e = worked::elementSet();
   e.eccentricity = 0.0f;
   e.meanMotion = 14.0;
   OrbitConstants o = prepareOrbit(e, c);
@@ -200,7 +186,7 @@ TEST(PrepareOrbit, SemiMajorAxisAndPrecessionFactor) {
 TEST(Locate, CircularOrbitNeedsNoIteration) {
   ModelConstants c = setModelConstants();
   const StationVector sv = prepareStation(station(40, 75, 100), c);
-  SatelliteEntry e = workedEntry();
+  SatelliteEntry e = worked::elementSet();
   e.eccentricity = 0.0f;
   const OrbitConstants o = prepareOrbit(e, c);
   for (double T : {100.6, 101.13, 150.0}) {
@@ -235,7 +221,7 @@ TEST(DirectionAngle, AzimuthAndWestLongitudeRules) {
 TEST(PropagateTheOrbitCount, OrbitNumberAndPhaseAtTheBoundary) {
   ModelConstants c = setModelConstants();
   prepareStation(station(0, 0, 0), c);
-  SatelliteEntry e = workedEntry();
+  SatelliteEntry e = worked::elementSet();
   e.meanAnomaly = 0.0f;
   struct Row {
     float epochOrbit, orbitNumber, phase;
@@ -361,7 +347,7 @@ TEST(CanPropagate, RefusesWhatTheModelCannotWorkWith) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    SatelliteEntry e = workedEntry();
+    SatelliteEntry e = worked::elementSet();
     r.change(e);
     EXPECT_EQ(canPropagate(e), r.expected);
   }
@@ -396,7 +382,7 @@ TEST(Robustness, AnyElementSetGivesFiniteValuesAndReturns) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    SatelliteEntry e = workedEntry();
+    SatelliteEntry e = worked::elementSet();
     r.change(e);
     RangeRateMemory memory;
     for (double T : {100.6, 100.6, 5000.0, -1e300}) {
@@ -413,7 +399,7 @@ TEST(Robustness, KeplerSolutionForHighEccentricities) {
   // Close to 1 the iteration may not settle; the last E is used and the values stay sane.
   ModelConstants c = setModelConstants();
   const StationVector sv = prepareStation(station(40, 75, 100), c);
-  SatelliteEntry e = workedEntry();
+  SatelliteEntry e = worked::elementSet();
   e.meanMotion = 2.0;
   for (float ecc : {0.7f, 0.95f, 0.999f, 0.99999994f}) {
     e.eccentricity = ecc;

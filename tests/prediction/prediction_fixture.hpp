@@ -15,24 +15,13 @@
 #include "orbit/model_types.hpp"
 #include "prediction/prediction.hpp"
 #include "station/station_record.hpp"
+#include "support/worked_example.hpp"
 
 namespace prediction::testing {
 
 /// The element set of the worked fix: epoch 10 April 1987, 12:00 UTC, a low polar orbit.
 inline orbit::ElementSet workedElementSet() {
-  orbit::ElementSet set;
-  set.name = "OSCAR-X";
-  set.epochYear = 87;
-  set.epochDay = 100.5;
-  set.inclination = 98.7f;
-  set.raan = 150.0f;
-  set.eccentricity = 0.0012f;
-  set.argPerigee = 80.0f;
-  set.meanAnomaly = 280.0f;
-  set.meanMotion = 14.2;
-  set.epochOrbit = 20000.0f;
-  set.beaconMHz = 145.8f;
-  return set;
+  return worked::elementSet("OSCAR-X");
 }
 
 /// The headless platform that can also keep every row text it was asked to show, for

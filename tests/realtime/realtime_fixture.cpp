@@ -5,6 +5,7 @@
 #include "elements/element_record.hpp"
 #include "elements/mbf.hpp"
 #include "realtime/realtime.hpp"
+#include "support/worked_example.hpp"
 
 namespace realtime::testing {
 
@@ -21,19 +22,7 @@ std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int s
 }
 
 orbit::ElementSet workedSet(std::string name) {
-  orbit::ElementSet set;
-  set.name = std::move(name);
-  set.epochYear = 87;
-  set.epochDay = 100.5;
-  set.inclination = 98.7f;
-  set.raan = 150.0f;
-  set.eccentricity = 0.0012f;
-  set.argPerigee = 80.0f;
-  set.meanAnomaly = 280.0f;
-  set.meanMotion = 14.2;
-  set.epochOrbit = 20000.0f;
-  set.beaconMHz = 145.8f;
-  return set;
+  return worked::elementSet(std::move(name));
 }
 
 void RecordingPlatform::present(const console::Screen& screen, bool urgent) {

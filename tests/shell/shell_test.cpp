@@ -334,6 +334,45 @@ TEST_F(ShellTest, FailureWithoutHandlerEndsWithItsMessage) {
   EXPECT_TRUE(found);
 }
 
+// The operating system learns whether the program ended by choice or through a failure.
+TEST_F(ShellTest, FailureEndsGiveANonZeroExitStatus) {
+  struct Case {
+    const char* what;
+    bool mapFile;
+    std::string keys;
+    int status;
+  };
+  const Case cases[] = {
+      {"D", true, "D", 0},
+      {"missing file", false, "", 1},
+      {"general report", true, "G", 1},
+      {"no handler", true, "P", 1},
+  };
+  Activities failing = activities;
+  failing.stationEditor = [](Console&) -> Next { throw console::Failure{5, 7350}; };
+  failing.prediction = [](Console& c) -> Next {
+    c.resetProgramState();
+    throw console::Failure{11, 6100};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessPlatform p;
+    Console con2{p};
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    if (c.mapFile) p.writeFile("SATMAP.DAT", header);
+    p.pushText(c.keys);
+    int status = -1;
+    try {
+      runProgram(con2, failing);
+    } catch (const console::ProgramEnd& end) {
+      status = end.exitStatus;
+    }
+    EXPECT_EQ(status, c.status);
+  }
+}
+
 // --- Credit screens ------------------------------------------------------------------------------
 
 TEST_F(ShellTest, BannerLinesAreExactly69CharactersAndNothingScrolls) {

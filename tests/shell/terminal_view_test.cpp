@@ -221,19 +221,25 @@ TEST(TerminalFinalScreen, PlainTextDropsTrailingBlanksAndBlankRowsAtTheEnd) {
   for (int i = 0; first[i] != '\0'; ++i) s.at(1, i + 1).ch = static_cast<std::uint8_t>(first[i]);
   s.at(3, 1).ch = 'X';
   s.cursorRow = 5;
-  EXPECT_EQ(finalScreenText(s, true, false), "COULD NOT FIND FILE SATKEP.DAT\n\nX\n");
+  EXPECT_EQ(finalScreenText(s, true, 0), "COULD NOT FIND FILE SATKEP.DAT\n\nX\n");
 }
 
 TEST(TerminalFinalScreen, ColouredRowsKeepTheirWidthAndColours) {
   Screen s;
   for (Cell& cell : s.cells) cell = Cell{' ', 14, 1};
   s.at(1, 1) = Cell{0xC4, 14, 1};
-  std::string text = finalScreenText(s, true, true);
-  // Every row is there, starting with yellow on blue.
-  EXPECT_EQ(text.rfind("\033[0;93;44m\u2500", 0), 0u) << text.substr(0, 20);
+  s.at(1, 2) = Cell{'!', 28, 1};
+  s.at(1, 3) = Cell{'g', 7, 0};
+  std::string text = finalScreenText(s, true, 16);
+  // Every row is there, starting with yellow on blue, then blinking light red, then the
+  // terminal's own colours.
+  EXPECT_EQ(text.rfind("\033[0;93;44m\u2500\033[0;91;44;5m!\033[0mg\033[0;93;44m ", 0), 0u)
+      << text.substr(0, 40);
   int lines = 0;
   for (char c : text) lines += c == '\n';
   EXPECT_EQ(lines, 25);
+  // With 8 colours the bright ones are bold, as on the live display.
+  EXPECT_EQ(finalScreenText(s, true, 8).rfind("\033[0;1;33;44m\u2500\033[0;1;31;44;5m!", 0), 0u);
 }
 
 TEST(TerminalDevices, DriveLettersAndTheirDirectories) {
@@ -256,6 +262,18 @@ TEST(TerminalDevices, PrinterErrorsAndTheBell) {
   EXPECT_TRUE(ringsBell(800, 219700));   // the beep: 128 ticks of 1/582.6 s
   EXPECT_FALSE(ringsBell(1000, 54900));  // the refusal signal of line input
   EXPECT_FALSE(ringsBell(392, 583333));  // a note of a tune
+}
+
+TEST(TerminalCursor, TheMapScreenShowsACursorOnlyWhileALineIsTyped) {
+  Screen screen;
+  screen.cursorVisible = true;
+  EXPECT_TRUE(showsCursor(screen));
+  screen.mode = ScreenMode::graphics;
+  EXPECT_FALSE(showsCursor(screen));  // the map's own visible cursor draws nothing
+  screen.lineInput = true;
+  EXPECT_TRUE(showsCursor(screen));
+  screen.cursorVisible = false;
+  EXPECT_FALSE(showsCursor(screen));
 }
 
 TEST(TerminalText, Utf8Encoding) {

@@ -35,6 +35,7 @@ struct Screen {
   int cursorRow = 1;                 // 1..25
   int cursorColumn = 1;              // 1..80
   bool cursorVisible = false;
+  bool lineInput = false;  // a typed line is being read: the cursor shows on any screen
 
   const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
   Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }

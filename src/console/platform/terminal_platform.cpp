@@ -131,7 +131,7 @@ TerminalPlatform::TerminalPlatform()
   }
   active_ = true;
   gRestoreLength = 0;
-  for (const char* cap : {"sgr0", "cnorm", "rmcup"}) appendRestore(cap);
+  for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) appendRestore(cap);
   installSignals();
 
   set_escdelay(25);
@@ -169,7 +169,7 @@ void TerminalPlatform::restore(bool showFinalScreen) {
   endwin();
   restoreSignals();
   if (showFinalScreen && shown_->mode == ScreenMode::text) {
-    std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_ >= 8);
+    std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_);
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
@@ -208,7 +208,8 @@ void TerminalPlatform::draw() {
   bool changed = forceDraw_ || resized || s.mode != d.mode || s.border != d.border ||
                  s.graphicsColour != d.graphicsColour || s.cursorRow != d.cursorRow ||
                  s.cursorColumn != d.cursorColumn || s.cursorVisible != d.cursorVisible ||
-                 s.cells != d.cells || (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
+                 s.lineInput != d.lineInput || s.cells != d.cells ||
+                 (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
   if (!changed) return;
   if (resized || forceDraw_) werase(stdscr);
   forceDraw_ = false;
@@ -281,7 +282,7 @@ void TerminalPlatform::draw() {
           view.background);
     }
   }
-  bool cursor = s.cursorVisible && s.mode == ScreenMode::text;
+  bool cursor = terminal::showsCursor(s);
   if (cursor) wmove(stdscr, layout.top + s.cursorRow - 1, layout.left + s.cursorColumn - 1);
   curs_set(cursor ? 1 : 0);
   wnoutrefresh(stdscr);
@@ -336,10 +337,10 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     checkSignals();
     ringDueBells();
     drawIfDue();
-    if (wakeOnKey) {
-      if (keys_.empty()) readKeys();
-      if (!keys_.empty()) return;
-    }
+    // Keys are read (and kept) during every wait, so that a resize of the terminal is
+    // drawn at once even while the program waits for a tune or a pause.
+    if (keys_.empty() || !wakeOnKey) readKeys();
+    if (wakeOnKey && !keys_.empty()) return;
     std::int64_t now = nowMicros();
     if (now >= micros) return;
     // Wake for the next frame still to draw and the next bell, whichever comes first.

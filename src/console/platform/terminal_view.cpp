@@ -35,17 +35,23 @@ int dotCount(char32_t braille) {
   return n;
 }
 
-// SGR parameters for a PC colour pair, empty for the terminal's own colours (grey on black).
-std::string sgrFor(const Cell& cell) {
+// SGR parameters for a PC colour pair, drawn as the live display draws it on a terminal of
+// `colourCount` colours (8: bright colours in bold); "\033[0m" for the terminal's own
+// colours (grey on black).
+std::string sgrFor(const Cell& cell, int colourCount) {
   int fg = cell.foreground & 15;
   int bg = cell.background & 7;
   bool blink = cell.foreground >= 16;
   if (fg == 7 && bg == 0 && !blink) return "\033[0m";
-  int tf = terminalColour(fg);
-  int tb = terminalColour(bg);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "\033[0;%d;%d%sm", tf < 8 ? 30 + tf : 90 + tf - 8, 40 + tb,
-                blink ? ";5" : "");
+  Attributes a = attributesFor(cell.foreground, bg, colourCount);
+  char colours[32] = "";
+  if (a.foreground >= 0) {
+    std::snprintf(colours, sizeof colours, ";%d;%d",
+                  a.foreground < 8 ? 30 + a.foreground : 90 + a.foreground - 8, 40 + a.background);
+  }
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "\033[0%s%s%sm", a.bold ? ";1" : "", colours,
+                a.blink ? ";5" : "");
   return buffer;
 }
 
@@ -275,6 +281,10 @@ bool ringsBell(double hz, std::int64_t durationMicros) {
   return hz >= 700 && hz <= 900 && durationMicros >= 150000 && durationMicros <= 300000;
 }
 
+bool showsCursor(const Screen& screen) {
+  return screen.cursorVisible && (screen.mode == ScreenMode::text || screen.lineInput);
+}
+
 std::string utf8Of(char32_t ch) {
   std::string out;
   auto c = static_cast<std::uint32_t>(ch);
@@ -296,7 +306,8 @@ std::string utf8Of(char32_t ch) {
   return out;
 }
 
-std::string finalScreenText(const Screen& screen, bool utf8, bool colours) {
+std::string finalScreenText(const Screen& screen, bool utf8, int colourCount) {
+  bool colours = colourCount >= 8;
   int lastRow = 0;
   for (int row = 1; row <= kRows; ++row) {
     if (!blankDefault(screen, row)) lastRow = row;
@@ -308,7 +319,7 @@ std::string finalScreenText(const Screen& screen, bool utf8, bool colours) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.at(row, column);
       if (colours) {
-        std::string sgr = sgrFor(cell);
+        std::string sgr = sgrFor(cell, colourCount);
         if (sgr != current) line += sgr;
         current = sgr;
       }

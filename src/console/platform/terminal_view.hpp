@@ -81,10 +81,11 @@ struct KeyCodes {
 /// The PC key for a terminal key, nullopt for keys the PC keyboard has no use for.
 std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes);
 
-/// The final text screen as text for the normal terminal: one line per row with the
-/// colours as ANSI sequences when `colours` (the PC's grey on black as the terminal's own
-/// colours), trailing blank default-coloured rows below the cursor row left out.
-std::string finalScreenText(const Screen& screen, bool utf8, bool colours);
+/// The final text screen as text for the normal terminal: one line per row, with the
+/// colours as ANSI sequences on a terminal of 8 or 16 colours drawn as the live display
+/// draws them (8: bright colours in bold; the PC's grey on black as the terminal's own
+/// colours), trailing blank rows in black left out.
+std::string finalScreenText(const Screen& screen, bool utf8, int colourCount);
 
 /// The directory a drive letter stands for: A-F (either case) and '\0' the current
 /// directory ("") unless `configured` (the value of ORBITDESK_DRIVE_<LETTER>, may be null)
@@ -102,6 +103,10 @@ int printerFailureCode(int error);
 /// Whether a tone is the beep (800 Hz for 0.22 s), which rings the terminal bell where no
 /// sound card opens; every other tone is then silent.
 bool ringsBell(double hz, std::int64_t durationMicros);
+
+/// Whether the terminal shows its cursor: on the text screen when the program shows it;
+/// the map screen draws none of its own, but a line being typed shows it there too.
+bool showsCursor(const Screen& screen);
 
 /// Encodes one code point as UTF-8.
 std::string utf8Of(char32_t ch);
