@@ -166,6 +166,18 @@ TEST_F(ElementEditor, EntryListsTheSatellitesInUseUnderTheBanner) {
   EXPECT_EQ(stored(), file);
 }
 
+TEST_F(ElementEditor, ANameThatWouldActOnTheScreenIsListedWithQuestionMarks) {
+  // A form feed in a name from a damaged file would clear the list it stands in.
+  Records file = fileOf({"AO-10",
+                         "RS\x0c"
+                         "12\x0d"});
+  seed(file);
+  EXPECT_EQ(runToExit("E"), console::Next::startUp);
+  EXPECT_EQ(rowText(5), padded(std::string(34, ' ') + "AO-10     "));
+  EXPECT_EQ(rowText(6), padded(std::string(34, ' ') + "RS?12?    "));
+  EXPECT_EQ(stored(), file);  // the stored name itself is not changed
+}
+
 TEST_F(ElementEditor, WrongKeysAtTheCommandPromptBeep) {
   seed(fileOf({"AO-10"}));
   platform.pushKey(HeadlessPlatform::f9());

@@ -86,6 +86,20 @@ TEST_F(SatelliteTableTest, NamesAreCutAtTheFirstBlankAndFieldsDecoded) {
   con.closeFile(table.fileChannel);
 }
 
+TEST_F(SatelliteTableTest, NamesFromADamagedFileCannotActOnTheScreen) {
+  // A form feed would clear the realtime table at every pass, a line feed scroll it, a
+  // bell ring: such characters are shown as "?"; other bytes stay as stored.
+  storePadded({satellite("AO\x0c"
+                         "10\x07\x0d\x0a\x1c\x1d",
+                         88),
+               satellite("\x01\xe9\x7f", 88)});
+  EXPECT_EQ(load(88), TableLoadOutcome::ok);
+  ASSERT_EQ(table.count, 2);
+  EXPECT_EQ(table.entry(1).name, "AO?10?????");
+  EXPECT_EQ(table.entry(2).name, "\x01\xe9\x7f");
+  con.closeFile(table.fileChannel);
+}
+
 TEST_F(SatelliteTableTest, EndRules) {
   struct Row {
     const char* what;
