@@ -84,6 +84,22 @@ TEST(TleImport, LineEndsNameFormsAndBlankLines) {
   EXPECT_EQ(sets[0].set.name, "ISS (ZARYA)");
 }
 
+// A text saved with a byte-order mark or with the old lone CR line ends reads like any other.
+TEST(TleImport, ByteOrderMarkAndLoneCarriageReturns) {
+  auto sets = parseTle("\xEF\xBB\xBF" + kIss, "x");
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].set.name, "ISS");
+  sets = parseTle("\xEF\xBB\xBF" + kIss.substr(4), "x");
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].set.name, "25544");
+  std::string cr;
+  for (char c : kIss + kNoaa) cr += c == '\n' ? '\r' : c;
+  sets = parseTle(cr, "x");
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[1].set.name, "25338");
+  EXPECT_EQ(sets[1].line, 4);
+}
+
 TEST(TleImport, BadLinesAreReportedWithTheirLineNumber) {
   std::string badChecksum = kIss;
   badChecksum[4 + 68] = '0';  // line 2's checksum digit
