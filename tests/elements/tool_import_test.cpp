@@ -248,6 +248,25 @@ TEST_F(ToolFiles, NamesTheProgramWouldShowDifferentlyAreWarnedAbout) {
   EXPECT_NE(e.find(":11: name \"ISS ZARYA\" is used twice (also line 2)"), std::string::npos) << e;
 }
 
+// A name whose first byte is not a printable character other than the blank makes the
+// record look empty to the element editor, which would list the file as ending there and
+// write its next satellite over it: such a file is not written.
+TEST_F(ToolFiles, NamesTheEditorWouldTakeForAnEmptySlotAreRefused) {
+  write("K.DAT", "old contents");
+  write("latin.tle", setOfYear("ISS", 99) + setOfYear("\xC3\x84O-7", 99));
+  write("control.tle", setOfYear("\x01SAT", 99));
+  const std::string out = path("K.DAT");
+  EXPECT_EQ(run({"import", path("latin.tle"), "--out", out}), 1);
+  EXPECT_NE(err_.str().find("latin.tle:5: name \"\xC3\x84O-7\" must begin with a letter, digit "
+                            "or sign (codes 33 to 126)"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(run({"import", path("control.tle"), "--out", out}), 1);
+  EXPECT_NE(err_.str().find("control.tle:2: name \"?SAT\" must begin"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(read("K.DAT"), "old contents");
+}
+
 TEST_F(ToolFiles, StationFromTextAndOptions) {
   write("station.txt",
         "# comment\ncallsign: N0CALL\nlocation: BOULDER, COLORADO\nheight: 1655\n"
