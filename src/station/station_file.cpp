@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "elements/element_record.hpp"
+
 namespace station {
 namespace {
 
@@ -63,8 +65,9 @@ orbit::GroundStation loadGroundStation(console::Console& con) {
   station.latitude = record.latitude;
   station.westLongitude = record.westLongitude;
   station.heightM = static_cast<double>(record.heightM);
-  station.label =
-      withoutTrailingBlanks(record.callsign) + " " + withoutTrailingBlanks(record.location);
+  // Characters that would act when printed stand as "?", as in the satellites' names.
+  station.label = elements::shownName(withoutTrailingBlanks(record.callsign)) + " " +
+                  elements::shownName(withoutTrailingBlanks(record.location));
   return station;
 }
 

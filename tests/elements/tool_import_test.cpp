@@ -84,6 +84,22 @@ TEST(TleImport, LineEndsNameFormsAndBlankLines) {
   EXPECT_EQ(sets[0].set.name, "ISS (ZARYA)");
 }
 
+// A text saved with a byte-order mark or with the old lone CR line ends reads like any other.
+TEST(TleImport, ByteOrderMarkAndLoneCarriageReturns) {
+  auto sets = parseTle("\xEF\xBB\xBF" + kIss, "x");
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].set.name, "ISS");
+  sets = parseTle("\xEF\xBB\xBF" + kIss.substr(4), "x");
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].set.name, "25544");
+  std::string cr;
+  for (char c : kIss + kNoaa) cr += c == '\n' ? '\r' : c;
+  sets = parseTle(cr, "x");
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[1].set.name, "25338");
+  EXPECT_EQ(sets[1].line, 4);
+}
+
 TEST(TleImport, BadLinesAreReportedWithTheirLineNumber) {
   std::string badChecksum = kIss;
   badChecksum[4 + 68] = '0';  // line 2's checksum digit
@@ -230,6 +246,25 @@ TEST_F(ToolFiles, NamesTheProgramWouldShowDifferentlyAreWarnedAbout) {
   EXPECT_NE(e.find("a set named END ends the satellite table"), std::string::npos) << e;
   EXPECT_NE(e.find("is cut to \"VERYLONGNA\""), std::string::npos) << e;
   EXPECT_NE(e.find(":11: name \"ISS ZARYA\" is used twice (also line 2)"), std::string::npos) << e;
+}
+
+// A name whose first byte is not a printable character other than the blank makes the
+// record look empty to the element editor, which would list the file as ending there and
+// write its next satellite over it: such a file is not written.
+TEST_F(ToolFiles, NamesTheEditorWouldTakeForAnEmptySlotAreRefused) {
+  write("K.DAT", "old contents");
+  write("latin.tle", setOfYear("ISS", 99) + setOfYear("\xC3\x84O-7", 99));
+  write("control.tle", setOfYear("\x01SAT", 99));
+  const std::string out = path("K.DAT");
+  EXPECT_EQ(run({"import", path("latin.tle"), "--out", out}), 1);
+  EXPECT_NE(err_.str().find("latin.tle:5: name \"\xC3\x84O-7\" must begin with a letter, digit "
+                            "or sign (codes 33 to 126)"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(run({"import", path("control.tle"), "--out", out}), 1);
+  EXPECT_NE(err_.str().find("control.tle:2: name \"?SAT\" must begin"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(read("K.DAT"), "old contents");
 }
 
 TEST_F(ToolFiles, StationFromTextAndOptions) {

@@ -38,6 +38,10 @@ TEST_F(StationFileTest, LabelTrimsOnlyTrailingBlanks) {
       {"A B       ", " LEFT               ", "A B  LEFT"},
       {std::string("DL\0     \0\0", 10), "X                   ",
        std::string("DL\0     \0\0 X", 12)},
+      // Characters that would act when printed (a damaged file) stand as "?".
+      {"DL\x0c"
+       "1\aXY   ",
+       "HOME\r\n\x1c\x1d            ", "DL?1?XY HOME????"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

@@ -167,6 +167,17 @@ void checkSets(const std::vector<TleSet>& sets, const std::string& source) {
     throw InputError(source + ": " + std::to_string(sets.size()) +
                      " element sets, but the element file holds at most 20");
   }
+  // The element editor takes a record whose name begins otherwise for an empty slot.
+  for (const TleSet& t : sets) {
+    const std::string& name = t.set.name;
+    if (name.empty() || static_cast<unsigned char>(name[0]) < 33 ||
+        static_cast<unsigned char>(name[0]) > 126) {
+      std::string shown;
+      for (char c : name) shown += (c >= 0 && c < 32) || c == 127 ? '?' : c;
+      throw InputError(source + ":" + std::to_string(t.line) + ": name \"" + shown +
+                       "\" must begin with a letter, digit or sign (codes 33 to 126)");
+    }
+  }
   const TleSet* newest = &sets[0];
   const TleSet* oldest = &sets[0];
   for (const TleSet& t : sets) {
