@@ -5,6 +5,7 @@
 
 #include "console/console_impl.hpp"
 #include "console/font8x8.hpp"
+#include "console/shown_text.hpp"
 
 namespace console {
 
@@ -100,6 +101,26 @@ void Console::Impl::clear() {
   screen.graphics.fill(0);
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
+}
+
+std::string shownText(std::string_view text) {
+  // The characters writeText acts on instead of showing them.
+  std::string shown(text);
+  for (char& c : shown) {
+    switch (c) {
+      case 7:
+      case 10:
+      case 12:
+      case 13:
+      case 28:
+      case 29:
+        c = '?';
+        break;
+      default:
+        break;
+    }
+  }
+  return shown;
 }
 
 void Console::Impl::writeText(std::string_view text) {

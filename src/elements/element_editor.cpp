@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/credit_banner.hpp"
+#include "console/shown_text.hpp"
 #include "elements/element_file.hpp"
 #include "elements/element_record.hpp"
 #include "numbers/numbers.hpp"
@@ -110,7 +111,7 @@ class ElementEditor {
       const ElementRecord record = file_.read(k);
       if (!isInUse(record)) break;
       con_.tab(35);
-      con_.printLine(shownName(nameField(record)));
+      con_.printLine(console::shownText(nameField(record)));
     }
     commandLines();
   }
@@ -172,7 +173,7 @@ class ElementEditor {
         Number::single(set.meanAnomaly),  Number::dbl(set.meanMotion),
         Number::single(set.epochOrbit),   Number::single(set.beaconMHz)};
     con_.print(kLabels[0]);
-    con_.printLine(shownName(nameField(record)));
+    con_.printLine(console::shownText(nameField(record)));
     for (std::size_t i = 0; i < values.size(); ++i) {
       con_.print(kLabels[i + 1]);
       con_.print(values[i]);

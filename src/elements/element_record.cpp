@@ -81,25 +81,6 @@ ElementRecord blankElementRecord() {
   return record;
 }
 
-std::string shownName(std::string_view name) {
-  std::string shown(name);
-  for (char& c : shown) {
-    switch (c) {
-      case 7:
-      case 10:
-      case 12:
-      case 13:
-      case 28:
-      case 29:
-        c = '?';
-        break;
-      default:
-        break;
-    }
-  }
-  return shown;
-}
-
 bool isInUse(const ElementRecord& record) {
   return record[0] >= 33 && record[0] <= 126;
 }

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "orbit/model_types.hpp"
 
@@ -29,11 +27,5 @@ ElementRecord blankElementRecord();
 
 /// In use: the first character of the name is printable and not a blank (33 to 126).
 bool isInUse(const ElementRecord& record);
-
-/// A stored name as the screens and the report show it: the characters that would act
-/// when printed (bell 7, line feed 10, form feed 12, carriage return 13, cursor moves 28
-/// and 29) stand as "?", so a name from a damaged or foreign file cannot clear, scroll or
-/// ring the screen. shownName("AO\x0c10") is "AO?10".
-std::string shownName(std::string_view name);
 
 }  // namespace elements

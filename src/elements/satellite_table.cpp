@@ -1,5 +1,6 @@
 #include "elements/satellite_table.hpp"
 
+#include "console/shown_text.hpp"
 #include "elements/element_file.hpp"
 #include "orbit/model.hpp"
 
@@ -37,7 +38,7 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
   for (int k = 1; k <= kTableEntries; ++k) {
     const ElementRecord record = file.read(k);
     orbit::ElementSet set = decodeElementRecord(record);
-    const std::string name = shownName(tableName(set.name));
+    const std::string name = console::shownText(tableName(set.name));
     // End marks: the name "END" up to its first blank, or a blank first character.
     if (name == "END" || record[0] == ' ') break;
     set.name = name;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "elements/element_record.hpp"
+#include "console/shown_text.hpp"
 
 namespace station {
 namespace {
@@ -66,8 +66,8 @@ orbit::GroundStation loadGroundStation(console::Console& con) {
   station.westLongitude = record.westLongitude;
   station.heightM = static_cast<double>(record.heightM);
   // Characters that would act when printed stand as "?", as in the satellites' names.
-  station.label = elements::shownName(withoutTrailingBlanks(record.callsign)) + " " +
-                  elements::shownName(withoutTrailingBlanks(record.location));
+  station.label = console::shownText(withoutTrailingBlanks(record.callsign)) + " " +
+                  console::shownText(withoutTrailingBlanks(record.location));
   return station;
 }
 

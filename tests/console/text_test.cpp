@@ -2,6 +2,7 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "console/shown_text.hpp"
 
 namespace console {
 namespace {
@@ -86,8 +87,8 @@ TEST_F(TextScreen, PrintZones) {
   struct Row {
     int from, row, column;
   };
-  const Row rows[] = {{1, 5, 15}, {14, 5, 15}, {15, 5, 29}, {50, 5, 57}, {56, 5, 57},
-                      {57, 6, 1}, {70, 6, 1},  {80, 6, 1}};
+  const Row rows[] = {{1, 5, 15},  {14, 5, 15}, {15, 5, 29}, {50, 5, 57},
+                      {56, 5, 57}, {57, 6, 1},  {70, 6, 1},  {80, 6, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.from);
     con.setCursor(5, r.from);
@@ -144,7 +145,10 @@ TEST_F(TextScreen, PrintFormattedWritesTheFieldsAndTheLineEnd) {
 
 TEST_F(TextScreen, ControlCharacters) {
   con.setCursor(3, 10);
-  con.print("A\x1c" "B\x1d\x1d" "C");  // right, B, left twice, C over A's right neighbour
+  con.print(
+      "A\x1c"
+      "B\x1d\x1d"
+      "C");  // right, B, left twice, C over A's right neighbour
   EXPECT_EQ(row(3).substr(9, 3), "ACB");
   con.print("\r");
   EXPECT_EQ(con.cursorRow(), 4);
@@ -199,6 +203,20 @@ TEST_F(TextScreen, BackFromGraphicsTheTextScreenIsGreyOnBlack) {
   con.print("X");
   EXPECT_EQ(platform.lastScreen().at(1, 1).foreground, 7);
   EXPECT_EQ(platform.lastScreen().at(1, 1).background, 0);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+TEST(ShownText, CharactersThatWouldActStandAsQuestionMarks) {
+  EXPECT_EQ(shownText(std::string("AO\x0c"
+                                  "10\x07\x0d\x0a\x1c\x1d",
+                                  10)),
+            "AO?10?????");
+  EXPECT_EQ(shownText(std::string("\0\x01\xe9\x7f Z", 6)), std::string("\0\x01\xe9\x7f Z", 6));
 }
 
 }  // namespace
