@@ -4,32 +4,19 @@
 #include <vector>
 
 #include "console/shown_text.hpp"
+#include "console/step.hpp"
 
 namespace station {
 namespace {
 
-// Names a step for one file operation and gives the caller's step back on success.
-template <typename Operation>
-auto fileStep(console::Console& con, int location, Operation operation) {
-  const int previous = con.currentLocation();
-  con.step(location);
-  if constexpr (std::is_void_v<decltype(operation())>) {
-    operation();
-    con.step(previous);
-  } else {
-    auto result = operation();
-    con.step(previous);
-    return result;
-  }
-}
-
 int openStationFile(console::Console& con) {
-  return fileStep(con, kLocOpenStationFile,
-                  [&] { return con.openRecordFile(kStationFileName, kStationRecordLength); });
+  return console::asStep(con, kLocOpenStationFile, [&] {
+    return con.openRecordFile(kStationFileName, kStationRecordLength);
+  });
 }
 
 void closeStationFile(console::Console& con, int channel) {
-  fileStep(con, kLocCloseStationFile, [&] { con.closeFile(channel); });
+  console::asStep(con, kLocCloseStationFile, [&] { con.closeFile(channel); });
 }
 
 }  // namespace
@@ -37,7 +24,7 @@ void closeStationFile(console::Console& con, int channel) {
 StationRecord readStationRecord(console::Console& con) {
   const int channel = openStationFile(con);
   const std::vector<std::uint8_t> bytes =
-      fileStep(con, kLocReadStationRecord, [&] { return con.readRecord(channel, 1); });
+      console::asStep(con, kLocReadStationRecord, [&] { return con.readRecord(channel, 1); });
   closeStationFile(con, channel);
   StationBytes record{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
@@ -47,7 +34,7 @@ StationRecord readStationRecord(console::Console& con) {
 void writeStationRecord(console::Console& con, const StationRecord& record) {
   const StationBytes bytes = encodeStationRecord(record);
   const int channel = openStationFile(con);
-  fileStep(con, kLocWriteStationRecord, [&] {
+  console::asStep(con, kLocWriteStationRecord, [&] {
     con.writeRecords(channel, 1, bytes);
     con.flushFile(channel);
   });

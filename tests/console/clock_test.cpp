@@ -2,18 +2,12 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "support/failure_code.hpp"
 
 namespace console {
 namespace {
 
-int failureCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 TEST(Clock, StartsAtThePlatformsUtcTime) {
   HeadlessPlatform platform;
@@ -29,11 +23,9 @@ TEST(Clock, TimeIsRoundedToTheSecond) {
     const char* time;
   };
   const Row rows[] = {
-      {0, "04-10-1987", "23:59:59"},
-      {490'000, "04-10-1987", "23:59:59"},
+      {0, "04-10-1987", "23:59:59"},         {490'000, "04-10-1987", "23:59:59"},
       {499'999, "04-10-1987", "23:59:59"},  // 49 hundredths
-      {500'000, "04-10-1987", "24:00:00"},
-      {600'000, "04-10-1987", "24:00:00"},
+      {500'000, "04-10-1987", "24:00:00"},   {600'000, "04-10-1987", "24:00:00"},
       {1'000'000, "04-11-1987", "00:00:00"},
   };
   for (const Row& r : rows) {
@@ -51,11 +43,21 @@ TEST(Clock, SetDateReadsItsText) {
     const char* date;  // empty: refused with 5
   };
   const Row rows[] = {
-      {"12/31/87", "12-31-1987"}, {"1-2-1999", "01-02-1999"}, {"05-12-2024", "05-12-2024"},
-      {"02/29/88", "02-29-1988"}, {"12-31-00", "12-31-1900"}, {"13-01-87", ""},
-      {"02-29-87", ""},           {"04-31-87", ""},           {"00-10-87", ""},
-      {"12.24.88", ""},           {"1-2-3", ""},              {"1-2-198", ""},
-      {"123-1-87", ""},           {"", ""},                   {"12-31-87 ", ""},
+      {"12/31/87", "12-31-1987"},
+      {"1-2-1999", "01-02-1999"},
+      {"05-12-2024", "05-12-2024"},
+      {"02/29/88", "02-29-1988"},
+      {"12-31-00", "12-31-1900"},
+      {"13-01-87", ""},
+      {"02-29-87", ""},
+      {"04-31-87", ""},
+      {"00-10-87", ""},
+      {"12.24.88", ""},
+      {"1-2-3", ""},
+      {"1-2-198", ""},
+      {"123-1-87", ""},
+      {"", ""},
+      {"12-31-87 ", ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);

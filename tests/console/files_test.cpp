@@ -5,18 +5,12 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "support/failure_code.hpp"
 
 namespace console {
 namespace {
 
-int failureCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
   std::vector<std::uint8_t> out;

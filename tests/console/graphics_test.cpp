@@ -3,18 +3,12 @@
 #include "console/console.hpp"
 #include "console/font8x8.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "support/failure_code.hpp"
 
 namespace console {
 namespace {
 
-int failureCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 class Graphics : public ::testing::Test {
  protected:
@@ -28,7 +22,11 @@ class Graphics : public ::testing::Test {
     return n;
   }
   std::vector<std::uint8_t> image(std::size_t length, std::uint8_t fill, std::size_t extra = 0) {
-    std::vector<std::uint8_t> file = {0xFD, 0x00, 0xB8, 0x00, 0x00,
+    std::vector<std::uint8_t> file = {0xFD,
+                                      0x00,
+                                      0xB8,
+                                      0x00,
+                                      0x00,
                                       static_cast<std::uint8_t>(length & 0xFF),
                                       static_cast<std::uint8_t>(length >> 8)};
     file.resize(7 + length + extra, fill);
@@ -96,8 +94,10 @@ TEST_F(Graphics, PutBlockActions) {
     std::vector<bool> expected;
   };
   const Row rows[] = {
-      {PutAction::xorPut, {false, true, true, false}}, {PutAction::pset, {true, false, true, false}},
-      {PutAction::preset, {false, true, false, true}}, {PutAction::orPut, {true, true, true, false}},
+      {PutAction::xorPut, {false, true, true, false}},
+      {PutAction::pset, {true, false, true, false}},
+      {PutAction::preset, {false, true, false, true}},
+      {PutAction::orPut, {true, true, true, false}},
       {PutAction::andPut, {true, false, false, false}},
   };
   for (const Row& r : rows) {
@@ -133,7 +133,8 @@ TEST_F(Graphics, TextIsDrawnWithOurFontAndKeptInTheCells) {
   EXPECT_EQ(s.at(25, 1).ch, 'A');
   for (int line = 0; line < 8; ++line) {
     int y = 192 + line;
-    EXPECT_EQ(s.graphics[8192 * (y % 2) + 80 * (y / 2)], glyph('A')[static_cast<std::size_t>(line)]);
+    EXPECT_EQ(s.graphics[8192 * (y % 2) + 80 * (y / 2)],
+              glyph('A')[static_cast<std::size_t>(line)]);
   }
 }
 

@@ -12,13 +12,17 @@ TEST(Program, FailureMessages) {
     const char* message;
   };
   const Row rows[] = {
-      {5, "Illegal function call"}, {6, "Overflow"},          {11, "Division by zero"},
-      {24, "Device Timeout"},       {25, "Device Fault"},      {27, "Out of Paper"},
-      {52, "Bad file number"},      {53, "File not found"},    {54, "Bad file mode"},
-      {55, "File already open"},    {57, "Device I/O Error"},  {61, "Disk full"},
-      {62, "Input past end"},       {63, "Bad record number"}, {64, "Bad file name"},
-      {67, "Too many files"},       {68, "Device Unavailable"}, {70, "Disk Write Protect"},
-      {71, "Disk not Ready"},       {72, "Disk Media Error"},  {99, "Unprintable error"},
+      {5, "Illegal function call"}, {6, "Overflow"},
+      {11, "Division by zero"},     {24, "Device Timeout"},
+      {25, "Device Fault"},         {27, "Out of Paper"},
+      {52, "Bad file number"},      {53, "File not found"},
+      {54, "Bad file mode"},        {55, "File already open"},
+      {57, "Device I/O Error"},     {61, "Disk full"},
+      {62, "Input past end"},       {63, "Bad record number"},
+      {64, "Bad file name"},        {67, "Too many files"},
+      {68, "Device Unavailable"},   {70, "Disk Write Protect"},
+      {71, "Disk not Ready"},       {72, "Disk Media Error"},
+      {99, "Unprintable error"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.code);

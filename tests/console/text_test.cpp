@@ -3,18 +3,12 @@
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "console/shown_text.hpp"
+#include "support/failure_code.hpp"
 
 namespace console {
 namespace {
 
-int failureCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 class TextScreen : public ::testing::Test {
  protected:

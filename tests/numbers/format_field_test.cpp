@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numbers/numbers.hpp"
+#include "support/failure_code.hpp"
 
 namespace numbers {
 namespace {
@@ -24,14 +25,7 @@ void expectFields(std::initializer_list<FieldCase> cases) {
   }
 }
 
-int failureCode(auto&& call) {
-  try {
-    call();
-  } catch (const Failure& f) {
-    return f.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 TEST(FormatField, WritesTheWorkedExamples) {
   expectFields({

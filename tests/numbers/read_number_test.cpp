@@ -8,18 +8,12 @@
 #include <string>
 
 #include "numbers/numbers.hpp"
+#include "support/failure_code.hpp"
 
 namespace numbers {
 namespace {
 
-int failureCode(auto&& call) {
-  try {
-    call();
-  } catch (const Failure& f) {
-    return f.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 struct ReadCase {
   const char* text;

@@ -4,18 +4,12 @@
 #include <cmath>
 
 #include "numbers/numbers.hpp"
+#include "support/failure_code.hpp"
 
 namespace numbers {
 namespace {
 
-int failureCode(auto&& call) {
-  try {
-    call();
-  } catch (const Failure& f) {
-    return f.code;
-  }
-  return 0;
-}
+using support::failureCode;
 
 TEST(RoundToInteger, HalvesAwayFromZeroWithinTheIntegerRange) {
   const struct {
