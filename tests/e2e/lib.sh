@@ -12,6 +12,9 @@ export LC_ALL=C.UTF-8
 # anyone's own tmux sessions) never meet.
 tmux() { command tmux -L "$E2E_SESSION" "$@"; }
 trap 'tmux kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+# A session of its own keeps that server up while a script ends one program's session and
+# starts the next (an empty server exits, and a client can meet it half gone).
+tmux -f /dev/null new-session -d -s keepalive "sleep 86400"
 
 # e2e_seed: copy the bundled data files into the working directory.
 e2e_seed() {
