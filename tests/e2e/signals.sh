@@ -85,7 +85,7 @@ for activity in menu prediction table map elements station; do
       echo "$activity, $how: a data file changed"; md5sum SATKEP.DAT SATGRD.DAT SATMAP.DAT
       exit 1
     fi
-    tmux kill-server 2>/dev/null
+    tmux kill-session -t "$E2E_SESSION" 2>/dev/null
   done
 done
 echo "every signal in every activity: terminal restored, data files intact"
