@@ -13,11 +13,11 @@
 #include "console/next.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
+#include "support/utc.hpp"
 
 namespace realtime::testing {
 
-/// Microseconds since 1970 of a UTC date and time.
-std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int second);
+using support::utcMicros;
 
 /// The worked element set of the orbit model (epoch 87 day 100.5, inclination 98.7, ...).
 orbit::ElementSet workedSet(std::string name = "WORKED");

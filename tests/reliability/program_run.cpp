@@ -11,35 +11,12 @@
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
 #include "station/station_editor.hpp"
+#include "support/worked_example.hpp"
 
 namespace reliability {
 
-std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int second) {
-  // Days from 1970-01-01 of a proleptic Gregorian date.
-  int y = month <= 2 ? year - 1 : year;
-  int era = (y >= 0 ? y : y - 399) / 400;
-  int yoe = y - era * 400;
-  int mp = (month + 9) % 12;
-  int doy = (153 * mp + 2) / 5 + day - 1;
-  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-  return ((days * 24 + hour) * 60 + minute) * 60'000'000LL + second * 1'000'000LL;
-}
-
 orbit::ElementSet workedSet(std::string name) {
-  orbit::ElementSet set;
-  set.name = std::move(name);
-  set.epochYear = 87;
-  set.epochDay = 100.5;
-  set.inclination = 98.7f;
-  set.raan = 150.0f;
-  set.eccentricity = 0.0012f;
-  set.argPerigee = 80.0f;
-  set.meanAnomaly = 280.0f;
-  set.meanMotion = 14.2;
-  set.epochOrbit = 20000.0f;
-  set.beaconMHz = 145.8f;
-  return set;
+  return worked::elementSet(std::move(name));
 }
 
 std::vector<std::uint8_t> elementFile(const std::vector<orbit::ElementSet>& sets) {

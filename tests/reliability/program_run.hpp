@@ -16,11 +16,12 @@
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
 #include "shell/shell.hpp"
+#include "support/utc.hpp"
 
 namespace reliability {
 
 /// Microseconds since 1970 of a UTC date and time.
-std::int64_t utcMicros(int year, int month, int day, int hour, int minute, int second);
+using support::utcMicros;
 
 /// A low polar orbit of epoch 10 April 1987, 12:00 UTC.
 orbit::ElementSet workedSet(std::string name = "OSCAR-X");
