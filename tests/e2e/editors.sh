@@ -79,11 +79,7 @@ e2e_wait_for "SELECT    (P,R,E,G,D)-->" 15
   || fail "SATGRD.DAT does not hold the new callsign and location"
 
 # The realtime table is headed by the new station.
-e2e_keys R
-e2e_wait_for "ENTER NEW UTC-DATE"
-e2e_keys "31-12-99" Enter
-e2e_wait_for "ENTER NEW UTC-TIME"
-e2e_keys "12:00:00" Enter
+e2e_enter_realtime 31-12-99 12:00:00
 e2e_wait_for "REALTIME SATELLITE TRACKING"
 e2e_expect_row 1 34 "G3XYZ LONDON"
 e2e_wait_for "OSCAR-7"

@@ -55,3 +55,13 @@ e2e_expect_row() {
     echo "row $1 column $col: expected '$text', got '${row:$((col - 1)):${#text}}'"; e2e_screen; exit 1
   fi
 }
+
+# e2e_enter_realtime DATE [TIME]: at the menu, R and the two clock answers (without TIME
+# the clock's own time is kept).
+e2e_enter_realtime() {
+  e2e_keys r
+  e2e_wait_for "ENTER NEW UTC-DATE"
+  e2e_keys "$1" Enter
+  e2e_wait_for "ENTER NEW UTC-TIME"
+  if [ -n "${2:-}" ]; then e2e_keys "$2" Enter; else e2e_keys Enter; fi
+}

@@ -7,11 +7,7 @@ e2e_seed
 e2e_start
 
 e2e_wait_for "(R) REALTIME TRACKING"
-e2e_keys r
-e2e_wait_for "ENTER NEW UTC-DATE"
-e2e_keys "31-12-99" Enter
-e2e_wait_for "ENTER NEW UTC-TIME"
-e2e_keys "12:00:00" Enter
+e2e_enter_realtime 31-12-99 12:00:00
 e2e_wait_for "REALTIME SATELLITE TRACKING"
 e2e_wait_for "TDRS-5"
 

@@ -31,11 +31,7 @@ go_to() {
       e2e_wait_for "Start  Year (19YY)"
       e2e_keys 1999 Enter ;;
     table)
-      e2e_keys r
-      e2e_wait_for "ENTER NEW UTC-DATE"
-      e2e_keys "31-12-99" Enter
-      e2e_wait_for "ENTER NEW UTC-TIME"
-      e2e_keys Enter
+      e2e_enter_realtime 31-12-99
       e2e_wait_for "TDRS-5" ;;
     map)
       go_to_inner table
