@@ -1,8 +1,8 @@
 # Installs the Debian packages that building and testing orbitdesk need, when missing.
 # Sourced by scripts/orbitdesk and scripts/test. As root it runs apt-get; otherwise it
 # prints the apt-get line to run and stops.
-orbitdesk_build_packages="g++ cmake ninja-build pkg-config libncurses-dev libasound2-dev libpng-dev"
-orbitdesk_test_packages="libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev"
+orbitdesk_build_packages="g++ cmake ninja-build pkg-config libncurses-dev libasound2-dev libpng-dev libhamlib-dev libcups2-dev nlohmann-json3-dev"
+orbitdesk_test_packages="libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev libhamlib-utils cups-daemon cups-client python3-sgp4 groff-base man-db dpkg-dev file"
 
 orbitdesk_ensure_packages() {
   local missing="" p

@@ -1,0 +1,80 @@
+// The command line: --help, --version, and what a wrong argument gets.
+
+#include "shell/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  shell::CommandLine line;
+  std::string out;
+  std::string err;
+};
+
+// Runs the parser on the words after the program name, capturing both streams.
+Parsed parse(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  std::string name = "orbitdesk";
+  argv.push_back(name.data());
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  char* outText = nullptr;
+  char* errText = nullptr;
+  size_t outSize = 0;
+  size_t errSize = 0;
+  std::FILE* out = open_memstream(&outText, &outSize);
+  std::FILE* err = open_memstream(&errText, &errSize);
+  Parsed p{shell::parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), out, err), "",
+           ""};
+  std::fclose(out);
+  std::fclose(err);
+  p.out.assign(outText, outSize);
+  p.err.assign(errText, errSize);
+  std::free(outText);
+  std::free(errText);
+  return p;
+}
+
+TEST(CommandLine, NoArgumentsRunsTheProgram) {
+  const Parsed p = parse({});
+  EXPECT_TRUE(p.line.run);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.err, "");
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndLeave) {
+  const Parsed help = parse({"--help"});
+  EXPECT_FALSE(help.line.run);
+  EXPECT_EQ(help.line.exitStatus, 0);
+  EXPECT_EQ(help.out.rfind("Usage: orbitdesk [OPTION]...\n", 0), 0u);
+  const Parsed version = parse({"--version"});
+  EXPECT_FALSE(version.line.run);
+  EXPECT_EQ(version.line.exitStatus, 0);
+  EXPECT_EQ(version.out, "orbitdesk 1.0.0\n");
+}
+
+TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
+  const struct {
+    std::vector<std::string> words;
+    const char* named;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"extra"}, "extra"},
+      {{"--help=yes"}, "--help=yes"},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.words);
+    EXPECT_FALSE(p.line.run) << c.named;
+    EXPECT_EQ(p.line.exitStatus, 2) << c.named;
+    EXPECT_EQ(p.err, std::string("orbitdesk: unknown argument '") + c.named +
+                         "' (see orbitdesk --help)\n");
+  }
+}
+
+}  // namespace
