@@ -5,7 +5,12 @@
 namespace realtime {
 
 console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate) {
-  RealtimeTracker tracker(con, displayDate);
+  return runRealtimeTrackingWith(con, displayDate, RealtimeSettings{});
+}
+
+console::Next runRealtimeTrackingWith(console::Console& con, const std::string& displayDate,
+                                      const RealtimeSettings& settings) {
+  RealtimeTracker tracker(con, displayDate, settings);
   return tracker.run();
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/next.hpp"
+#include "realtime/follow_hook.hpp"
 
 namespace realtime {
 
@@ -12,5 +13,9 @@ namespace realtime {
 /// clock date as DD.MM.YYYY, formed when the clock screen handed over. Always returns
 /// Next::mainMenu (also after a refused year or a stale element set).
 console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate);
+
+/// The same with a satellite chosen from the start and a hook told about it.
+console::Next runRealtimeTrackingWith(console::Console& con, const std::string& displayDate,
+                                      const RealtimeSettings& settings);
 
 }  // namespace realtime

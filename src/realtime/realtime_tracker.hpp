@@ -8,6 +8,7 @@
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
+#include "realtime/follow_hook.hpp"
 #include "realtime/map_view.hpp"
 
 namespace realtime {
@@ -19,7 +20,7 @@ enum class Selection { none, asking, selected };
 /// window and the two views. Created on entry and dropped on exit.
 class RealtimeTracker {
  public:
-  RealtimeTracker(console::Console& con, std::string displayDate);
+  RealtimeTracker(console::Console& con, std::string displayDate, RealtimeSettings settings = {});
   ~RealtimeTracker();
   RealtimeTracker(const RealtimeTracker&) = delete;
   RealtimeTracker& operator=(const RealtimeTracker&) = delete;
@@ -48,11 +49,15 @@ class RealtimeTracker {
   orbit::SatelliteFix fixAtClock(int i);
   bool restUntilNextSecond(const std::string& passStartTime);
   void releaseKeys();
+  int followedEntry() const;
+  void tellFollowed(int i, const orbit::SatelliteFix& fix);
+  void tellLeaving();
   console::Next leave();
 
   console::Console& con_;
   MapView map_;
   std::string displayDate_;
+  RealtimeSettings settings_;
 
   ViewMode viewMode_ = ViewMode::table;
   Selection selection_ = Selection::none;
@@ -63,6 +68,9 @@ class RealtimeTracker {
   bool handlerRan_ = false;  // a key handler ran in the current event window
   bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
   long pass_ = 0;            // passes over the satellites so far, turns the shared row
+  std::string fixDate_;      // the date text of the latest fix
+  bool following_ = false;   // the hook was last told of a followed satellite
+  bool hookLeft_ = false;    // the hook was told that the realtime mode ends
 
   orbit::ModelConstants constants_{};
   orbit::GroundStation station_{};

@@ -12,14 +12,24 @@
 #include "shell/options.hpp"
 #include "shell/shell.hpp"
 #include "station/station_editor.hpp"
+#include "station_control/station_control.hpp"
 
 namespace {
 
-// The activities the menu leads to, with what the command line asked of them.
-shell::Activities activities([[maybe_unused]] const shell::ProgramOptions& options) {
+// The activities the menu leads to, with what the command line asked of them; `control` is
+// the open station control, or null.
+shell::Activities activities(const shell::ProgramOptions& options,
+                             station_control::StationControl* control) {
   shell::Activities a;
   a.prediction = prediction::runPredictionRequest;
-  a.realtime = realtime::runRealtimeTracking;
+  if (control != nullptr || !options.control.follow.empty()) {
+    const realtime::RealtimeSettings settings{options.control.follow, control};
+    a.realtime = [settings](console::Console& con, const std::string& displayDate) {
+      return realtime::runRealtimeTrackingWith(con, displayDate, settings);
+    };
+  } else {
+    a.realtime = realtime::runRealtimeTracking;
+  }
   a.elementEditor = elements::runElementEditor;
   a.stationEditor = station::runStationEditor;
   return a;
@@ -30,6 +40,17 @@ shell::Activities activities([[maybe_unused]] const shell::ProgramOptions& optio
 int main(int argc, char** argv) {
   const shell::CommandLine line = shell::parseCommandLine(argc, argv, stdout, stderr);
   if (!line.run) return line.exitStatus;
+
+  // The rotator and the radio are opened before the screen starts: one that cannot be
+  // opened ends the program with one line.
+  std::unique_ptr<station_control::StationControl> control;
+  if (line.options.control.active()) {
+    control = std::make_unique<station_control::StationControl>(line.options.control);
+    if (const std::optional<std::string> failure = control->open()) {
+      std::fprintf(stderr, "orbitdesk: %s\n", failure->c_str());
+      return 2;
+    }
+  }
 
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
@@ -45,7 +66,7 @@ int main(int argc, char** argv) {
   std::string what;
   try {
     console::Console con(*platform);
-    shell::runProgram(con, activities(line.options));
+    shell::runProgram(con, activities(line.options, control.get()));
   } catch (const console::ProgramEnd& end) {
     status = end.exitStatus;
     // Ended by a signal (128 + its number): leave the terminal clean instead.
@@ -61,5 +82,10 @@ int main(int argc, char** argv) {
   platform->restore(showFinalScreen);
   if (internalError != nullptr)
     std::fprintf(stderr, "orbitdesk: internal error: %s\n", internalError);
+  if (control != nullptr) {
+    if (const std::string summary = control->summary(); !summary.empty()) {
+      std::fprintf(stderr, "%s\n", summary.c_str());
+    }
+  }
   return status;
 }

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "station_control/settings.hpp"
+
 namespace shell {
 
 /// What the command line asks of the program beyond the defaults. A default-constructed
 /// value is the program with no options: every screen and file as without them.
-struct ProgramOptions {};
+struct ProgramOptions {
+  station_control::Settings control;  // rotator, radio and the satellite to follow
+};
 
 /// The outcome of reading the command line: run the program with `options`, or leave at
 /// once with `exitStatus` (0 after --help or --version, 2 after a wrong argument).

@@ -1,0 +1,222 @@
+#include "station_control/station_control.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "passes/satellite_model.hpp"
+
+namespace station_control {
+namespace {
+
+// The look at the pass ahead: its samples, and how far on a pass is followed at most.
+constexpr passes::UtcSeconds kAheadStep = 10;
+constexpr passes::UtcSeconds kAheadLimit = passes::kDaySeconds;
+
+// How far the antenna would move, in degrees: the larger of the two angles, the azimuth
+// taken the short way round.
+float moveSize(const Position& from, const Position& to) {
+  float azimuth = std::fabs(to.azimuth - from.azimuth);
+  if (azimuth > 180.0f) azimuth = 360.0f - azimuth;
+  return std::fmax(azimuth, std::fabs(to.elevation - from.elevation));
+}
+
+Position turnedOver(float azimuth, float elevation) {
+  float flipped = azimuth + 180.0f;
+  if (flipped >= 360.0f) flipped -= 360.0f;
+  return Position{flipped, 180.0f - elevation};
+}
+
+}  // namespace
+
+bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from) {
+  passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
+                               followed.sidereal);
+  bool north = false, south = false;
+  float previous = model.fixAt(from).azimuth;
+  for (passes::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
+    const orbit::SatelliteFix fix = model.fixAt(t);
+    if (fix.elevation < 0.0f) break;
+    const float step = fix.azimuth - previous;
+    if (std::fabs(step) > 180.0f) {
+      north = true;
+    } else if ((previous < 180.0f) != (fix.azimuth < 180.0f)) {
+      south = true;
+    }
+    previous = fix.azimuth;
+  }
+  return north && !south;
+}
+
+long receiveFrequency(float beaconMHz, float doppler, long stepHz) {
+  const double hz = static_cast<double>(beaconMHz) * 1e6 + static_cast<double>(doppler);
+  const double step = static_cast<double>(stepHz);
+  return static_cast<long>(std::llround(hz / step)) * stepHz;
+}
+
+StationControl::StationControl(Settings settings, std::string logPath)
+    : settings_(std::move(settings)), logPath_(std::move(logPath)) {}
+
+StationControl::~StationControl() {
+  if (logFile_ != nullptr) std::fclose(logFile_);
+}
+
+std::optional<std::string> StationControl::open() {
+  const std::pair<const std::optional<Device>&, HamlibLink::Kind> wanted[] = {
+      {settings_.rotator, HamlibLink::Kind::rotator}, {settings_.rig, HamlibLink::Kind::radio}};
+  for (const auto& [device, kind] : wanted) {
+    if (!device) continue;
+    const char* what = kind == HamlibLink::Kind::rotator ? "rotator" : "radio";
+    std::string reason;
+    std::unique_ptr<HamlibLink> handle = HamlibLink::open(kind, *device, reason);
+    if (!handle) return std::string("cannot open the ") + what + " " + device->text + ": " + reason;
+    std::optional<Link>& slot = kind == HamlibLink::Kind::rotator ? rotator_ : radio_;
+    slot = Link{kind, what, *device, std::move(handle)};
+  }
+  return std::nullopt;
+}
+
+void StationControl::log(passes::UtcSeconds now, const std::string& text) {
+  if (logFile_ == nullptr && !logFailed_) {
+    logFile_ = std::fopen(logPath_.c_str(), "a");
+    logFailed_ = logFile_ == nullptr;
+  }
+  if (logFile_ == nullptr) return;
+  std::fprintf(logFile_, "%s %s\n", passes::isoText(now).c_str(), text.c_str());
+  std::fflush(logFile_);
+}
+
+void StationControl::lost(Link& link, const std::string& reason, passes::UtcSeconds now) {
+  link.handle.reset();
+  ++link.losses;
+  link.retryAt = now + kRetrySeconds;
+  log(now, std::string(link.what) + " " + link.device.text + " lost: " + reason);
+}
+
+bool StationControl::usable(Link& link, passes::UtcSeconds now) {
+  if (link.handle) return true;
+  if (now < link.retryAt) return false;
+  std::string reason;
+  link.handle = HamlibLink::open(link.kind, link.device, reason);
+  if (!link.handle) {
+    link.retryAt = now + kRetrySeconds;
+    return false;
+  }
+  ++link.recoveries;
+  log(now, std::string(link.what) + " " + link.device.text + " back");
+  // What it was told before may be lost with the link: tell it again.
+  if (link.kind == HamlibLink::Kind::rotator) {
+    lastPosition_.reset();
+  } else {
+    lastHz_ = 0;
+  }
+  return true;
+}
+
+void StationControl::follow(const realtime::FollowedFix& followed) {
+  const std::optional<passes::UtcSeconds> now =
+      passes::fromClockTexts(followed.dateText, followed.fix.fixTimeText);
+  if (!now) return;
+  now_ = *now;
+  if (followed.index != followed_) {
+    // Another satellite: its pass and its range are its own.
+    followed_ = followed.index;
+    inPass_ = false;
+    rangeMemory_ = orbit::RangeRateMemory{};
+    lastHz_ = 0;
+  }
+  if (rotator_) pointRotator(followed, now_);
+  if (radio_) tuneRadio(followed, now_);
+}
+
+void StationControl::pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
+  const orbit::SatelliteFix& fix = followed.fix;
+  if (fix.elevation < 0.0f) {
+    inPass_ = false;
+    return;
+  }
+  if (!inPass_) {
+    // A new pass: flown turned over as a whole, or not at all.
+    inPass_ = true;
+    turnedOver_ = settings_.flip && turnOverPass(followed, now);
+  }
+  const Position target =
+      turnedOver_ ? turnedOver(fix.azimuth, fix.elevation) : Position{fix.azimuth, fix.elevation};
+  if (!usable(*rotator_, now)) return;
+  if (lastPosition_) {
+    const float size = moveSize(*lastPosition_, target);
+    if (size < settings_.tolerance || size == 0.0f) return;
+  }
+  if (std::optional<std::string> failure =
+          rotator_->handle->setPosition(target.azimuth, target.elevation)) {
+    lost(*rotator_, *failure, now);
+    return;
+  }
+  lastPosition_ = target;
+}
+
+void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
+  // The range rate as the prediction forms it: against this satellite's previous fix.
+  const bool first = !rangeMemory_.filled || rangeMemory_.dayNumber == followed.fix.dayNumber;
+  const float rate = orbit::stepRangeRate(rangeMemory_, followed.fix.dayNumber, followed.fix.range);
+  if (first) return;
+  const float doppler = orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.constants);
+  const long hz = receiveFrequency(followed.entry.beaconMHz, doppler, settings_.stepHz);
+  if (hz == lastHz_ || hz <= 0) return;
+  if (!usable(*radio_, now)) return;
+  if (std::optional<std::string> failure = radio_->handle->setFrequency(static_cast<double>(hz))) {
+    lost(*radio_, *failure, now);
+    return;
+  }
+  lastHz_ = hz;
+}
+
+void StationControl::stopRotator() {
+  if (!rotator_ || !rotator_->handle) return;
+  if (std::optional<std::string> failure = rotator_->handle->stop()) {
+    lost(*rotator_, *failure, now_);
+  }
+}
+
+void StationControl::unfollow() {
+  followed_ = 0;
+  inPass_ = false;
+  stopRotator();
+}
+
+void StationControl::leave() {
+  followed_ = 0;
+  inPass_ = false;
+  if (!rotator_ || !rotator_->handle) return;
+  if (settings_.park) {
+    if (std::optional<std::string> failure =
+            rotator_->handle->setPosition(settings_.park->azimuth, settings_.park->elevation)) {
+      lost(*rotator_, *failure, now_);
+      return;
+    }
+    lastPosition_ = settings_.park;
+  } else {
+    stopRotator();
+  }
+}
+
+std::string StationControl::summary() const {
+  std::string line;
+  for (const std::optional<Link>* link : {&rotator_, &radio_}) {
+    if (!*link || (*link)->losses == 0) continue;
+    const Link& l = **link;
+    if (!line.empty()) line += "; ";
+    line += std::string(l.what) + " " + l.device.text + " lost " + std::to_string(l.losses) +
+            (l.losses == 1 ? " time" : " times") + ", back " + std::to_string(l.recoveries) +
+            (l.handle ? "" : ", not back at exit");
+  }
+  if (line.empty()) return line;
+  line = "orbitdesk: " + line;
+  if (logFailed_) {
+    line += " (" + logPath_ + " could not be written)";
+  } else {
+    line += " (see " + logPath_ + ")";
+  }
+  return line;
+}
+
+}  // namespace station_control
