@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace passes {
 namespace {
@@ -9,6 +10,8 @@ namespace {
 // A highest coarse sample this close below the horizon is looked at second by second, for a
 // grazing pass that rises and sets between two samples.
 constexpr float kGrazingDepth = -2.0f;
+// Coarse samples this close to the best one are looked at second by second.
+constexpr float kFlatTop = 1.0f;
 
 class Search {
  public:
@@ -59,19 +62,24 @@ class Search {
     return PassPoint{t, fix.azimuth, fix.elevation};
   }
 
-  // The highest second: the best coarse sample of the pass, then every second around it.
+  // The highest second: every second around the coarse samples near the best one. The
+  // orbit count is a single, so the elevation moves in small stairs; near a flat top
+  // (a high orbit) the highest second can lie several samples away from the best one.
   PassPoint highest(UtcSeconds aos, UtcSeconds los) {
-    UtcSeconds best = aos;
-    float bestElevation = -91.0f;
+    std::vector<std::pair<UtcSeconds, float>> samples;
+    float best = -91.0f;
     for (UtcSeconds t = aos; t <= los; t += kCoarseStep) {
-      const float e = model_.elevationAt(t);
-      if (e > bestElevation) {
-        bestElevation = e;
-        best = t;
-      }
+      samples.emplace_back(t, model_.elevationAt(t));
+      best = std::max(best, samples.back().second);
     }
-    const UtcSeconds from = std::max(aos, best - kCoarseStep);
-    const UtcSeconds to = std::min(los, best + kCoarseStep);
+    UtcSeconds from = los, to = aos;
+    for (const auto& [t, e] : samples) {
+      if (e < best - kFlatTop) continue;
+      from = std::min(from, t - kCoarseStep);
+      to = std::max(to, t + kCoarseStep);
+    }
+    from = std::max(aos, from);
+    to = std::min(los, to);
     PassPoint top{from, 0.0f, -91.0f};
     for (UtcSeconds t = from; t <= to; ++t) {
       const orbit::SatelliteFix fix = model_.fixAt(t);
