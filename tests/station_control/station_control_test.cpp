@@ -173,6 +173,7 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   // Nothing below the horizon, every move of the tolerance or more, the table's angles.
   const std::vector<SentPosition> sent = positionsIn(rotator->log());
   expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, false));
+  EXPECT_LT(sent.size(), static_cast<std::size_t>(to - pass.aos.t) / 2);  // moves were skipped
   std::size_t k = 0;
   for (UtcSeconds t = pass.aos.t; t <= to && k < sent.size(); ++t) {
     const orbit::SatelliteFix fix = model.at(t);
@@ -202,6 +203,150 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   EXPECT_EQ(frequenciesIn(radio->log()), expected);
   EXPECT_EQ(tuned, std::to_string(expected.back()) + "\n");
   EXPECT_EQ(control.summary(), "");
+}
+
+// Seconds of a pass at which its azimuth crosses north (0/360) and south (180).
+struct Crossings {
+  bool north = false, south = false;
+};
+
+Crossings crossingsOf(WorkedModel& model, const passes::Pass& pass) {
+  Crossings c;
+  float previous = model.at(pass.aos.t).azimuth;
+  for (UtcSeconds t = pass.aos.t + 1; t <= pass.los.t; ++t) {
+    const float az = model.at(t).azimuth;
+    if (std::fabs(az - previous) > 180.0f) {
+      c.north = true;
+    } else if ((az < 180.0f) != (previous < 180.0f)) {
+      c.south = true;
+    }
+    previous = az;
+  }
+  return c;
+}
+
+TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", "max_el=180");
+  WorkedModel model;
+  std::optional<passes::Pass> across;
+  for (const passes::Pass& pass : model.passesOfTheDay(epochSeconds())) {
+    const Crossings c = crossingsOf(model, pass);
+    if (c.north && !c.south) {
+      across = pass;
+      break;
+    }
+  }
+  ASSERT_TRUE(across.has_value()) << "the worked set has no pass across north that day";
+  const UtcSeconds from = across->aos.t - 5, to = across->los.t + 5;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.flip = true;
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  RealtimeRun run(from * kMicros);
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{"WORKED", &control};
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+  rotator->stop();
+
+  // The whole pass turned over: over the zenith side, never through the stop at north.
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, true));
+  for (const SentPosition& p : sent) EXPECT_GE(p.elevation, 90.0);
+}
+
+// Stops and starts the daemon at given seconds of the followed fixes, then lets the station
+// control have the fix.
+class Interrupting : public realtime::FollowHook {
+ public:
+  Interrupting(StationControl& control, std::function<void(UtcSeconds)> at)
+      : control_(control), at_(std::move(at)) {}
+  void follow(const realtime::FollowedFix& f) override {
+    at_(*passes::fromClockTexts(f.dateText, f.fix.fixTimeText));
+    control_.follow(f);
+  }
+  void unfollow() override { control_.unfollow(); }
+  void leave() override { control_.leave(); }
+
+ private:
+  StationControl& control_;
+  std::function<void(UtcSeconds)> at_;
+};
+
+TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
+  TempDir dir;
+  START_DAEMON(first, "rotctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, killed = from + 10, restarted = from + 22,
+                   to = from + 60;
+  const int port = first->port();
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + first->address());
+  settings.tolerance = 0.0f;
+  const std::string logPath = dir.path + "/control.log";
+  StationControl control(settings, logPath);
+  ASSERT_EQ(control.open(), std::nullopt);
+  std::optional<Daemon> second;
+  Interrupting hook(control, [&](UtcSeconds t) {
+    if (t == killed) first->stop();
+    if (t == restarted) second = Daemon::start("rotctld", dir.path, {"-m", "1"}, port);
+  });
+  RealtimeRun run(from * kMicros);
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{"WORKED", &hook};
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+  ASSERT_TRUE(second.has_value()) << "rotctld did not start again on port " << port;
+  second->stop();
+
+  // The table went on to the last second.
+  EXPECT_EQ(run.headless.row(4).substr(36, 8), passes::clockTimeText(to));
+  // The loss at the first command without the daemon, the recovery at the first retry with it.
+  const std::string device = "rotator 2:" + first->address();
+  std::ifstream in(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 21 + device.size() + 7),
+            passes::isoText(killed) + " " + device + " lost: ");
+  const UtcSeconds back = *passes::parseIsoText(lines[1].substr(0, 20));
+  EXPECT_EQ(lines[1].substr(20), " " + device + " back");
+  EXPECT_GE(back, restarted);
+  EXPECT_LE(back, restarted + kRetrySeconds);
+  // The second daemon was told every second from the recovery on.
+  const std::vector<SentPosition> sent = positionsIn(second->log());
+  expectSamePositions(sent, expectedPositions(model, back, to, 0.0f, false));
+  EXPECT_EQ(control.summary(),
+            "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
+}
+
+TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
+  TempDir dir;
+  const std::string address = "127.0.0.1:" + std::to_string(testing::freePort());
+  const struct {
+    const char* option;
+    std::string line;
+  } cases[] = {
+      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address + ": IO error\n"},
+      {"--rig", "orbitdesk: cannot open the radio 2:" + address + ": IO error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string command = "cd '" + dir.path + "' && " + ORBITDESK_BINARY + " " + c.option +
+                                " 2:" + address + " </dev/null >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream err(dir.path + "/err.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()),
+              c.line);
+    EXPECT_FALSE(std::ifstream(dir.path + "/" + kLogFileName).good());
+  }
 }
 
 }  // namespace
