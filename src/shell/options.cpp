@@ -159,9 +159,9 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
   CommandLine line;
   bool rotatorRefined = false, rigRefined = false;
   opterr = 0;  // the messages are ours
-  optind = 1;
+  optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
-    const int previous = optind;
+    const int previous = optind == 0 ? 1 : optind;
     int index = -1;
     const int id = getopt_long(argc, argv, "", kLongOptions, &index);
     if (id == -1) break;

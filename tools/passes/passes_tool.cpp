@@ -216,9 +216,9 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
                 std::ostream& err) {
   request.start = now;
   opterr = 0;
-  optind = 1;
+  optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
-    const int previous = optind;
+    const int previous = optind == 0 ? 1 : optind;
     const int id = getopt_long(argc, argv, "", kLongOptions, nullptr);
     if (id == -1) break;
     const std::string word = argv[previous < argc ? previous : argc - 1];
