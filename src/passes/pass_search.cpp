@@ -1,6 +1,7 @@
 #include "passes/pass_search.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -13,9 +14,41 @@ constexpr float kGrazingDepth = -2.0f;
 // Coarse samples this close to the best one are looked at second by second.
 constexpr float kFlatTop = 1.0f;
 
+// Elevations this close to the horizon are sampled at the coarse step: the orbit count is a
+// single, so the elevation moves in stairs of up to a few degrees for a low orbit.
+constexpr double kStairDegrees = 5.0;
+constexpr double kEarthTurnRate = 7.2921e-5;  // radians per second
+constexpr UtcSeconds kLongestStride = 3600;
+
 class Search {
  public:
-  Search(SatelliteModel& model, UtcSeconds lo, UtcSeconds hi) : model_(model), lo_(lo), hi_(hi) {}
+  Search(SatelliteModel& model, UtcSeconds lo, UtcSeconds hi) : model_(model), lo_(lo), hi_(hi) {
+    // The fastest the line of sight can turn: the speed at perigee and the frame's turn at
+    // apogee, over the shortest range at which the satellite can stand below the horizon
+    // (the tangent at perigee height) or above it (straight up at perigee).
+    const orbit::SatelliteEntry& e = model.entry();
+    const double a = static_cast<double>(model.orbitConstants().a);
+    const double ecc = static_cast<double>(e.eccentricity);
+    const double rate = e.meanMotion * 2.0 * 3.141592653589793 / 86400.0;
+    const double speed =
+        a * rate * std::sqrt((1.0 + ecc) / (1.0 - ecc)) + kEarthTurnRate * a * (1.0 + ecc);
+    const double perigee = a * (1.0 - ecc);
+    const double rho = static_cast<double>(model.station().rho);
+    // Half the bound, as a margin on it.
+    belowPerSpeed_ = std::sqrt(std::max(0.0, perigee * perigee - rho * rho)) / (2.0 * speed);
+    abovePerSpeed_ = std::max(1.0, perigee - rho) / (2.0 * speed);
+  }
+
+  // How far on (or back) from a sample at this elevation the satellite cannot have crossed the
+  // horizon: the angle to it over the fastest turn of the line of sight, at least the step.
+  UtcSeconds stride(float elevation) const {
+    const double degrees = std::fabs(static_cast<double>(elevation)) - kStairDegrees;
+    if (!(degrees > 0.0)) return kCoarseStep;
+    const double seconds = degrees * (3.141592653589793 / 180.0) *
+                           (elevation < 0.0f ? belowPerSpeed_ : abovePerSpeed_);
+    if (!(seconds < static_cast<double>(kLongestStride))) return kLongestStride;
+    return std::max(kCoarseStep, static_cast<UtcSeconds>(seconds));
+  }
 
   bool up(UtcSeconds t) { return model_.elevationAt(t) >= 0.0f; }
 
@@ -37,21 +70,23 @@ class Search {
     return upAt;
   }
 
-  // The AOS of the pass in progress at t, looked for back to lo.
-  std::optional<UtcSeconds> aosBefore(UtcSeconds t) {
+  // The AOS of the pass in progress at t (elevation e there), looked for back to lo.
+  std::optional<UtcSeconds> aosBefore(UtcSeconds t, float e) {
     while (t > lo_) {
-      const UtcSeconds earlier = std::max(lo_, t - kCoarseStep);
-      if (!up(earlier)) return rising(earlier, t);
+      const UtcSeconds earlier = std::max(lo_, t - stride(e));
+      e = model_.elevationAt(earlier);
+      if (e < 0.0f) return rising(earlier, t);
       t = earlier;
     }
     return std::nullopt;
   }
 
-  // The LOS of the pass in progress at t, looked for up to hi.
-  std::optional<UtcSeconds> losAfter(UtcSeconds t) {
+  // The LOS of the pass in progress at t (elevation e there), looked for up to hi.
+  std::optional<UtcSeconds> losAfter(UtcSeconds t, float e) {
     while (t < hi_) {
-      const UtcSeconds later = std::min(hi_, t + kCoarseStep);
-      if (!up(later)) return setting(t, later);
+      const UtcSeconds later = std::min(hi_, t + stride(e));
+      e = model_.elevationAt(later);
+      if (e < 0.0f) return setting(t, later);
       t = later;
     }
     return std::nullopt;
@@ -109,6 +144,7 @@ class Search {
  private:
   SatelliteModel& model_;
   UtcSeconds lo_, hi_;
+  double belowPerSpeed_ = 0, abovePerSpeed_ = 0;  // km over km/s
 };
 
 }  // namespace
@@ -120,46 +156,52 @@ PassSearch findPasses(SatelliteModel& model, UtcSeconds start, UtcSeconds end, U
                 std::min(latest, end + kPassMargin));
 
   // A pass in progress at the start is followed back to its AOS.
-  std::optional<UtcSeconds> aos;
-  bool aosUnknown = false;
+  UtcSeconds aos = 0;
+  bool hasAos = false, aosUnknown = false;
   float before = model.elevationAt(start);
   if (before >= 0.0f) {
-    aos = search.aosBefore(start);
-    aosUnknown = !aos;
+    const std::optional<UtcSeconds> found = search.aosBefore(start, before);
+    hasAos = found.has_value();
+    aosUnknown = !hasAos;
+    aos = found.value_or(0);
   }
 
-  // The coarse scan; `middle` is the sample before `before`'s, for the grazing look.
+  // The scan: from each sample as far on as the satellite cannot cross the horizon, at least
+  // the coarse step. `earlier` is the sample before `before`'s, for the grazing look.
   float earlier = before;
+  UtcSeconds earlierT = start;
   for (UtcSeconds t = start; t < end;) {
-    const UtcSeconds next = std::min(end, t + kCoarseStep);
+    const UtcSeconds next = std::min(end, t + search.stride(before));
     const float after = model.elevationAt(next);
     const bool wasUp = before >= 0.0f;
     const bool isUp = after >= 0.0f;
     if (!wasUp && isUp) {
       aos = search.rising(t, next);
+      hasAos = true;
     } else if (wasUp && !isUp) {
       const UtcSeconds los = search.setting(t, next);
-      if (aos) {
-        search.add(*aos, los, result.passes);
+      if (hasAos) {
+        search.add(aos, los, result.passes);
       } else {
         ++result.unbounded;
       }
-      aos.reset();
+      hasAos = false;
       aosUnknown = false;
     } else if (!wasUp && !isUp && before > earlier && before > after && before > kGrazingDepth &&
                t > start) {
-      search.grazing(std::max(start, t - kCoarseStep), next, result.passes);
+      search.grazing(earlierT, next, result.passes);
     }
     earlier = before;
+    earlierT = t;
     before = after;
     t = next;
   }
 
   // A pass in progress at the end is followed on to its LOS.
   if (before >= 0.0f) {
-    const std::optional<UtcSeconds> los = search.losAfter(end);
-    if (los && aos) {
-      search.add(*aos, *los, result.passes);
+    const std::optional<UtcSeconds> los = search.losAfter(end, before);
+    if (los && hasAos) {
+      search.add(aos, *los, result.passes);
     } else if (!los && aosUnknown) {
       result.alwaysUp = true;
     } else {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -159,7 +160,28 @@ TEST(PassList, BundledDataOnADayOf1999) {
                             bundled("SATKEP.DAT"), "--station", bundled("SATGRD.DAT")});
   ASSERT_EQ(r.status, 0) << r.err;
   TableModel model(stationOf(bundled("SATGRD.DAT")), 99);
-  EXPECT_GT(checkListedPasses(r.out, satellitesOf(bundled("SATKEP.DAT")), model), 20);
+  const auto sets = satellitesOf(bundled("SATKEP.DAT"));
+  EXPECT_GT(checkListedPasses(r.out, sets, model), 20);
+
+  // No pass is missed: every rising of the first six hours, second by second, is listed.
+  const UtcSeconds start = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  const UtcSeconds end = start + 6 * 3600;
+  std::vector<std::string> rises, listed;
+  for (const auto& [name, entry] : sets) {
+    float before = model.at(entry, start).elevation;
+    for (UtcSeconds t = start + 1; t <= end; ++t) {
+      const float e = model.at(entry, t).elevation;
+      if (before < 0.0f && e >= 0.0f) rises.push_back(name + " " + passes::isoText(t));
+      before = e;
+    }
+  }
+  for (const auto& row : csvRows(r.out)) {
+    const std::optional<UtcSeconds> aos = passes::parseIsoText(row[1]);
+    if (aos && *aos > start && *aos <= end) listed.push_back(row[0] + " " + row[1]);
+  }
+  std::sort(rises.begin(), rises.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, rises);
 }
 
 // A directory with an element file of the given sets and the worked station.
