@@ -16,7 +16,7 @@ rotctld -m 1 -t "$rotator_port" -vvvvv >"$E2E_DIR/rotctld.log" 2>&1 &
 rotator_pid=$!
 rigctld -m 1 -t "$radio_port" -vvvvv >"$E2E_DIR/rigctld.log" 2>&1 &
 radio_pid=$!
-trap 'kill $rotator_pid $radio_pid 2>/dev/null; tmux kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+trap 'kill $rotator_pid $radio_pid 2>/dev/null; tmux kill-server 2>/dev/null; sleep 0.3; rm -rf "$E2E_DIR"' EXIT
 for port in "$rotator_port" "$radio_port"; do
   for ((i = 0; i < 100; i++)); do
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
