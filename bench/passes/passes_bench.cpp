@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/element_record.hpp"
-#include "elements/satellite_table.hpp"
 #include "passes_tool.hpp"
-#include "station/station_record.hpp"
 
 namespace {
 
@@ -21,17 +18,8 @@ std::string readAll(const std::string& path) {
 }
 
 std::vector<orbit::SatelliteEntry> twentySatellites() {
-  const std::string bytes = readAll(std::string(ORBITDESK_DATA) + "/SATKEP.DAT");
-  std::vector<orbit::SatelliteEntry> bundled;
-  for (std::size_t from = 0; from + 56 <= bytes.size(); from += 56) {
-    elements::ElementRecord record;
-    for (std::size_t b = 0; b < 56; ++b) record[b] = static_cast<std::uint8_t>(bytes[from + b]);
-    if (!elements::isInUse(record)) break;
-    orbit::SatelliteEntry e;
-    static_cast<orbit::ElementSet&>(e) = elements::decodeElementRecord(record);
-    e.name = elements::tableName(e.name);
-    bundled.push_back(e);
-  }
+  const std::vector<orbit::SatelliteEntry> bundled =
+      passes_tool::readSatellites(readAll(std::string(ORBITDESK_DATA) + "/SATKEP.DAT"));
   std::vector<orbit::SatelliteEntry> out;
   for (int k = 0; out.size() < 20; ++k) {
     orbit::SatelliteEntry e = bundled[static_cast<std::size_t>(k) % bundled.size()];
@@ -46,13 +34,7 @@ std::vector<orbit::SatelliteEntry> twentySatellites() {
 }
 
 orbit::GroundStation bundledStation() {
-  const std::string bytes = readAll(std::string(ORBITDESK_DATA) + "/SATGRD.DAT");
-  station::StationBytes raw{};
-  for (std::size_t b = 0; b < raw.size() && b < bytes.size(); ++b) {
-    raw[b] = static_cast<std::uint8_t>(bytes[b]);
-  }
-  const station::StationRecord r = station::decodeStationRecord(raw);
-  return orbit::GroundStation{r.latitude, r.westLongitude, static_cast<double>(r.heightM), ""};
+  return passes_tool::readStation(readAll(std::string(ORBITDESK_DATA) + "/SATGRD.DAT"));
 }
 
 void BM_PassList20Satellites7Days(benchmark::State& state) {

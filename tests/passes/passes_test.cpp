@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "elements/element_record.hpp"
-#include "elements/satellite_table.hpp"
 #include "passes/utc_seconds.hpp"
 #include "passes_tool.hpp"
 #include "station/station_record.hpp"
@@ -54,19 +53,10 @@ std::string readAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The satellites of an element file by name, as the table loader names them.
+// The satellites of an element file by name.
 std::map<std::string, orbit::SatelliteEntry> satellitesOf(const std::string& path) {
-  const std::string bytes = readAll(path);
   std::map<std::string, orbit::SatelliteEntry> out;
-  for (std::size_t from = 0; from + 56 <= bytes.size(); from += 56) {
-    elements::ElementRecord record;
-    for (std::size_t b = 0; b < 56; ++b) record[b] = static_cast<std::uint8_t>(bytes[from + b]);
-    if (!elements::isInUse(record)) break;
-    orbit::SatelliteEntry entry;
-    static_cast<orbit::ElementSet&>(entry) = elements::decodeElementRecord(record);
-    entry.name = elements::tableName(entry.name);
-    out[entry.name] = entry;
-  }
+  for (const orbit::SatelliteEntry& e : passes_tool::readSatellites(readAll(path))) out[e.name] = e;
   return out;
 }
 
@@ -86,16 +76,7 @@ struct TableModel {
 };
 
 orbit::GroundStation stationOf(const std::string& path) {
-  const std::string bytes = readAll(path);
-  station::StationBytes raw{};
-  for (std::size_t b = 0; b < raw.size() && b < bytes.size(); ++b)
-    raw[b] = static_cast<std::uint8_t>(bytes[b]);
-  const station::StationRecord r = station::decodeStationRecord(raw);
-  orbit::GroundStation g;
-  g.latitude = r.latitude;
-  g.westLongitude = r.westLongitude;
-  g.heightM = static_cast<double>(r.heightM);
-  return g;
+  return passes_tool::readStation(readAll(path));
 }
 
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {

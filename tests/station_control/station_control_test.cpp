@@ -141,6 +141,15 @@ std::optional<std::pair<int, int>> tableAngles(const RealtimeRun& run, UtcSecond
   return shown;
 }
 
+// The realtime mode on the virtual clock from `from` to `to`, following the worked set.
+void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
+                 UtcSeconds to) {
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{"WORKED", &hook};
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+}
+
 // Starts a daemon or skips the test, saying why.
 #define START_DAEMON(var, program, dir, ...)                                           \
   std::optional<Daemon> var = Daemon::start(program, dir, {__VA_ARGS__});              \
@@ -162,10 +171,7 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   StationControl control(settings, dir.path + "/control.log");
   ASSERT_EQ(control.open(), std::nullopt);
   RealtimeRun run(from * kMicros);
-  run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{"WORKED", &control};
-  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
-  run.run();
+  trackWorked(run, model, control, from, to);
   const std::string tuned = commandOutput("rigctl -m 2 -r " + radio->address() + " f");
   rotator->stop();
   radio->stop();
@@ -246,10 +252,7 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   StationControl control(settings, dir.path + "/control.log");
   ASSERT_EQ(control.open(), std::nullopt);
   RealtimeRun run(from * kMicros);
-  run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{"WORKED", &control};
-  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
-  run.run();
+  trackWorked(run, model, control, from, to);
   rotator->stop();
 
   // The whole pass turned over: over the zenith side, never through the stop at north.
@@ -297,10 +300,7 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
     if (t == restarted) second = Daemon::start("rotctld", dir.path, {"-m", "1"}, port);
   });
   RealtimeRun run(from * kMicros);
-  run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{"WORKED", &hook};
-  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
-  run.run();
+  trackWorked(run, model, hook, from, to);
   ASSERT_TRUE(second.has_value()) << "rotctld did not start again on port " << port;
   second->stop();
 

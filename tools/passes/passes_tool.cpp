@@ -124,40 +124,6 @@ std::optional<std::string> readFile(const std::string& path, std::string& reason
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The satellites of the element file as the program's table loader reads them: records 1
-// to 20 up to the first end mark.
-std::vector<orbit::SatelliteEntry> elementSets(const std::string& bytes) {
-  std::vector<orbit::SatelliteEntry> sets;
-  for (int k = 0; k < elements::kElementSlots; ++k) {
-    elements::ElementRecord record{};
-    const std::size_t from = static_cast<std::size_t>(k) * elements::kElementRecordLength;
-    for (std::size_t b = 0; b < record.size() && from + b < bytes.size(); ++b) {
-      record[b] = static_cast<std::uint8_t>(bytes[from + b]);
-    }
-    orbit::ElementSet set = elements::decodeElementRecord(record);
-    const std::string name = console::shownText(elements::tableName(set.name));
-    if (name == "END" || record[0] == ' ') break;
-    set.name = name;
-    orbit::SatelliteEntry entry;
-    static_cast<orbit::ElementSet&>(entry) = set;
-    sets.push_back(entry);
-  }
-  return sets;
-}
-
-orbit::GroundStation groundStation(const std::string& bytes) {
-  station::StationBytes raw{};
-  for (std::size_t b = 0; b < raw.size() && b < bytes.size(); ++b) {
-    raw[b] = static_cast<std::uint8_t>(bytes[b]);
-  }
-  const station::StationRecord record = station::decodeStationRecord(raw);
-  orbit::GroundStation g;
-  g.latitude = record.latitude;
-  g.westLongitude = record.westLongitude;
-  g.heightM = static_cast<double>(record.heightM);
-  return g;
-}
-
 std::string fixed1(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
@@ -274,6 +240,38 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
 
 }  // namespace
 
+std::vector<orbit::SatelliteEntry> readSatellites(const std::string& bytes) {
+  std::vector<orbit::SatelliteEntry> sets;
+  for (int k = 0; k < elements::kElementSlots; ++k) {
+    elements::ElementRecord record{};
+    const std::size_t from = static_cast<std::size_t>(k) * elements::kElementRecordLength;
+    for (std::size_t b = 0; b < record.size() && from + b < bytes.size(); ++b) {
+      record[b] = static_cast<std::uint8_t>(bytes[from + b]);
+    }
+    orbit::ElementSet set = elements::decodeElementRecord(record);
+    const std::string name = console::shownText(elements::tableName(set.name));
+    if (name == "END" || record[0] == ' ') break;
+    set.name = name;
+    orbit::SatelliteEntry entry;
+    static_cast<orbit::ElementSet&>(entry) = set;
+    sets.push_back(entry);
+  }
+  return sets;
+}
+
+orbit::GroundStation readStation(const std::string& bytes) {
+  station::StationBytes raw{};
+  for (std::size_t b = 0; b < raw.size() && b < bytes.size(); ++b) {
+    raw[b] = static_cast<std::uint8_t>(bytes[b]);
+  }
+  const station::StationRecord record = station::decodeStationRecord(raw);
+  orbit::GroundStation g;
+  g.latitude = record.latitude;
+  g.westLongitude = record.westLongitude;
+  g.heightM = static_cast<double>(record.heightM);
+  return g;
+}
+
 PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
                     const orbit::GroundStation& station, std::ostream* progress) {
   PassList list;
@@ -354,7 +352,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   // The element sets admitted as the program admits them for the start year.
   const float year2 = static_cast<float>(firstYear - 1900);
   std::vector<orbit::SatelliteEntry> satellites;
-  for (const orbit::SatelliteEntry& entry : elementSets(*elementBytes)) {
+  for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
     if (entry.epochYear != year2 && entry.epochYear != year2 - 1.0f) {
       err << "orbitdesk-passes: " << entry.name << ": element set of "
@@ -379,7 +377,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     return 1;
   }
 
-  const PassList list = listPasses(request, satellites, groundStation(*stationBytes),
+  const PassList list = listPasses(request, satellites, readStation(*stationBytes),
                                    request.days > kProgressDays ? &err : nullptr);
   if (request.csv) {
     writeCsv(list, out);

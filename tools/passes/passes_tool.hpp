@@ -40,6 +40,13 @@ struct PassList {
 PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
                     const orbit::GroundStation& station, std::ostream* progress);
 
+/// The satellites of an element file's bytes as the program's table loader reads them:
+/// records 1 to 20 up to the first end mark (none admitted or refused yet).
+std::vector<orbit::SatelliteEntry> readSatellites(const std::string& bytes);
+
+/// The ground station of a station file's bytes (a short file reads as zeros).
+orbit::GroundStation readStation(const std::string& bytes);
+
 /// Runs the command line; returns the exit status: 0 done, 1 refused or failed (a line on
 /// `err`), 2 a wrong argument. `now` is the default start.
 int runPasses(int argc, char** argv, passes::UtcSeconds now, std::ostream& out, std::ostream& err);
