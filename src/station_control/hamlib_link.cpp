@@ -3,7 +3,9 @@
 #include <hamlib/rig.h>
 #include <hamlib/rotator.h>
 
+#include <clocale>
 #include <csignal>
+#include <cstring>
 
 namespace station_control {
 namespace {
@@ -31,10 +33,20 @@ void prepareLibrary() {
   (void)prepared;
 }
 
+// The library switches LC_NUMERIC to "C" around its number formatting and back through the
+// pointer setlocale gave it, which the switch has freed unless the name was "C" already.
+// The terminal takes the locale of the environment; numbers of ours do not depend on
+// LC_NUMERIC, so it stays "C" while the library is used.
+void numbersInTheCLocale() {
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+  if (numeric == nullptr || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
+}
+
 class RotatorLink final : public HamlibLink {
  public:
   explicit RotatorLink(ROT* rot) : rot_(rot) {}
   ~RotatorLink() override {
+    numbersInTheCLocale();
     rot_close(rot_);
     rot_cleanup(rot_);
   }
@@ -42,9 +54,13 @@ class RotatorLink final : public HamlibLink {
   RotatorLink& operator=(const RotatorLink&) = delete;
 
   std::optional<std::string> setPosition(float azimuth, float elevation) override {
+    numbersInTheCLocale();
     return checked(rot_set_position(rot_, azimuth, elevation));
   }
-  std::optional<std::string> stop() override { return checked(rot_stop(rot_)); }
+  std::optional<std::string> stop() override {
+    numbersInTheCLocale();
+    return checked(rot_stop(rot_));
+  }
   std::optional<std::string> setFrequency(double) override { return "not a radio"; }
 
  private:
@@ -55,6 +71,7 @@ class RadioLink final : public HamlibLink {
  public:
   explicit RadioLink(RIG* rig) : rig_(rig) {}
   ~RadioLink() override {
+    numbersInTheCLocale();
     rig_close(rig_);
     rig_cleanup(rig_);
   }
@@ -64,6 +81,7 @@ class RadioLink final : public HamlibLink {
   std::optional<std::string> setPosition(float, float) override { return "not a rotator"; }
   std::optional<std::string> stop() override { return std::nullopt; }
   std::optional<std::string> setFrequency(double hz) override {
+    numbersInTheCLocale();
     return checked(rig_set_freq(rig_, RIG_VFO_CURR, hz));
   }
 
@@ -123,6 +141,7 @@ std::unique_ptr<HamlibLink> openRadio(const Device& device, std::string& reason)
 
 std::unique_ptr<HamlibLink> HamlibLink::open(Kind kind, const Device& device, std::string& reason) {
   prepareLibrary();
+  numbersInTheCLocale();
   return kind == Kind::rotator ? openRotator(device, reason) : openRadio(device, reason);
 }
 

@@ -57,6 +57,9 @@ summary="orbitdesk: rotator $rotator lost 1 time, back 0, not back at exit (see 
 [ "$(cat "$E2E_DIR/err.txt")" = "$summary" ] ||
   { echo "expected '$summary'"; echo "got '$(cat "$E2E_DIR/err.txt")'"; exit 1; }
 grep "Maximum resident set size" "$E2E_DIR/time.txt"
-kb=$(awk '/Maximum resident set size/ { print $6 }' "$E2E_DIR/time.txt")
-[ "$kb" -lt 16384 ] || { echo "peak resident size $kb kB is 16 MiB or more"; exit 1; }
+# The limit holds for the program as built for use; a sanitized build carries its shadows.
+if ! ldd "$ORBITDESK" | grep -q libasan; then
+  kb=$(awk '/Maximum resident set size/ { print $6 }' "$E2E_DIR/time.txt")
+  [ "$kb" -lt 16384 ] || { echo "peak resident size $kb kB is 16 MiB or more"; exit 1; }
+fi
 exit 0

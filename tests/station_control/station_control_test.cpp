@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -156,7 +157,15 @@ void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hoo
   if (!var) GTEST_SKIP() << program << " is not installed or does not start: skipped"; \
   static_assert(true)
 
+// The locale of the terminal, for the length of a test: the library used to read a locale
+// name that its own switch to "C" had freed.
+struct TerminalLocale {
+  TerminalLocale() { std::setlocale(LC_ALL, "C.UTF-8"); }
+  ~TerminalLocale() { std::setlocale(LC_ALL, "C"); }
+};
+
 TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
+  TerminalLocale locale;
   TempDir dir;
   START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
   START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
