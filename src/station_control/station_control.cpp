@@ -1,5 +1,6 @@
 #include "station_control/station_control.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -48,7 +49,13 @@ bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from
 }
 
 long receiveFrequency(float beaconMHz, float doppler, long stepHz) {
-  const double hz = static_cast<double>(beaconMHz) * 1e6 + static_cast<double>(doppler);
+  // The beacon as typed: the shortest decimal of the single, not its binary value (145.8 is
+  // held as 145.80000305, which would put 3 Hz on every frequency).
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, beaconMHz);
+  double beacon = static_cast<double>(beaconMHz);
+  std::from_chars(text, written.ptr, beacon);
+  const double hz = beacon * 1e6 + static_cast<double>(doppler);
   const double step = static_cast<double>(stepHz);
   return static_cast<long>(std::llround(hz / step)) * stepHz;
 }

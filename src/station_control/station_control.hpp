@@ -77,7 +77,8 @@ class StationControl final : public realtime::FollowHook {
 /// the rotator's azimuth, and would not cross it turned over (crossing south).
 bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from);
 
-/// The receive frequency in Hz: the beacon plus the Doppler shift, rounded to the step.
+/// The receive frequency in Hz: the beacon (as its shortest decimal) plus the Doppler shift,
+/// rounded to the step: receiveFrequency(145.8f, 1786.5f, 10) is 145801790.
 long receiveFrequency(float beaconMHz, float doppler, long stepHz);
 
 }  // namespace station_control

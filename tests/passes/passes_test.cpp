@@ -237,6 +237,21 @@ TEST(PassList, NeverRisingAndGeostationarySatellites) {
   EXPECT_EQ(csv.err, "orbitdesk-passes: GEO is above the horizon for the whole span\n");
 }
 
+TEST(PassList, ALongSpanShowsProgressOnStandardError) {
+  Fixture fixture;
+  fixture.write({circular("EQUATOR", 0.0f, 14.2), circular("POLAR", 98.7f, 14.2)});
+  for (const char* days : {"31", "40"}) {
+    std::vector<std::string> words = {"--start", "1999-11-01T00:00:00Z", "--days", days, "--csv"};
+    for (const std::string& w : fixture.files()) words.push_back(w);
+    const Result r = runTool(words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              std::string(days) == "31"
+                  ? ""
+                  : "orbitdesk-passes: EQUATOR (1 of 2)\norbitdesk-passes: POLAR (2 of 2)\n");
+  }
+}
+
 TEST(PassList, ASpanAcrossAYearEnd) {
   Fixture fixture;
   orbit::ElementSet set = worked::elementSet("WORKED");

@@ -216,8 +216,26 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
     if (expected.empty() || expected.back() != hz) expected.push_back(hz);
   }
   EXPECT_EQ(frequenciesIn(radio->log()), expected);
+  // On leaving, the rotator stops where it is: the last command it got.
+  const std::string told = rotator->log();
+  EXPECT_GT(told.rfind("dummy_rot_stop called"), told.rfind("dummy_rot_set_position called"));
   EXPECT_EQ(tuned, std::to_string(expected.back()) + "\n");
   EXPECT_EQ(control.summary(), "");
+}
+
+TEST(StationControl, TheFrequencyIsTheTypedBeaconPlusTheShiftInSteps) {
+  const struct {
+    float beaconMHz, doppler;
+    long step, hz;
+  } cases[] = {
+      {145.8f, 1786.5f, 10, 145801790}, {145.8f, -1786.5f, 10, 145798210},
+      {145.8f, 1786.5f, 1, 145801787},  {435.795f, -9999.4f, 100, 435785000},
+      {2401.5f, 0.0f, 10, 2401500000L}, {145.825f, 4.9f, 10, 145825000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hz);
+    EXPECT_EQ(receiveFrequency(c.beaconMHz, c.doppler, c.step), c.hz);
+  }
 }
 
 // Seconds of a pass at which its azimuth crosses north (0/360) and south (180).
@@ -258,6 +276,7 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   Settings settings;
   settings.rotator = parseDevice("2:" + rotator->address());
   settings.flip = true;
+  settings.park = Position{180.0f, 0.0f};
   StationControl control(settings, dir.path + "/control.log");
   ASSERT_EQ(control.open(), std::nullopt);
   RealtimeRun run(from * kMicros);
@@ -265,7 +284,12 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   rotator->stop();
 
   // The whole pass turned over: over the zenith side, never through the stop at north.
-  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  std::vector<SentPosition> sent = positionsIn(rotator->log());
+  // On leaving, it parks where it was asked to.
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().azimuth, 180.0);
+  EXPECT_EQ(sent.back().elevation, 0.0);
+  sent.pop_back();
   expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, true));
   for (const SentPosition& p : sent) EXPECT_GE(p.elevation, 90.0);
 }
