@@ -34,12 +34,11 @@ RealtimeTracker::RealtimeTracker(console::Console& con, std::string displayDate,
     : con_(con), map_(con), displayDate_(std::move(displayDate)), settings_(std::move(settings)) {}
 
 RealtimeTracker::~RealtimeTracker() {
-  // A failure leaves without Escape: the hook is still told that tracking ends.
-  tellLeaving();
-  // Only a failure leaves with the handlers still set; they point into this object.
-  if (!keysHeld_) return;
   try {
-    releaseKeys();
+    // A failure or a signal leaves without Escape: the hook is still told that tracking ends.
+    tellLeaving();
+    // Only a failure leaves with the handlers still set; they point into this object.
+    if (keysHeld_) releaseKeys();
   } catch (...) {
   }
 }
