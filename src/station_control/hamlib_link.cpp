@@ -17,9 +17,10 @@ std::string reasonOf(int status) {
   return text.empty() ? "error " + std::to_string(status) : text;
 }
 
-std::optional<std::string> checked(int status) {
+// An invalid value is refused by the device or the library; any other error is the link's.
+std::optional<LinkFailure> checked(int status) {
   if (status == RIG_OK) return std::nullopt;
-  return reasonOf(status);
+  return LinkFailure{status == -RIG_EINVAL, reasonOf(status)};
 }
 
 // Once per program: the library writes nothing on the terminal (the screen is ours), and a
@@ -53,15 +54,21 @@ class RotatorLink final : public HamlibLink {
   RotatorLink(const RotatorLink&) = delete;
   RotatorLink& operator=(const RotatorLink&) = delete;
 
-  std::optional<std::string> setPosition(float azimuth, float elevation) override {
+  std::optional<LinkFailure> setPosition(float azimuth, float elevation) override {
     numbersInTheCLocale();
+    // A rotator of -180 to 180 degrees takes the western half as negative azimuths.
+    if (azimuth > rot_->state.max_az && azimuth - 360.0f >= rot_->state.min_az) {
+      azimuth -= 360.0f;
+    }
     return checked(rot_set_position(rot_, azimuth, elevation));
   }
-  std::optional<std::string> stop() override {
+  std::optional<LinkFailure> stop() override {
     numbersInTheCLocale();
     return checked(rot_stop(rot_));
   }
-  std::optional<std::string> setFrequency(double) override { return "not a radio"; }
+  std::optional<LinkFailure> setFrequency(double) override {
+    return LinkFailure{true, "not a radio"};
+  }
 
  private:
   ROT* rot_;
@@ -78,9 +85,11 @@ class RadioLink final : public HamlibLink {
   RadioLink(const RadioLink&) = delete;
   RadioLink& operator=(const RadioLink&) = delete;
 
-  std::optional<std::string> setPosition(float, float) override { return "not a rotator"; }
-  std::optional<std::string> stop() override { return std::nullopt; }
-  std::optional<std::string> setFrequency(double hz) override {
+  std::optional<LinkFailure> setPosition(float, float) override {
+    return LinkFailure{true, "not a rotator"};
+  }
+  std::optional<LinkFailure> stop() override { return std::nullopt; }
+  std::optional<LinkFailure> setFrequency(double hz) override {
     numbersInTheCLocale();
     return checked(rig_set_freq(rig_, RIG_VFO_CURR, hz));
   }

@@ -8,9 +8,15 @@
 
 namespace station_control {
 
+/// Why a command was not done: the device refused its values (the link is fine), or the
+/// link failed.
+struct LinkFailure {
+  bool refused = false;
+  std::string reason;  // the library's text
+};
+
 /// An open rotator or radio of the station-control library. Closing and releasing the
-/// handle is the destructor's work. Every operation returns nothing when done and the
-/// library's reason when not.
+/// handle is the destructor's work. Every operation returns nothing when done.
 class HamlibLink {
  public:
   enum class Kind { rotator, radio };
@@ -19,9 +25,10 @@ class HamlibLink {
   static std::unique_ptr<HamlibLink> open(Kind kind, const Device& device, std::string& reason);
 
   virtual ~HamlibLink() = default;
-  virtual std::optional<std::string> setPosition(float azimuth, float elevation) = 0;
-  virtual std::optional<std::string> stop() = 0;
-  virtual std::optional<std::string> setFrequency(double hz) = 0;
+  /// Azimuth 0 to 360 (sent as azimuth - 360 to a rotator whose range lies below 360).
+  virtual std::optional<LinkFailure> setPosition(float azimuth, float elevation) = 0;
+  virtual std::optional<LinkFailure> stop() = 0;
+  virtual std::optional<LinkFailure> setFrequency(double hz) = 0;
 };
 
 }  // namespace station_control

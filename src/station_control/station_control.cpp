@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "passes/satellite_model.hpp"
@@ -19,6 +20,12 @@ float moveSize(const Position& from, const Position& to) {
   float azimuth = std::fabs(to.azimuth - from.azimuth);
   if (azimuth > 180.0f) azimuth = 360.0f - azimuth;
   return std::fmax(azimuth, std::fabs(to.elevation - from.elevation));
+}
+
+std::string fixed1(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
 }
 
 Position turnedOver(float azimuth, float elevation) {
@@ -99,6 +106,26 @@ void StationControl::lost(Link& link, const std::string& reason, passes::UtcSeco
   log(now, std::string(link.what) + " " + link.device.text + " lost: " + reason);
 }
 
+bool StationControl::done(Link& link, const std::optional<LinkFailure>& failure,
+                          const std::string& command, passes::UtcSeconds now) {
+  if (!failure) {
+    link.refusing = false;
+    return true;
+  }
+  if (!failure->refused) {
+    lost(link, failure->reason, now);
+    return false;
+  }
+  // The link is fine, the values are not: written once until a command is done again.
+  ++link.refusals;
+  if (!link.refusing) {
+    log(now, std::string(link.what) + " " + link.device.text + " refused " + command + ": " +
+                 failure->reason);
+  }
+  link.refusing = true;
+  return false;
+}
+
 bool StationControl::usable(Link& link, passes::UtcSeconds now) {
   if (link.handle) return true;
   if (now < link.retryAt) return false;
@@ -153,9 +180,8 @@ void StationControl::pointRotator(const realtime::FollowedFix& followed, passes:
     const float size = moveSize(*lastPosition_, target);
     if (size < settings_.tolerance || size == 0.0f) return;
   }
-  if (std::optional<std::string> failure =
-          rotator_->handle->setPosition(target.azimuth, target.elevation)) {
-    lost(*rotator_, *failure, now);
+  if (!done(*rotator_, rotator_->handle->setPosition(target.azimuth, target.elevation),
+            "azimuth " + fixed1(target.azimuth) + " elevation " + fixed1(target.elevation), now)) {
     return;
   }
   lastPosition_ = target;
@@ -170,8 +196,8 @@ void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::Ut
   const long hz = receiveFrequency(followed.entry.beaconMHz, doppler, settings_.stepHz);
   if (hz == lastHz_ || hz <= 0) return;
   if (!usable(*radio_, now)) return;
-  if (std::optional<std::string> failure = radio_->handle->setFrequency(static_cast<double>(hz))) {
-    lost(*radio_, *failure, now);
+  if (!done(*radio_, radio_->handle->setFrequency(static_cast<double>(hz)),
+            "frequency " + std::to_string(hz) + " Hz", now)) {
     return;
   }
   lastHz_ = hz;
@@ -179,9 +205,7 @@ void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::Ut
 
 void StationControl::stopRotator() {
   if (!rotator_ || !rotator_->handle) return;
-  if (std::optional<std::string> failure = rotator_->handle->stop()) {
-    lost(*rotator_, *failure, now_);
-  }
+  done(*rotator_, rotator_->handle->stop(), "stop", now_);
 }
 
 void StationControl::unfollow() {
@@ -195,12 +219,12 @@ void StationControl::leave() {
   inPass_ = false;
   if (!rotator_ || !rotator_->handle) return;
   if (settings_.park) {
-    if (std::optional<std::string> failure =
-            rotator_->handle->setPosition(settings_.park->azimuth, settings_.park->elevation)) {
-      lost(*rotator_, *failure, now_);
-      return;
+    const Position park = *settings_.park;
+    if (done(*rotator_, rotator_->handle->setPosition(park.azimuth, park.elevation),
+             "parking at azimuth " + fixed1(park.azimuth) + " elevation " + fixed1(park.elevation),
+             now_)) {
+      lastPosition_ = park;
     }
-    lastPosition_ = settings_.park;
   } else {
     stopRotator();
   }
@@ -209,12 +233,18 @@ void StationControl::leave() {
 std::string StationControl::summary() const {
   std::string line;
   for (const std::optional<Link>* link : {&rotator_, &radio_}) {
-    if (!*link || (*link)->losses == 0) continue;
+    if (!*link || ((*link)->losses == 0 && (*link)->refusals == 0)) continue;
     const Link& l = **link;
-    if (!line.empty()) line += "; ";
-    line += std::string(l.what) + " " + l.device.text + " lost " + std::to_string(l.losses) +
-            (l.losses == 1 ? " time" : " times") + ", back " + std::to_string(l.recoveries) +
-            (l.handle ? "" : ", not back at exit");
+    std::string what;
+    if (l.losses > 0) {
+      what = "lost " + std::to_string(l.losses) + (l.losses == 1 ? " time" : " times") + ", back " +
+             std::to_string(l.recoveries) + (l.handle ? "" : ", not back at exit");
+    }
+    if (l.refusals > 0) {
+      what += std::string(what.empty() ? "" : ", ") + "refused " + std::to_string(l.refusals) +
+              (l.refusals == 1 ? " command" : " commands");
+    }
+    line += std::string(line.empty() ? "" : "; ") + l.what + " " + l.device.text + " " + what;
   }
   if (line.empty()) return line;
   line = "orbitdesk: " + line;

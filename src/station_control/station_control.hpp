@@ -36,8 +36,8 @@ class StationControl final : public realtime::FollowHook {
   void unfollow() override;
   void leave() override;
 
-  /// The line for standard error on exit when a link was lost or a command failed; empty
-  /// when nothing failed.
+  /// The line for standard error on exit when a link was lost or a command was refused;
+  /// empty when nothing failed.
   std::string summary() const;
 
  private:
@@ -49,10 +49,14 @@ class StationControl final : public realtime::FollowHook {
     passes::UtcSeconds retryAt = 0;
     int losses = 0;
     int recoveries = 0;
+    int refusals = 0;       // commands the device refused
+    bool refusing = false;  // the last command was refused (logged once until one is done)
   };
 
   bool usable(Link& link, passes::UtcSeconds now);
   void lost(Link& link, const std::string& reason, passes::UtcSeconds now);
+  bool done(Link& link, const std::optional<LinkFailure>& failure, const std::string& command,
+            passes::UtcSeconds now);
   void log(passes::UtcSeconds now, const std::string& text);
   void pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now);
   void tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now);

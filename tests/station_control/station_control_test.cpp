@@ -258,18 +258,20 @@ Crossings crossingsOf(WorkedModel& model, const passes::Pass& pass) {
   return c;
 }
 
+// The first pass of the worked set's day that crosses north and not south.
+std::optional<passes::Pass> passAcrossNorth(WorkedModel& model) {
+  for (const passes::Pass& pass : model.passesOfTheDay(epochSeconds())) {
+    const Crossings c = crossingsOf(model, pass);
+    if (c.north && !c.south) return pass;
+  }
+  return std::nullopt;
+}
+
 TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   TempDir dir;
   START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", "max_el=180");
   WorkedModel model;
-  std::optional<passes::Pass> across;
-  for (const passes::Pass& pass : model.passesOfTheDay(epochSeconds())) {
-    const Crossings c = crossingsOf(model, pass);
-    if (c.north && !c.south) {
-      across = pass;
-      break;
-    }
-  }
+  const std::optional<passes::Pass> across = passAcrossNorth(model);
   ASSERT_TRUE(across.has_value()) << "the worked set has no pass across north that day";
   const UtcSeconds from = across->aos.t - 5, to = across->los.t + 5;
 
@@ -292,6 +294,38 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   sent.pop_back();
   expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, true));
   for (const SentPosition& p : sent) EXPECT_GE(p.elevation, 90.0);
+}
+
+TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
+  TempDir dir;
+  // Elevation to 90 only: the turned-over pass is beyond it.
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const std::optional<passes::Pass> across = passAcrossNorth(model);
+  ASSERT_TRUE(across.has_value());
+  const UtcSeconds from = across->aos.t - 5, to = across->aos.t + 60;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.flip = true;
+  const std::string logPath = dir.path + "/control.log";
+  StationControl control(settings, logPath);
+  ASSERT_EQ(control.open(), std::nullopt);
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  rotator->stop();
+
+  std::ifstream in(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string device = "rotator 2:" + rotator->address();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(across->aos.t) + " ");
+  EXPECT_NE(lines[0].find(" " + device + " refused azimuth "), std::string::npos) << lines[0];
+  EXPECT_TRUE(positionsIn(rotator->log()).empty());
+  const std::string summary = control.summary();
+  EXPECT_EQ(summary.rfind("orbitdesk: " + device + " refused ", 0), 0u) << summary;
+  EXPECT_NE(summary.find(" commands (see " + logPath + ")"), std::string::npos) << summary;
 }
 
 // Stops and starts the daemon at given seconds of the followed fixes, then lets the station
