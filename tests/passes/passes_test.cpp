@@ -333,6 +333,27 @@ TEST(PassList, OneSatelliteAndTheMinimumElevation) {
     EXPECT_EQ(rows[k][0], "ISS");
     EXPECT_GE(std::stod(rows[k][4]), 20.0);
   }
+
+  // The table form: the same passes, a header and one aligned line each.
+  words.erase(std::find(words.begin(), words.end(), "--csv"));
+  const Result text = runTool(words);
+  std::vector<std::string> lines;
+  std::istringstream in(text.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), rows.size());
+  EXPECT_EQ(lines[0],
+            "SATELLITE   AOS (UTC)               AZ  HIGHEST     EL  LOS          AZ  DURATION");
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto& f = rows[k];
+    const long seconds = std::stol(f[7]);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "%-10s  %s %s  %5s  %s  %4s  %s  %5s  %ld:%02ld:%02ld",
+                  f[0].c_str(), f[1].substr(0, 10).c_str(), f[1].substr(11, 8).c_str(),
+                  f[2].c_str(), f[3].substr(11, 8).c_str(), f[4].c_str(),
+                  f[5].substr(11, 8).c_str(), f[6].c_str(), seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    EXPECT_EQ(lines[k], expected);
+  }
 }
 
 TEST(UtcSeconds, TextsOfInstants) {
