@@ -1,16 +1,18 @@
 # Where scripts/orbitdesk and scripts/install build the programs, and how. Sourced by
-# them (scripts/test only uses orbitdesk_can_write).
+# them; scripts/test uses orbitdesk_can_write.
 
-# orbitdesk_can_write DIR: DIR and everything in it can be written by this user, or DIR
-# does not exist yet and its nearest existing parent can.
-orbitdesk_can_write() {
+# orbitdesk_can_create DIR: DIR is a directory this user can write, or it does not exist
+# yet and its nearest existing parent is.
+orbitdesk_can_create() {
   local dir=$1
-  if [ -e "$dir" ]; then
-    [ -d "$dir" ] && [ -w "$dir" ] && [ -z "$(find "$dir" ! -writable -print -quit 2>/dev/null)" ]
-    return
-  fi
   while [ ! -e "$dir" ]; do dir=$(dirname "$dir"); done
   [ -d "$dir" ] && [ -w "$dir" ]
+}
+
+# orbitdesk_can_write DIR: as orbitdesk_can_create, and everything already in DIR can be
+# written too (a build directory another user made is not this user's to reuse).
+orbitdesk_can_write() {
+  orbitdesk_can_create "$1" && [ -z "$(find "$1" ! -writable -print -quit 2>/dev/null)" ]
 }
 
 # orbitdesk_program_build_dir TOP: prints the directory of the release build of the

@@ -93,6 +93,7 @@ expect_status 0 "orbitdesk --version"
 expect_text "orbitdesk 1.0.0" "orbitdesk passes --version on"
 for f in SATKEP.DAT SATGRD.DAT SATMAP.DAT; do
   cmp -s "$tree/data/$f" "$home/.local/share/orbitdesk/$f" || fail "data file $f not seeded"
+  as_user test -w "$home/.local/share/orbitdesk/$f" || fail "data file $f is not the user's to edit"
 done
 run "orbitdesk --no-such" scripts/orbitdesk --no-such
 expect_status 2 "orbitdesk with a wrong argument"
