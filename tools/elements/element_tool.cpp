@@ -118,14 +118,9 @@ void addBeacon(std::map<std::string, float>& beacons, std::pair<std::string, flo
 }
 
 void readBeaconFile(const std::string& path, std::map<std::string, float>& beacons) {
-  std::istringstream lines(readWholeFile(path));
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    const std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    const std::string where = path + ":" + std::to_string(number);
+  forEachTextLine(path, [&](const std::string& text, const std::string& where) {
     addBeacon(beacons, beaconOf(text, where), where);
-  }
+  });
 }
 
 // Refuses sets the program could not use as a whole: too many, or epochs the table

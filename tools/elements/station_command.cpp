@@ -4,7 +4,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 #include "element_tool.hpp"
 #include "station/station_record.hpp"
@@ -47,12 +46,7 @@ bool replaces(const std::string& option, const std::string& fileKey) {
 }
 
 void readStationText(const std::string& path, StationValues& v) {
-  std::istringstream lines(readWholeFile(path));
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    const std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    const std::string where = path + ":" + std::to_string(number);
+  forEachTextLine(path, [&](const std::string& text, const std::string& where) {
     const auto colon = text.find(':');
     const std::string key = colon == std::string::npos ? text : trimmed(text.substr(0, colon));
     if (colon == std::string::npos || !isStationKey(key)) {
@@ -63,7 +57,7 @@ void readStationText(const std::string& path, StationValues& v) {
     }
     v.values[key] = trimmed(text.substr(colon + 1));
     v.where[key] = where;
-  }
+  });
 }
 
 double stationNumber(const StationValues& v, const std::string& key, double low, double high) {
@@ -151,7 +145,8 @@ int stationCommand(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   if (textPath) readStationText(*textPath, v);
-  for (const auto& [option, value] : options.values) {
+  for (const auto& given : options.values) {
+    const std::string& option = given.first;
     std::erase_if(v.values, [&](const auto& entry) { return replaces(option, entry.first); });
     std::erase_if(v.where, [&](const auto& entry) { return replaces(option, entry.first); });
   }

@@ -18,6 +18,18 @@ std::string readWholeFile(const std::string& path) {
   return bytes.str();
 }
 
+void forEachTextLine(
+    const std::string& path,
+    const std::function<void(const std::string& text, const std::string& where)>& use) {
+  std::istringstream lines(readWholeFile(path));
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') continue;
+    use(text, path + ":" + std::to_string(number));
+  }
+}
+
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};

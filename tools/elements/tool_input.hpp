@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ struct UsageError : InputError {
 
 /// The bytes of a file; throws InputError naming the file.
 std::string readWholeFile(const std::string& path);
+
+/// Calls `use` with each line of a text file that is neither empty nor a "#" comment,
+/// trimmed, and where it stands ("path:line"). Throws InputError when it cannot be read.
+void forEachTextLine(
+    const std::string& path,
+    const std::function<void(const std::string& text, const std::string& where)>& use);
 
 /// The text without blanks, tabs and CRs at either end.
 std::string trimmed(const std::string& s);
