@@ -365,6 +365,7 @@ TEST_F(ToolFiles, StationFromALocatorOrAnEastLongitude) {
   };
   const Row rows[] = {
       {{path("base.txt"), "--locator", "QF56od"}, 208.79167f, -33.854167f},
+      {{path("base.txt"), "--locator=QF56od"}, 208.79167f, -33.854167f},
       {{path("base.txt"), "--east-longitude", "151.21", "--latitude", "-33.87"}, 208.79f, -33.87f},
       {{path("locator.txt")}, 0.125f, 51.520833f},
       // An option replaces what the file says of the same part of the place.

@@ -132,14 +132,21 @@ int stationCommand(const std::vector<std::string>& args, std::ostream& out) {
   std::optional<std::string> textPath;
   StationValues options;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // --name VALUE or --name=VALUE
+    std::string a = args[i];
+    std::optional<std::string> joined;
+    if (const auto equals = a.find('='); a.starts_with("--") && equals != std::string::npos) {
+      joined = a.substr(equals + 1);
+      a.erase(equals);
+    }
+    const auto value = [&] { return joined ? *joined : optionValue(args, i); };
     if (a == "--out") {
-      outPath = optionValue(args, i);
+      outPath = value();
     } else if (a.starts_with("--") && isStationKey(a.substr(2))) {
-      options.values[a.substr(2)] = optionValue(args, i);
+      options.values[a.substr(2)] = value();
       options.where[a.substr(2)] = a;
     } else if (a.starts_with("--") || textPath) {
-      throw UsageError("station: unexpected argument \"" + a + "\"");
+      throw UsageError("station: unexpected argument \"" + args[i] + "\"");
     } else {
       textPath = a;
     }
