@@ -18,19 +18,22 @@ mkdir -p "$tree" "$home"
 tar -C "$source_dir" --exclude=./build --exclude=./.git --exclude=node_modules -cf - . |
   tar -C "$tree" -xf -
 
-# as_user COMMAND...: runs a command as the other user, in a clean environment.
+# as_user COMMAND...: runs a command as the other user, in a clean environment. Its
+# builds take four cores, as the suite runs beside them.
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null 2>&1 || { echo "skipped: no setpriv"; rm -rf "$work"; exit 77; }
   chown -R 65534:65534 "$home"
   as_user() {
     setpriv --reuid=65534 --regid=65534 --clear-groups \
-      env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
+      env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+      CMAKE_BUILD_PARALLEL_LEVEL=4 "$@"
   }
   trap 'rm -rf "$work"' EXIT
 else
   # The tree is this user's own, but read-only: the same refusal to write in it.
   chmod -R a-w "$tree"
-  as_user() { env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+  as_user() { env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+      CMAKE_BUILD_PARALLEL_LEVEL=4 "$@"; }
   trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 fi
 
