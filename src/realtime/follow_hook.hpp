@@ -34,10 +34,4 @@ class FollowHook {
   virtual void leave() = 0;
 };
 
-/// What the realtime mode is given beyond the classic program; the default is the classic.
-struct RealtimeSettings {
-  std::string follow;          // the single-satellite choice from the start, as if typed
-  FollowHook* hook = nullptr;  // told about the followed satellite
-};
-
 }  // namespace realtime

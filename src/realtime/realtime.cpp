@@ -4,12 +4,8 @@
 
 namespace realtime {
 
-console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate) {
-  return runRealtimeTrackingWith(con, displayDate, RealtimeSettings{});
-}
-
-console::Next runRealtimeTrackingWith(console::Console& con, const std::string& displayDate,
-                                      const RealtimeSettings& settings) {
+console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
+                                  const RealtimeSettings& settings) {
   RealtimeTracker tracker(con, displayDate, settings);
   return tracker.run();
 }

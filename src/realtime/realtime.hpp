@@ -8,14 +8,17 @@
 
 namespace realtime {
 
+/// What the command line asks of the realtime mode.
+struct RealtimeSettings {
+  std::string follow;          // the single-satellite choice from the start, as if typed
+  FollowHook* hook = nullptr;  // told about the followed satellite
+};
+
 /// The realtime mode from the marker tiles on, after the credit screen and the clock
 /// questions: sets up, then tracks every satellite until Escape. `displayDate` is the
 /// clock date as DD.MM.YYYY, formed when the clock screen handed over. Always returns
 /// Next::mainMenu (also after a refused year or a stale element set).
-console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate);
-
-/// The same with a satellite chosen from the start and a hook told about it.
-console::Next runRealtimeTrackingWith(console::Console& con, const std::string& displayDate,
-                                      const RealtimeSettings& settings);
+console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
+                                  const RealtimeSettings& settings = {});
 
 }  // namespace realtime

@@ -8,8 +8,8 @@
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
-#include "realtime/follow_hook.hpp"
 #include "realtime/map_view.hpp"
+#include "realtime/realtime.hpp"
 
 namespace realtime {
 

@@ -22,14 +22,10 @@ shell::Activities activities(const shell::ProgramOptions& options,
                              station_control::StationControl* control) {
   shell::Activities a;
   a.prediction = prediction::runPredictionRequest;
-  if (control != nullptr || !options.control.follow.empty()) {
-    const realtime::RealtimeSettings settings{options.control.follow, control};
-    a.realtime = [settings](console::Console& con, const std::string& displayDate) {
-      return realtime::runRealtimeTrackingWith(con, displayDate, settings);
-    };
-  } else {
-    a.realtime = realtime::runRealtimeTracking;
-  }
+  const realtime::RealtimeSettings settings{.follow = options.control.follow, .hook = control};
+  a.realtime = [settings](console::Console& con, const std::string& displayDate) {
+    return realtime::runRealtimeTracking(con, displayDate, settings);
+  };
   a.elementEditor = elements::runElementEditor;
   a.stationEditor = station::runStationEditor;
   return a;

@@ -1,13 +1,12 @@
 // The hook of the realtime mode: which satellite it is told about, when the choice is
 // cancelled, and the end of the mode; a satellite named from the start is the F10 choice.
 
-#include "realtime/follow_hook.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "realtime/realtime.hpp"
 #include "realtime_fixture.hpp"
 
 namespace realtime {
@@ -36,7 +35,7 @@ TEST(FollowHook, TheNamedSatelliteIsFollowedUntilTheChoiceIsCancelled) {
   other.raan = 10.0f;
   run.writeElements({other, workedSet("WORKED"), workedSet("WORKED")});
   RecordingHook hook;
-  run.settings = RealtimeSettings{"WORKED", &hook};
+  run.settings = RealtimeSettings{.follow = "WORKED", .hook = &hook};
   run.keyAt(2500, HeadlessPlatform::f10());  // in the table view: cancels the choice
   run.keyAt(4500, HeadlessPlatform::escape());
   run.run();
@@ -52,7 +51,7 @@ TEST(FollowHook, TheNamedSatelliteIsTheMapViewsChoice) {
   RealtimeRun run;
   run.writeElements({workedSet("FIRST"), workedSet("SECOND")});
   RecordingHook hook;
-  run.settings = RealtimeSettings{"SECOND", &hook};
+  run.settings = RealtimeSettings{.follow = "SECOND", .hook = &hook};
   run.keyAt(100, HeadlessPlatform::f9());
   run.keyAt(3000, HeadlessPlatform::escape());
   run.run();

@@ -152,7 +152,9 @@ int FaultPlatform::closeFile(int handle) {
 
 ProgramRun::ProgramRun(std::int64_t startMicros) : platform(startMicros) {
   activities.prediction = prediction::runPredictionRequest;
-  activities.realtime = realtime::runRealtimeTracking;
+  activities.realtime = [](console::Console& con, const std::string& displayDate) {
+    return realtime::runRealtimeTracking(con, displayDate);
+  };
   activities.elementEditor = elements::runElementEditor;
   activities.stationEditor = station::runStationEditor;
   typedAt_ = startMicros;

@@ -146,7 +146,7 @@ std::optional<std::pair<int, int>> tableAngles(const RealtimeRun& run, UtcSecond
 void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
                  UtcSeconds to) {
   run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{"WORKED", &hook};
+  run.settings = realtime::RealtimeSettings{.follow = "WORKED", .hook = &hook};
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
   run.run();
 }
