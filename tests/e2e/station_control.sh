@@ -26,8 +26,11 @@ done
 
 rotator="2:127.0.0.1:$rotator_port"
 radio="2:127.0.0.1:$radio_port"
+# The peak resident size comes from GNU time (Debian's time package).
+measure=""
+[ -x /usr/bin/time ] && measure="/usr/bin/time -v -o time.txt"
 tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
-  "env LANG=C.UTF-8 /usr/bin/time -v -o time.txt '$ORBITDESK' --rotator $rotator --rig $radio --follow AO-10 --rotator-tolerance 0 2>err.txt; echo '[exited]'; sleep 30"
+  "env LANG=C.UTF-8 $measure '$ORBITDESK' --rotator $rotator --rig $radio --follow AO-10 --rotator-tolerance 0 2>err.txt; echo '[exited]'; sleep 30"
 
 e2e_wait_for "(R) REALTIME TRACKING"
 e2e_enter_realtime 01-12-99 12:00:00
@@ -56,6 +59,10 @@ e2e_wait_for "[exited]"
 summary="orbitdesk: rotator $rotator lost 1 time, back 0, not back at exit (see orbitdesk-control.log)"
 [ "$(cat "$E2E_DIR/err.txt")" = "$summary" ] ||
   { echo "expected '$summary'"; echo "got '$(cat "$E2E_DIR/err.txt")'"; exit 1; }
+if [ -z "$measure" ]; then
+  echo "peak resident size not measured: /usr/bin/time is not installed"
+  exit 0
+fi
 grep "Maximum resident set size" "$E2E_DIR/time.txt"
 # The limit holds for the program as built for use; a sanitized build carries its shadows.
 if ! ldd "$ORBITDESK" | grep -q libasan; then
