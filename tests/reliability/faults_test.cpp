@@ -168,6 +168,8 @@ TEST(Faults, ADataFileGoneAfterTheStartUpChecks) {
 namespace reliability {
 namespace {
 
+const std::vector<std::string> kDataFiles = {"SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"};
+
 // Editing with write-protected data files or a disk that fails: the editors report the
 // failure (location, code, stop notice) and the file is what it was.
 TEST(Faults, EditorsLeaveTheFileAsItWasWhenWritingFails) {
@@ -204,7 +206,7 @@ TEST(Faults, EditorsLeaveTheFileAsItWasWhenWritingFails) {
     const std::string codeText = " " + std::to_string(c.code) + " ";
     EXPECT_NE(program.screenText().find(codeText), std::string::npos) << program.screenText();
     EXPECT_EQ(program.platform.readFile(c.file), before);
-    EXPECT_FALSE(program.platform.fileExists(c.file + ".new"));
+    EXPECT_EQ(program.platform.fileNames(), kDataFiles);  // no temporary file left
   }
 }
 
