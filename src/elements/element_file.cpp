@@ -58,7 +58,8 @@ void ElementFile::replaceAll(std::span<const ElementRecord> records) {
 
 bool ElementFile::lock() {
   assert(isOpen());
-  return console::asStep(*con_, kLocLockElementFile, [&] { return con_->lockRecordFile(channel_); });
+  return console::asStep(*con_, kLocLockElementFile,
+                         [&] { return con_->lockRecordFile(channel_); });
 }
 
 void ElementFile::close() {

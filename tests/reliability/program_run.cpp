@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "elements/element_editor.hpp"
 #include "elements/element_record.hpp"
@@ -102,6 +103,9 @@ void FaultPlatform::present(const console::Screen& screen, bool urgent) {
     for (int c = 0; c < console::kColumns; ++c)
       text[static_cast<std::size_t>(c)] = static_cast<char>(now[c].ch);
     if (badRow_.empty() && showsBadNumber(text)) badRow_ = text;
+    for (auto& [shown, action] : actions_) {
+      if (action && text.find(shown) != std::string::npos) std::exchange(action, nullptr)();
+    }
     seen_.insert(std::move(text));
   }
 }
@@ -109,6 +113,10 @@ void FaultPlatform::present(const console::Screen& screen, bool urgent) {
 bool FaultPlatform::wasShown(std::string_view text) const {
   return std::any_of(seen_.begin(), seen_.end(),
                      [&](const std::string& r) { return r.find(text) != std::string::npos; });
+}
+
+void FaultPlatform::whenShown(std::string text, std::function<void()> action) {
+  actions_.emplace_back(std::move(text), std::move(action));
 }
 
 void FaultPlatform::failSyncs(std::string name, int code) {

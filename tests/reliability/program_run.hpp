@@ -5,6 +5,7 @@
 // texts a number must never become, and file writes that can be made to fail.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -53,6 +54,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   void failOpens(std::string name, int code, int skip = 0, bool forWritingOnly = false);
   /// Syncs of files whose name ends in `name` fail with `code`.
   void failSyncs(std::string name, int code);
+  /// Runs `action` once, when a row first shows `text` (another program acting on the
+  /// files while this one waits on that screen).
+  void whenShown(std::string text, std::function<void()> action);
 
   /// The file operations so far, one "operation name" each ("write SATKEP.DAT.new",
   /// "rename SATKEP.DAT.new SATKEP.DAT"); reads and sizes are left out.
@@ -88,9 +92,10 @@ class FaultPlatform : public console::HeadlessPlatform {
   std::vector<Rule> writeRules_;
   std::vector<Rule> openRules_;
   std::vector<Rule> syncRules_;
-  std::map<int, std::string> paths_;  // as the rules see them
+  std::map<int, std::string> paths_;                // as the rules see them
   std::map<std::string, std::string> temporaries_;  // real path: the name the rules see
   std::vector<std::string> operations_;
+  std::vector<std::pair<std::string, std::function<void()>>> actions_;
   void note(std::string_view operation, const std::string& path);
   std::string nameOf(const std::string& path) const;
   std::set<std::string> seen_;

@@ -40,8 +40,8 @@ struct Screen {
   const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
   Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
   bool pixel(int x, int y) const {
-    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) + 80 * static_cast<std::size_t>(y / 2) +
-                       static_cast<std::size_t>(x / 8);
+    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) +
+                       80 * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(x / 8);
     return (graphics[byte] >> (7 - x % 8)) & 1;
   }
 };

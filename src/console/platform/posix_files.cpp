@@ -39,7 +39,8 @@ std::string randomName(std::size_t count) {
     ::clock_gettime(CLOCK_REALTIME, &ts);
     unsigned long long mix = static_cast<unsigned long long>(ts.tv_nsec) ^
                              (static_cast<unsigned long long>(::getpid()) << 32) ^ ++counter;
-    for (std::size_t k = 0; k < count; ++k, mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) {
+    for (std::size_t k = 0; k < count;
+         ++k, mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) {
       bytes[k] = static_cast<unsigned char>(mix >> 56);
     }
   }

@@ -18,9 +18,7 @@ class PosixFiles {
  public:
   /// With `endAsked`, a system call interrupted by a signal is not tried again once
   /// `endAsked()` is true: it fails, so that the program can end.
-  explicit PosixFiles(bool (*endAsked)() = nullptr) : endAsked_(endAsked) {
-    descriptors_.fill(-1);
-  }
+  explicit PosixFiles(bool (*endAsked)() = nullptr) : endAsked_(endAsked) { descriptors_.fill(-1); }
   ~PosixFiles();
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
