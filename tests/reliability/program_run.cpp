@@ -131,6 +131,10 @@ std::string FaultPlatform::nameOf(const std::string& path) const {
 
 void FaultPlatform::note(std::string_view operation, const std::string& name) {
   operations_.push_back(std::string(operation) + " " + name);
+  if (operations_.back() == endAt_ && operation != "close" && operation != "remove") {
+    endAt_.clear();
+    throw console::ProgramEnd{128 + 15};
+  }
 }
 
 int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {

@@ -54,6 +54,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   void failOpens(std::string name, int code, int skip = 0, bool forWritingOnly = false);
   /// Syncs of files whose name ends in `name` fail with `code`.
   void failSyncs(std::string name, int code);
+  /// Ends the program (as a signal does on the terminal) when the operation `operation`
+  /// of operations() is about to run; closing and removing never end it.
+  void endAt(std::string operation) { endAt_ = std::move(operation); }
   /// Runs `action` once, when a row first shows `text` (another program acting on the
   /// files while this one waits on that screen).
   void whenShown(std::string text, std::function<void()> action);
@@ -95,6 +98,7 @@ class FaultPlatform : public console::HeadlessPlatform {
   std::map<int, std::string> paths_;                // as the rules see them
   std::map<std::string, std::string> temporaries_;  // real path: the name the rules see
   std::vector<std::string> operations_;
+  std::string endAt_;
   std::vector<std::pair<std::string, std::function<void()>>> actions_;
   void note(std::string_view operation, const std::string& path);
   std::string nameOf(const std::string& path) const;

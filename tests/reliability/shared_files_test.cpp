@@ -145,6 +145,35 @@ TEST_F(SharedFiles, AnInsertReplacesTheFileInTheOrderThatSurvivesACrash) {
   EXPECT_EQ(*(from - 1), "sameFile SATKEP.DAT");
 }
 
+// A signal ends the program before any one of the replacement's operations: the element
+// file is the old one or the new one, whole, and no file of the editor's is left.
+TEST_F(SharedFiles, AnEndingAtAnyStepOfTheReplacementLeavesOneWholeFile) {
+  program.writeGoodFiles();
+  const Bytes before = program.platform.readFile("SATKEP.DAT");
+  program.keys(kInsertKeys);
+  program.keys("ED");
+  ASSERT_EQ(program.run(), Ending::programEnd);
+  const Bytes after = program.platform.readFile("SATKEP.DAT");
+  const std::vector<std::string> steps = {
+      "sameFile SATKEP.DAT",     "create SATKEP.DAT.new", "lock SATKEP.DAT.new",
+      "write SATKEP.DAT.new",    "sync SATKEP.DAT.new",   "rename SATKEP.DAT.new SATKEP.DAT",
+      "syncDirectory SATKEP.DAT"};
+  for (const std::string& step : steps) {
+    SCOPED_TRACE(step);
+    ProgramRun run;
+    run.writeGoodFiles();
+    run.keys("E");
+    // The first look at the name is the editor's lock; the replacement's comes later.
+    run.platform.whenShown("DO YOU WANT DO INSERT", [&] { run.platform.endAt(step); });
+    run.keys(kInsertKeys.substr(1));
+    ASSERT_EQ(run.run(), Ending::programEnd);
+    const Bytes left = run.platform.readFile("SATKEP.DAT");
+    EXPECT_TRUE(left == before || left == after);
+    EXPECT_EQ(left == after, step == "syncDirectory SATKEP.DAT");
+    EXPECT_EQ(run.platform.fileNames(), kDataFiles);
+  }
+}
+
 TEST_F(SharedFiles, ANewFileThatCannotBeSyncedIsNeverRenamedIntoPlace) {
   program.writeGoodFiles();
   const Bytes before = program.platform.readFile("SATKEP.DAT");
