@@ -238,27 +238,39 @@ TEST_F(SharedFiles, ThePredictionAndTheRealtimeModeReadWhileAnotherCopyEdits) {
   EXPECT_FALSE(program.platform.wasShown("STOP in line"));
 }
 
-// Another program puts its own file in place of the one the editor has open, while the
+// Another program puts its own file in place of the one an editor has open, while the
 // editor waits for the last answer: the editor's write fails with 53 and the other file
-// stays as it is, for a write of one record and for a replacement alike.
+// stays as it is, for a write of one record, a replacement and the station record alike.
 TEST_F(SharedFiles, AnEditorNeverWritesAFileReplacedSinceItOpenedIt) {
-  for (const std::string& keys : {kAddKeys, kInsertKeys}) {
-    SCOPED_TRACE(keys);
+  const struct {
+    std::string what;
+    std::string file;
+    std::string keys;
+    std::string lastPrompt;
+    Bytes theirs;
+  } cases[] = {
+      {"add", "SATKEP.DAT", kAddKeys, "ALL CORRECT ? (Y/N)", elementFile({workedSet("THEIRS")})},
+      {"insert", "SATKEP.DAT", kInsertKeys, "ALL CORRECT ? (Y/N)",
+       elementFile({workedSet("THEIRS")})},
+      {"station", "SATGRD.DAT", "GYDL9XYZ\r\r\r\r\r", "LATITUDE +/- (max.) 90 degrs",
+       stationFile("THEIRS", "ELSEWHERE", 1.0f, 2.0f, 3.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ProgramRun run;
     run.writeGoodFiles();
-    const Bytes theirs = elementFile({workedSet("THEIRS")});
     const std::string dir = run.platform.directory();
-    run.platform.whenShown("ALL CORRECT ? (Y/N)", [&] {
-      run.writeFile("THEIRS.DAT", theirs);
-      fs::rename(dir + "THEIRS.DAT", dir + "SATKEP.DAT");
+    run.platform.whenShown(c.lastPrompt, [&] {
+      run.writeFile("THEIRS", c.theirs);
+      fs::rename(dir + "THEIRS", dir + c.file);
     });
-    run.keys(keys);
+    run.keys(c.keys);
     run.keys("ED");
     ASSERT_EQ(run.run(), Ending::programEnd);
     EXPECT_TRUE(run.platform.wasShown("STOP in line")) << run.screenText();
-    EXPECT_NE(run.screenText().find(" 53 "), std::string::npos) << run.screenText();
+    EXPECT_TRUE(run.platform.wasShown("          53 ")) << run.screenText();
     EXPECT_FALSE(run.platform.wasShown("ELEMENTS changed."));
-    EXPECT_EQ(run.platform.readFile("SATKEP.DAT"), theirs);
+    EXPECT_EQ(run.platform.readFile(c.file), c.theirs);
     EXPECT_EQ(run.platform.fileNames(), kDataFiles);
   }
 }

@@ -429,8 +429,11 @@ int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
       // The printer is busy: wait a while for it, never for ever.
       pollfd out{printerFd_, POLLOUT, 0};
       int ready = poll(&out, 1, kPrinterTimeoutMs);
-      if (ready < 0 && errno == EINTR) checkSignals();
-      if (ready != 0) continue;
+      if (ready > 0) continue;
+      if (ready < 0 && errno == EINTR) {
+        checkSignals();
+        continue;
+      }
       return 24;
     }
     return terminal::printerFailureCode(n < 0 ? errno : EIO);
