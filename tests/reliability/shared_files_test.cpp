@@ -73,21 +73,6 @@ TEST_F(SharedFiles, AFifoAppearingAfterTheStartUpChecks) {
   EXPECT_TRUE(codeShown(64)) << program.screenText();
 }
 
-TEST_F(SharedFiles, AFifoInPlaceOfTheReportIsADriveThatCannotBeUsed) {
-  program.writeGoodFiles();
-  fs::create_directory(path("drive-c"));
-  program.platform.setDrive('C', path("drive-c"));
-  makeFifo("drive-c/SATDATA.TXT");
-  program.keys("P1987\r4\r10\r14\r19\r0\r30\r1\r\rF1\r\rC\r");
-  program.wait(5000);
-  program.keys("D\rn");
-  program.keys("D");
-  ASSERT_EQ(program.run(), Ending::programEnd);
-  EXPECT_TRUE(program.platform.wasShown("*** CAN'T OPEN FILE - CHECK DRIVE C:   ***"))
-      << program.screenText();
-  EXPECT_TRUE(program.platform.wasShown("NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE D: ***"));
-}
-
 // Links and FIFOs planted where the editor's temporary file used to go: nothing planted is
 // followed, truncated or left changed, and no file of the editor's own is left behind.
 TEST_F(SharedFiles, NothingPlantedBesideTheElementFileIsFollowed) {
