@@ -73,8 +73,9 @@ TEST_F(SharedFiles, AFifoAppearingAfterTheStartUpChecks) {
   EXPECT_TRUE(codeShown(64)) << program.screenText();
 }
 
-// Links and FIFOs planted where the editor's temporary file used to go: nothing planted is
-// followed, truncated or left changed, and no file of the editor's own is left behind.
+// A link and a FIFO planted under the names a temporary file of SATKEP.DAT would be
+// guessed to have: nothing planted is followed, truncated or changed, and no file of the
+// editor's own is left behind.
 TEST_F(SharedFiles, NothingPlantedBesideTheElementFileIsFollowed) {
   for (const std::string& keys : {kInsertKeys, kDeleteKeys}) {
     SCOPED_TRACE(keys);
