@@ -22,6 +22,8 @@ class PosixFilesTest : public ::testing::Test {
     dir_ += '/';
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
+  /// An empty file at `path`.
+  static void touch(const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); }
   std::string dir_;
   PosixFiles files_;
 };
@@ -53,10 +55,7 @@ TEST_F(PosixFilesTest, ReplaceIsOneRename) {
   files_.writeAt(h, 0, bytes);
   files_.closeFile(h);
   std::filesystem::path target = dir_ + "OLD";
-  {
-    std::FILE* f = std::fopen(target.c_str(), "w");
-    std::fclose(f);
-  }
+  touch(target);
   EXPECT_EQ(files_.replaceFile(dir_ + "NEW", target), 0);
   EXPECT_EQ(std::filesystem::file_size(target), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "NEW"));
@@ -95,10 +94,7 @@ TEST_F(PosixFilesTest, NoOpenWaitsAndNothingButAFileOpens) {
 
 TEST_F(PosixFilesTest, TemporaryFilesAreNewBesideTheirTargetWithItsMode) {
   const std::string target = dir_ + "SATKEP.DAT";
-  {
-    std::FILE* f = std::fopen(target.c_str(), "w");
-    std::fclose(f);
-  }
+  touch(target);
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   std::string first;
   std::string second;
@@ -133,10 +129,7 @@ TEST_F(PosixFilesTest, TemporaryFilesAreNewBesideTheirTargetWithItsMode) {
 
 TEST_F(PosixFilesTest, TheLockIsRefusedWhileASecondProcessHoldsIt) {
   const std::string path = dir_ + "SATKEP.DAT";
-  {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fclose(f);
-  }
+  touch(path);
   const int h = files_.openFile(path, FileMode::readWriteExisting);
   ASSERT_GE(h, 0);
   {
@@ -155,19 +148,13 @@ TEST_F(PosixFilesTest, TheLockIsRefusedWhileASecondProcessHoldsIt) {
 
 TEST_F(PosixFilesTest, SameFileTellsAReplacedOrRemovedFile) {
   const std::string path = dir_ + "SATKEP.DAT";
-  {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fclose(f);
-  }
+  touch(path);
   std::filesystem::create_symlink("SATKEP.DAT", dir_ + "LINK.DAT");
   const int h = files_.openFile(path, FileMode::readWriteExisting);
   ASSERT_GE(h, 0);
   EXPECT_EQ(files_.sameFile(h, path), 0);
   EXPECT_EQ(files_.sameFile(h, dir_ + "LINK.DAT"), 0);  // a link to it names it too
-  {
-    std::FILE* f = std::fopen((dir_ + "OTHER").c_str(), "w");
-    std::fclose(f);
-  }
+  touch(dir_ + "OTHER");
   std::filesystem::rename(dir_ + "OTHER", path);
   EXPECT_EQ(files_.sameFile(h, path), -53);
   std::filesystem::remove(path);
