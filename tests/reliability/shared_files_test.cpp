@@ -209,6 +209,41 @@ TEST_F(SharedFiles, AnEditorOfAFileAnotherCopyEditsGoesBackToTheMenu) {
   }
 }
 
+// While an editor waits for the user, a second process cannot take the lock of the file
+// it edits; once the program has ended (Break at that prompt), it can.
+TEST_F(SharedFiles, AnEditorHoldsItsFilesLockUntilItEnds) {
+  const struct {
+    const char* file;
+    std::string keys;
+    std::string waiting;
+  } cases[] = {
+      {"SATKEP.DAT", "EAN", "SATELLITE DESIGNATION  = "},
+      {"SATGRD.DAT", "GY", "CALLSIGN (max. 10 Characters)   : "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProgramRun run;
+    run.writeGoodFiles();
+    const std::string file = run.platform.directory() + c.file;
+    auto lockedElsewhere = [&] {
+      try {
+        support::LockHolder other(file);
+        return false;
+      } catch (const std::runtime_error&) {
+        return true;
+      }
+    };
+    bool whileEditing = false;
+    run.platform.whenShown(c.waiting, [&] { whileEditing = lockedElsewhere(); });
+    run.keys(c.keys);
+    run.wait(2000);
+    run.key(console::HeadlessPlatform::breakKey());
+    ASSERT_EQ(run.run(), Ending::programEnd);
+    EXPECT_TRUE(whileEditing);
+    EXPECT_FALSE(lockedElsewhere());
+  }
+}
+
 TEST_F(SharedFiles, ThePredictionAndTheRealtimeModeReadWhileAnotherCopyEdits) {
   program.writeGoodFiles();
   support::LockHolder elements(path("SATKEP.DAT"));
