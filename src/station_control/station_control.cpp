@@ -102,7 +102,7 @@ void StationControl::log(passes::UtcSeconds now, const std::string& text) {
 void StationControl::lost(Link& link, const std::string& reason, passes::UtcSeconds now) {
   link.handle.reset();
   ++link.losses;
-  link.retryAt = now + kRetrySeconds;
+  link.attemptedAt = now;
   log(now, std::string(link.what) + " " + link.device.text + " lost: " + reason);
 }
 
@@ -128,13 +128,13 @@ bool StationControl::done(Link& link, const std::optional<LinkFailure>& failure,
 
 bool StationControl::usable(Link& link, passes::UtcSeconds now) {
   if (link.handle) return true;
-  if (now < link.retryAt) return false;
+  // Every few seconds of the program's clock; a clock set back (a new realtime entry) does
+  // not hold the next attempt off.
+  if (now >= link.attemptedAt && now - link.attemptedAt < kRetrySeconds) return false;
+  link.attemptedAt = now;
   std::string reason;
   link.handle = HamlibLink::open(link.kind, link.device, reason);
-  if (!link.handle) {
-    link.retryAt = now + kRetrySeconds;
-    return false;
-  }
+  if (!link.handle) return false;
   ++link.recoveries;
   log(now, std::string(link.what) + " " + link.device.text + " back");
   // What it was told before may be lost with the link: tell it again.

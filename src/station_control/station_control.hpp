@@ -46,7 +46,7 @@ class StationControl final : public realtime::FollowHook {
     const char* what;  // "rotator" or "radio"
     Device device;
     std::unique_ptr<HamlibLink> handle;  // null while lost
-    passes::UtcSeconds retryAt = 0;
+    passes::UtcSeconds attemptedAt = 0;  // last loss or attempt to open again
     int losses = 0;
     int recoveries = 0;
     int refusals = 0;       // commands the device refused
