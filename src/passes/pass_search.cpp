@@ -187,8 +187,10 @@ PassSearch findPasses(SatelliteModel& model, UtcSeconds start, UtcSeconds end, U
       }
       hasAos = false;
       aosUnknown = false;
-    } else if (!wasUp && !isUp && before > earlier && before > after && before > kGrazingDepth &&
-               t > start) {
+    } else if (!wasUp && !isUp && (t == start || before > earlier) && before > after &&
+               before > kGrazingDepth) {
+      // The highest of three samples just below the horizon (the span's first sample has
+      // nothing before it): a grazing pass may lie on either side of it.
       search.grazing(earlierT, next, result.passes);
     }
     earlier = before;
