@@ -92,6 +92,11 @@ bool yearUsable(int year) {
              orbit::SiderealCheck::ok;
 }
 
+// The last second of the request's span.
+UtcSeconds spanEnd(const Request& request) {
+  return request.start + static_cast<UtcSeconds>(std::llround(request.days * passes::kDaySeconds));
+}
+
 UtcSeconds januaryFirst(int year) {
   return passes::utcSeconds(passes::CivilTime{year, 1, 1, 0, 0, 0});
 }
@@ -277,8 +282,7 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
   PassList list;
   orbit::ModelConstants constants = orbit::setModelConstants();
   const orbit::StationVector vector = orbit::prepareStation(station, constants);
-  const UtcSeconds end =
-      request.start + static_cast<UtcSeconds>(std::llround(request.days * passes::kDaySeconds));
+  const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   const int lastYear = passes::civilTime(end).year;
   orbit::SiderealTable sidereal;
@@ -326,8 +330,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   if (status != 0) return status < 0 ? 0 : status;
 
   // Every year of the span must be one the sidereal table holds, with the year before.
-  const UtcSeconds end =
-      request.start + static_cast<UtcSeconds>(std::llround(request.days * passes::kDaySeconds));
+  const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   for (int year = firstYear; year <= passes::civilTime(end).year; ++year) {
     if (yearUsable(year)) continue;
