@@ -272,7 +272,6 @@ TEST(PassList, ASpanAcrossAYearEnd) {
 }
 
 TEST(PassList, RefusalsAndWrongArguments) {
-  const std::string files = "";
   const struct {
     std::vector<std::string> words;
     int status;
