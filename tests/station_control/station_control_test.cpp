@@ -112,7 +112,7 @@ std::vector<SentPosition> expectedPositions(WorkedModel& model, UtcSeconds from,
       const float size = std::fmax(az, std::fabs(target.elevation - last->elevation));
       if (size < tolerance || size == 0.0f) continue;
     }
-    out.push_back({target.azimuth, target.elevation});
+    out.push_back({static_cast<double>(target.azimuth), static_cast<double>(target.elevation)});
     last = target;
   }
   return out;
