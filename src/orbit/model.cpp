@@ -1,39 +1,27 @@
 #include "orbit/model.hpp"
 
-#include <array>
-#include <cfloat>
 #include <cmath>
+
+#include "numbers/failure.hpp"
 
 namespace orbit {
 namespace {
 
-// A value the displays can show: NaN becomes 0, an infinity the largest single of its sign.
-// Only element sets the model cannot propagate (or absurd instants) ever need it.
-float finite(float x) {
-  if (std::isnan(x)) return 0.0f;
-  if (std::isinf(x)) return x > 0.0f ? FLT_MAX : -FLT_MAX;
-  return x;
+constexpr int kOverflow = 6;
+constexpr int kDivisionByZero = 11;
+
+// A result beyond the range of its kind fails the step with Overflow, as the number model
+// does for any computation; the step's location comes from the caller.
+void checkRange(float x) {
+  if (!std::isfinite(x)) throw numbers::Failure{kOverflow, 0};
 }
 
-// The sum of a set of singles, formed in double, is finite exactly when every one of them is
-// (it cannot overflow), so the common case costs one pass of additions.
-template <std::size_t Count>
-void makeFinite(const std::array<float*, Count>& values) {
-  double total = 0;
-  for (const float* v : values) total += static_cast<double>(*v);
-  if (std::isfinite(total)) return;
-  for (float* v : values) *v = finite(*v);
+void checkDivisor(float x) {
+  if (x == 0.0f) throw numbers::Failure{kDivisionByZero, 0};
 }
 
-void makeFinite(OrbitState& s) {
-  makeFinite(std::array{&s.raanNow, &s.argPerigeeNow, &s.sinRaan, &s.cosRaan, &s.sinArgp,
-                        &s.cosArgp, &s.Px, &s.Py, &s.Pz, &s.Qx, &s.Qy, &s.Qz, &s.N, &s.orbitNumber,
-                        &s.phase, &s.meanAnomalyNow});
-}
-
-void makeFinite(SatelliteFix& f) {
-  makeFinite(std::array{&f.radius, &f.height, &f.range, &f.azimuth, &f.elevation, &f.subLatitude,
-                        &f.subWestLongitude, &f.rangeRate});
+void checkDivisor(double x) {
+  if (x == 0.0) throw numbers::Failure{kDivisionByZero, 0};
 }
 
 // Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.
@@ -97,6 +85,7 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& c) {
   OrbitConstants o;
   // 1. Semi-major axis in double, rounded to single.
   const double n = entry.meanMotion;
+  checkDivisor(n * n);
   o.a = static_cast<float>(
       std::pow(static_cast<double>(c.gravity) / (n * n), static_cast<double>(0.33333334f)));
   entry.semiMajorAxis = o.a;
@@ -105,7 +94,9 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& c) {
   o.q = 1.0f - e * e;
   o.sq = std::sqrt(o.q);
   o.Nep = entry.epochOrbit + entry.meanAnomaly / 360.0f;
+  checkDivisor(o.q * o.q);
   o.K = 9.95f * (std::pow(c.earthRadius / o.a, 3.5f) / (o.q * o.q));
+  checkRange(o.K);
   o.sinI = std::sin(c.degree * entry.inclination);
   o.cosI = std::cos(c.degree * entry.inclination);
   return o;
@@ -129,11 +120,13 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
   // B. Precession of the node and the perigee.
   s.raanNow =
       static_cast<float>(static_cast<double>(entry.raan) - kdt * static_cast<double>(o.cosI));
+  checkRange(s.raanNow);
   s.sinRaan = std::sin(c.degree * s.raanNow);
   s.cosRaan = std::cos(c.degree * s.raanNow);
   const float p = 2.5f * (o.cosI * o.cosI) - 0.5f;
   s.argPerigeeNow =
       static_cast<float>(static_cast<double>(entry.argPerigee) + static_cast<double>(p) * kdt);
+  checkRange(s.argPerigeeNow);
   s.sinArgp = std::sin(c.degree * s.argPerigeeNow);
   s.cosArgp = std::cos(c.degree * s.argPerigeeNow);
 
@@ -147,18 +140,18 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
 
   // D. Orbit count rounded to single; orbit number, phase and mean anomaly from it.
   s.N = static_cast<float>(static_cast<double>(o.Nep) + dt * entry.meanMotion);
+  checkRange(s.N);
   s.orbitNumber = std::floor(s.N);
   s.phase = std::floor(256.0f * (s.N - s.orbitNumber));
   s.meanAnomalyNow = c.twoPi * (s.N - s.orbitNumber);
 
-  makeFinite(s);
   if (progress != nullptr) progress->show(T);
   return s;
 }
 
 SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
                     const StationVector& st, const ModelConstants& c, float G0, double T,
-                    RangeRateMemory* memory) {
+                    RangeRateMemory* memory, float minElevation) {
   SatelliteFix fix;
   static_cast<OrbitState&>(fix) = s;
   fix.dayNumber = T;
@@ -198,6 +191,7 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   const float dy = Yf - st.Ys;
   const float dz = Zf - st.Zs;
   const float range = std::sqrt((dx * dx + dy * dy) + dz * dz);
+  checkRange(range);
   const float U = (st.cosLat * (st.cosLon * dx) + st.cosLat * (st.sinNegLon * dy)) + st.sinLat * dz;
   const float Nn =
       (-(st.sinLat * (st.cosLon * dx)) - st.sinLat * (st.sinNegLon * dy)) + st.cosLat * dz;
@@ -205,13 +199,6 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   // A satellite at the station itself counts as straight overhead.
   const float sinEl = range > 0.0f ? U / range : 1.0f;
   fix.elevation = arcSineDegrees(sinEl, c);
-  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
-
-  // I. Sub-satellite point.
-  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
-  const float z = r > 0.0f ? Zf / r : 0.0f;
-  fix.subLatitude = arcSineDegrees(z, c);
-
   fix.radius = r;
   fix.height = r - c.earthRadius;
   fix.range = range;
@@ -224,6 +211,7 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
       const float closing = memory->range - range;
       fix.rangeRate = static_cast<float>((static_cast<double>(closing) / (memory->dayNumber - T)) *
                                          1.15740740741e-5);
+      checkRange(fix.rangeRate);
     } else {
       fix.rangeRate = kSameInstantRangeRate;
     }
@@ -232,7 +220,15 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
     memory->filled = true;
   }
 
-  makeFinite(fix);
+  // A step below the minimum elevation is not shown: its azimuth and sub-satellite point
+  // are left out.
+  if (fix.elevation < minElevation) return fix;
+  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
+
+  // I. Sub-satellite point.
+  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
+  const float z = r > 0.0f ? Zf / r : 0.0f;
+  fix.subLatitude = arcSineDegrees(z, c);
   return fix;
 }
 
@@ -244,7 +240,9 @@ float directionAngle(float n, float e, const ModelConstants& c) {
 }
 
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& c) {
-  return finite(((rangeRate * (-frequencyMHz)) * 1000000.0f) / c.lightSpeed);
+  const float doppler = ((rangeRate * (-frequencyMHz)) * 1000000.0f) / c.lightSpeed;
+  checkRange(doppler);
+  return doppler;
 }
 
 }  // namespace orbit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -98,7 +99,9 @@ ModelConstants setModelConstants();
 /// The station vector; also completes twoPi, d and the flattening of the constants.
 StationVector prepareStation(const GroundStation& station, ModelConstants& constants);
 
-/// The orbit constants of an entry; writes its semiMajorAxis.
+/// The orbit constants of an entry; writes its semiMajorAxis. A mean motion of 0 or an
+/// eccentricity of 1 fails with 11 (Division by zero), a precession factor beyond the
+/// single range with 6 (Overflow).
 OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& constants);
 
 /// False for element sets the model cannot propagate: e < 0, e >= 1, n <= 0 or a field that
@@ -106,15 +109,20 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& constan
 bool canPropagate(const ElementSet& set);
 
 /// The orbit state at day number T (on the epoch year's count); ends with the progress
-/// lines when given them (null in realtime and for a report on the screen).
+/// lines when given them (null in realtime and for a report on the screen). A node,
+/// perigee or orbit count beyond the single range fails with 6 (Overflow).
 OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                      const ModelConstants& constants, double T, ProgressLines* progress);
 
 /// The fix at T from the state propagate gave for T; with a memory (prediction) also the
-/// range rate, and the memory takes this step.
+/// range rate, and the memory takes this step. A fix whose elevation is below
+/// `minElevation` has only its elevation, range, radius, height and range rate: the
+/// azimuth and the sub-satellite point are 0. A range or range rate beyond the single
+/// range fails with 6 (Overflow).
 SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
-                    const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
+                    const ModelConstants& constants, float G0, double T, RangeRateMemory* memory,
+                    float minElevation = -std::numeric_limits<float>::infinity());
 
 /// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
 /// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from
@@ -122,6 +130,7 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
 float directionAngle(float n, float e, const ModelConstants& constants);
 
 /// Doppler shift in Hz of a beacon at frequencyMHz: negative while the satellite recedes.
+/// A shift beyond the single range fails with 6 (Overflow).
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& constants);
 
 /// Day number of the clock's reading on the count of the entry's epoch year.

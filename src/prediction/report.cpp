@@ -279,7 +279,9 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
     progress.emplace(con, request.startDay, request.endDay, shift);
   }
   orbit::ProgressLines* lines = progress ? &*progress : nullptr;
-  orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
+  // The orbit constants depend only on the entry and the model constants: prepared once,
+  // they are the values every step would prepare again.
+  const orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
   orbit::OrbitState start = orbit::propagate(entry, oc, mc, T, lines);
   // The start instant is located too (not written), so that the first step's range rate
   // is a true difference to the instant one step before it.
@@ -300,14 +302,13 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
     con.step(kLocReportStep);
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
-    oc = orbit::prepareOrbit(entry, mc);
     orbit::OrbitState state = orbit::propagate(entry, oc, mc, T, lines);
     if (lastDay != D) {
       lastDay.reset();
       lastOrbit.reset();
     }
-    orbit::SatelliteFix fix =
-        orbit::locate(entry, oc, state, model.stationVector, mc, G0, T, &memory);
+    orbit::SatelliteFix fix = orbit::locate(entry, oc, state, model.stationVector, mc, G0, T,
+                                            &memory, request.minElevation);
     if (fix.elevation >= request.minElevation) {
       con.step(kLocReportRow);
       // A blocking printer write comes next: the screen shows this step while it waits.
