@@ -49,6 +49,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   /// Opening files whose name ends in `name` fails with `code` after `skip` openings went
   /// through; with `forWritingOnly` only openings for writing fail (a write-protected file).
   void failOpens(std::string name, int code, int skip = 0, bool forWritingOnly = false);
+  /// Once `bytes` have been written to files whose name ends in `name`, the next present
+  /// ends the program as SIGTERM does on the terminal (ProgramEnd with status 143).
+  void endWhenWritten(std::string name, std::int64_t bytes);
 
   void present(const console::Screen& screen, bool urgent) override;
   int openFile(const std::string& path, console::FileMode mode) override;
@@ -72,6 +75,8 @@ class FaultPlatform : public console::HeadlessPlatform {
 
   std::vector<Rule> writeRules_;
   std::vector<Rule> openRules_;
+  std::optional<Rule> endRule_;
+  bool ending_ = false;
   std::map<int, std::string> paths_;
   std::set<std::string> seen_;
   std::string badRow_;
