@@ -10,7 +10,7 @@ fail() { echo "$*"; e2e_screen; exit 1; }
 answer() {
   local a
   for a in "$@"; do
-    [ -n "$a" ] && e2e_keys -l "$a"
+    [ -n "$a" ] && e2e_keys -l -- "$a"
     e2e_keys Enter
     sleep 0.2
   done
