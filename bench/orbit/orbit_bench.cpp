@@ -1,9 +1,12 @@
 // One prediction step of the orbit model against a bare loop of the same single-precision
-// arithmetic, measured in one run, and a one-year span at one-minute steps.
+// arithmetic, measured in one run, and a one-year span at one-minute steps. The step with
+// its orbit constants prepared once (as the prediction run does) is held against the bare
+// step that prepares once too.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "bare_orbit.hpp"
 #include "orbit/model.hpp"
 #include "support/worked_example.hpp"
 
@@ -55,7 +58,9 @@ void BM_PredictionStepCachedConstants(benchmark::State& state) {
     benchmark::DoNotOptimize(f.rangeRate);
   }
 }
-BENCHMARK(BM_PredictionStepCachedConstants);
+// A fixed count, so that an instruction count (callgrind) divides into a count per step.
+constexpr int kStepIterations = 1 << 20;
+BENCHMARK(BM_PredictionStepCachedConstants)->Iterations(kStepIterations);
 
 // The same formulas as prepareOrbit + propagate + locate written out in one loop body, without
 // the structures, the guards and the finite-value checks.
@@ -146,6 +151,19 @@ void BM_BareLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareLoop);
+
+// The bare step with the orbit constants prepared once: the floor of a prediction step.
+void BM_BareStepPreparedOnce(benchmark::State& state) {
+  Setup s;
+  bare::Orbit o(s.entry, s.c, s.sv, s.G0);
+  double T = 100.5;
+  for (auto _ : state) {
+    T += kMinute;
+    const bare::Look look = o.step(T);
+    benchmark::DoNotOptimize(look);
+  }
+}
+BENCHMARK(BM_BareStepPreparedOnce)->Iterations(kStepIterations);
 
 // A year of one-minute steps, as a prediction run without output computes it.
 void BM_OneYearSpan(benchmark::State& state) {

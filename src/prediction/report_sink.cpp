@@ -85,6 +85,11 @@ int ReportSink::column() const {
 }
 
 void ReportSink::put(std::string_view bytes) {
+  if (kind_ != SinkKind::printer) {
+    buffer_.append(bytes);
+    countColumns(bytes);
+    return;
+  }
   for (char c : bytes) {
     buffer_.push_back(c);
     auto code = static_cast<unsigned char>(c);
@@ -92,9 +97,18 @@ void ReportSink::put(std::string_view bytes) {
       count_ = 0;
     } else if (code >= 32) {
       ++count_;
-      if (kind_ == SinkKind::printer && count_ == kPrinterWidth) putLineEnd();
+      if (count_ == kPrinterWidth) putLineEnd();
     }
   }
+}
+
+void ReportSink::countColumns(std::string_view bytes) {
+  std::size_t carriageReturn = bytes.rfind('\r');
+  if (carriageReturn != std::string_view::npos) {
+    count_ = 0;
+    bytes.remove_prefix(carriageReturn + 1);
+  }
+  count_ += printableLength(bytes);
 }
 
 void ReportSink::putLineEnd() {
@@ -125,11 +139,25 @@ void ReportSink::number(const numbers::Number& n) {
 
 void ReportSink::formatted(std::string_view format, std::span<const numbers::Number> values,
                            bool endsLine) {
+  formatted(numbers::FormatText(format), values, endsLine);
+}
+
+void ReportSink::formatted(const numbers::FormatText& format,
+                           std::span<const numbers::Number> values, bool endsLine) {
   if (kind_ == SinkKind::screen) {
-    con_->printFormatted(format, values, endsLine);
+    con_->printFormatted(format.text(), values, endsLine);
     return;
   }
-  put(numbers::formatValues(format, values));
+  if (kind_ == SinkKind::file) {
+    // Formatted straight into the buffer; only the new part is counted.
+    std::size_t from = buffer_.size();
+    format.append(buffer_, values);
+    countColumns(std::string_view(buffer_).substr(from));
+  } else {
+    std::string text;
+    format.append(text, values);
+    put(text);
+  }
   if (endsLine) lineEnd();
 }
 

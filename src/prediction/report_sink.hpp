@@ -50,6 +50,8 @@ class ReportSink {
   void number(const numbers::Number& n);
   /// Values through a format text; `endsLine` adds the line end after the last value.
   void formatted(std::string_view format, std::span<const numbers::Number> values, bool endsLine);
+  void formatted(const numbers::FormatText& format, std::span<const numbers::Number> values,
+                 bool endsLine);
   /// Blanks up to column n; a new line first when the column is already beyond n.
   void tab(int n);
   /// The sink's line end: CR LF on printer and file, the console's new line on the screen.
@@ -69,6 +71,8 @@ class ReportSink {
   ReportSink(console::Console& con, SinkKind kind, int channel);
   // Raw bytes past the item rules: counts the column, breaks at the width.
   void put(std::string_view bytes);
+  // The column after `bytes` on a sink without a width.
+  void countColumns(std::string_view bytes);
   void putLineEnd();
   static int printableLength(std::string_view text);
   // After a failed file write: the file is cut back to its last whole line.
