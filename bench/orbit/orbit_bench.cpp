@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <limits>
 
 #include "bare_orbit.hpp"
 #include "orbit/model.hpp"
@@ -151,6 +152,23 @@ void BM_BareLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareLoop);
+
+// The step the prediction run makes: orbit constants prepared once, every look angle computed.
+void BM_PredictionOrbitStep(benchmark::State& state) {
+  Setup s;
+  RangeRateMemory memory;
+  const OrbitConstants o = prepareOrbit(s.entry, s.c);
+  const float everyStep = -std::numeric_limits<float>::infinity();
+  double T = 100.5;
+  for (auto _ : state) {
+    T += kMinute;
+    const SatelliteFix f =
+        predictionStep(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, nullptr);
+    benchmark::DoNotOptimize(f.elevation);
+    benchmark::DoNotOptimize(f.rangeRate);
+  }
+}
+BENCHMARK(BM_PredictionOrbitStep)->Iterations(kStepIterations);
 
 // The bare step with the orbit constants prepared once: the floor of a prediction step.
 void BM_BareStepPreparedOnce(benchmark::State& state) {

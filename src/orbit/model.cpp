@@ -11,9 +11,11 @@ constexpr int kOverflow = 6;
 constexpr int kDivisionByZero = 11;
 
 // A result beyond the range of its kind fails the step with Overflow, as the number model
-// does for any computation; the step's location comes from the caller.
-void checkRange(float x) {
-  if (!std::isfinite(x)) throw numbers::Failure{kOverflow, 0};
+// does for any computation; the step's location comes from the caller. Several results are
+// checked at once: their sum in double is finite exactly when each of them is.
+template <typename... Singles>
+void checkRange(Singles... x) {
+  if (!std::isfinite((0.0 + ... + static_cast<double>(x)))) throw numbers::Failure{kOverflow, 0};
 }
 
 void checkDivisor(float x) {
@@ -111,22 +113,23 @@ bool canPropagate(const ElementSet& s) {
   return s.eccentricity >= 0.0f && s.eccentricity < 1.0f && s.meanMotion > 0.0;
 }
 
-OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
-                     double T, ProgressLines* progress) {
-  OrbitState s;
+namespace {
+
+// Steps B to D into `s`; shared by propagate and predictionStep, and inlined into both.
+// The caller checks the node, the perigee and the orbit count (checkPropagated).
+inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
+                          const ModelConstants& c, double T) {
   const double dt = T - entry.epochDay;
   const double kdt = static_cast<double>(o.K) * dt;
 
   // B. Precession of the node and the perigee.
   s.raanNow =
       static_cast<float>(static_cast<double>(entry.raan) - kdt * static_cast<double>(o.cosI));
-  checkRange(s.raanNow);
   s.sinRaan = std::sin(c.degree * s.raanNow);
   s.cosRaan = std::cos(c.degree * s.raanNow);
   const float p = 2.5f * (o.cosI * o.cosI) - 0.5f;
   s.argPerigeeNow =
       static_cast<float>(static_cast<double>(entry.argPerigee) + static_cast<double>(p) * kdt);
-  checkRange(s.argPerigeeNow);
   s.sinArgp = std::sin(c.degree * s.argPerigeeNow);
   s.cosArgp = std::cos(c.degree * s.argPerigeeNow);
 
@@ -140,20 +143,34 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
 
   // D. Orbit count rounded to single; orbit number, phase and mean anomaly from it.
   s.N = static_cast<float>(static_cast<double>(o.Nep) + dt * entry.meanMotion);
-  checkRange(s.N);
   s.orbitNumber = std::floor(s.N);
   s.phase = std::floor(256.0f * (s.N - s.orbitNumber));
   s.meanAnomalyNow = c.twoPi * (s.N - s.orbitNumber);
+}
 
+// Nothing else in the orbit state can go beyond the single range when these did not.
+void checkPropagated(const OrbitState& s) {
+  checkRange(s.raanNow, s.argPerigeeNow, s.N);
+}
+
+}  // namespace
+
+OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
+                     double T, ProgressLines* progress) {
+  OrbitState s;
+  propagateInto(s, entry, o, c, T);
+  checkPropagated(s);
   if (progress != nullptr) progress->show(T);
   return s;
 }
 
-SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
-                    const StationVector& st, const ModelConstants& c, float G0, double T,
-                    RangeRateMemory* memory, float minElevation) {
-  SatelliteFix fix;
-  static_cast<OrbitState&>(fix) = s;
+namespace {
+
+// Steps E to J into `fix`, whose orbit state is `s` (fix itself or a copy of it). The
+// caller checks the range and the range rate (checkLocated).
+inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const OrbitConstants& o,
+                       const OrbitState& s, const StationVector& st, const ModelConstants& c,
+                       float G0, double T, RangeRateMemory* memory, float minElevation) {
   fix.dayNumber = T;
   const float e = entry.eccentricity;
   const float M = s.meanAnomalyNow;
@@ -191,7 +208,6 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   const float dy = Yf - st.Ys;
   const float dz = Zf - st.Zs;
   const float range = std::sqrt((dx * dx + dy * dy) + dz * dz);
-  checkRange(range);
   const float U = (st.cosLat * (st.cosLon * dx) + st.cosLat * (st.sinNegLon * dy)) + st.sinLat * dz;
   const float Nn =
       (-(st.sinLat * (st.cosLon * dx)) - st.sinLat * (st.sinNegLon * dy)) + st.cosLat * dz;
@@ -211,7 +227,6 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
       const float closing = memory->range - range;
       fix.rangeRate = static_cast<float>((static_cast<double>(closing) / (memory->dayNumber - T)) *
                                          1.15740740741e-5);
-      checkRange(fix.rangeRate);
     } else {
       fix.rangeRate = kSameInstantRangeRate;
     }
@@ -222,13 +237,43 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
 
   // A step below the minimum elevation is not shown: its azimuth and sub-satellite point
   // are left out.
-  if (fix.elevation < minElevation) return fix;
+  if (fix.elevation < minElevation) return;
   fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
 
   // I. Sub-satellite point.
   fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
   const float z = r > 0.0f ? Zf / r : 0.0f;
   fix.subLatitude = arcSineDegrees(z, c);
+}
+
+// The range and the range rate are the results of locate that can go beyond the single
+// range (a station or an orbit far out); the look angles and the sub-satellite point
+// cannot.
+void checkLocated(const SatelliteFix& fix) {
+  checkRange(fix.range, fix.rangeRate);
+}
+
+}  // namespace
+
+SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
+                    const StationVector& st, const ModelConstants& c, float G0, double T,
+                    RangeRateMemory* memory, float minElevation) {
+  SatelliteFix fix;
+  static_cast<OrbitState&>(fix) = s;
+  locateInto(fix, entry, o, s, st, c, G0, T, memory, minElevation);
+  checkLocated(fix);
+  return fix;
+}
+
+SatelliteFix predictionStep(const SatelliteEntry& entry, const OrbitConstants& o,
+                            const StationVector& st, const ModelConstants& c, float G0, double T,
+                            RangeRateMemory& memory, float minElevation, ProgressLines* progress) {
+  SatelliteFix fix;
+  propagateInto(fix, entry, o, c, T);
+  checkPropagated(fix);
+  if (progress != nullptr) progress->show(T);
+  locateInto(fix, entry, o, fix, st, c, G0, T, &memory, minElevation);
+  checkLocated(fix);
   return fix;
 }
 

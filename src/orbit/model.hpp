@@ -124,6 +124,14 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const ModelConstants& constants, float G0, double T, RangeRateMemory* memory,
                     float minElevation = -std::numeric_limits<float>::infinity());
 
+/// One step of a prediction: propagate (with its progress lines) and locate at T, with the
+/// orbit constants the request prepared once. The same values as the two calls, made
+/// without handing the orbit state from one to the other.
+SatelliteFix predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                            const StationVector& station, const ModelConstants& constants, float G0,
+                            double T, RangeRateMemory& memory, float minElevation,
+                            ProgressLines* progress);
+
 /// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
 /// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from
 /// Xf and Yf the longitude east of Greenwich; (0, 0) gives pi / 2.

@@ -23,7 +23,7 @@ class ProgressDisplay final : public orbit::ProgressLines {
   void update();
 
   /// Steps between two drawings during a run.
-  static constexpr int kStride = 2048;
+  static constexpr int kStride = 16384;
 
  private:
   void draw();

@@ -314,13 +314,12 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
     con.step(kLocReportStep);
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
-    orbit::OrbitState state = orbit::propagate(entry, oc, mc, T, lines);
+    orbit::SatelliteFix fix = orbit::predictionStep(entry, oc, model.stationVector, mc, G0, T,
+                                                    memory, request.minElevation, lines);
     if (lastDay != D) {
       lastDay.reset();
       lastOrbit.reset();
     }
-    orbit::SatelliteFix fix = orbit::locate(entry, oc, state, model.stationVector, mc, G0, T,
-                                            &memory, request.minElevation);
     if (fix.elevation >= request.minElevation) {
       con.step(kLocReportRow);
       // A blocking printer write comes next: the screen shows this step while it waits.
