@@ -136,6 +136,8 @@ std::vector<HostileFile> hostileStationFiles() {
       {"cut in the numbers", f, cut, Expect::computed},
       {"random bytes", f, randomBytes(42, 3), Expect::computed},
       {"exponents 255", f, exponents, Expect::overflow},
+      // Every number about -1.7E38: the range to any satellite is beyond the single range.
+      {"all bytes 0xFF", f, Bytes(42, 0xFF), Expect::overflow},
       {"height enormous", f, stationFile("DL0ABC", "X", 1e38f, 75.0f, 40.0f), Expect::overflow},
       {"height very negative", f, stationFile("DL0ABC", "X", -1e7f, 75.0f, 40.0f),
        Expect::computed},
