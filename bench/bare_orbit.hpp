@@ -21,6 +21,13 @@ class Orbit {
   Orbit(const orbit::SatelliteEntry& en, const orbit::ModelConstants& c,
         const orbit::StationVector& sv, float G0)
       : en_(en), c_(c), sv_(sv), G0_(G0) {
+    prepare();
+  }
+
+  /// The orbit constants (what prepareOrbit gives).
+  void prepare() {
+    const orbit::SatelliteEntry& en = en_;
+    const orbit::ModelConstants& c = c_;
     const double n = en.meanMotion;
     a_ = static_cast<float>(
         std::pow(static_cast<double>(c.gravity) / (n * n), static_cast<double>(0.33333334f)));

@@ -7,21 +7,6 @@ cd "$E2E_DIR" || exit 1
 
 fail() { echo "$*"; e2e_screen; exit 1; }
 
-answer() {
-  local a
-  for a in "$@"; do
-    [ -n "$a" ] && e2e_keys -l -- "$a"
-    e2e_keys Enter
-    sleep 0.2
-  done
-}
-
-program_pid() {
-  local shell_pid
-  shell_pid=$(tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
-  ps -o pid= --ppid "$shell_pid" | awk 'NR == 1 { print $1 }'
-}
-
 report=SATDATA.TXT
 for how in TERM HUP INT; do
   rm -f "$report"
@@ -32,21 +17,21 @@ for how in TERM HUP INT; do
   # to its end): long enough to be running when the signal comes, even in a release build.
   e2e_keys P
   e2e_wait_for "Start  Year (19YY) ="
-  answer 1999 12 1 12 0 16000 0 1 -90
+  e2e_answer 1999 12 1 12 0 16000 0 1 -90
   e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
   e2e_keys F
   e2e_wait_for "SATELLITE No."
-  answer 2
+  e2e_answer 2
   e2e_wait_for "Enter changed Frequ. or 0 for Default"
-  answer ""
+  e2e_answer ""
   e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
-  answer C
+  e2e_answer C
   for i in $(seq 100); do
     [ "$(stat -c %s "$report" 2>/dev/null || echo 0)" -gt 100000 ] && break
     sleep 0.05
   done
   e2e_screen | grep -qF "END OF CALCULATION!" && fail "$how: the run ended before the signal"
-  pid=$(program_pid)
+  pid=$(e2e_program_pid)
   [ -n "$pid" ] || fail "$how: no program process"
   kill -s "$how" "$pid"
   e2e_wait_for "[exited" 10
