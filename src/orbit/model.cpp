@@ -1,6 +1,7 @@
 #include "orbit/model.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "numbers/failure.hpp"
 
@@ -18,12 +19,9 @@ void checkRange(Singles... x) {
   if (!std::isfinite((0.0 + ... + static_cast<double>(x)))) throw numbers::Failure{kOverflow, 0};
 }
 
-void checkDivisor(float x) {
-  if (x == 0.0f) throw numbers::Failure{kDivisionByZero, 0};
-}
-
-void checkDivisor(double x) {
-  if (x == 0.0) throw numbers::Failure{kDivisionByZero, 0};
+template <typename Number>
+void checkDivisor(Number x) {
+  if (x == Number{0}) throw numbers::Failure{kDivisionByZero, 0};
 }
 
 // Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.
@@ -257,10 +255,10 @@ void checkLocated(const SatelliteFix& fix) {
 
 SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
                     const StationVector& st, const ModelConstants& c, float G0, double T,
-                    RangeRateMemory* memory, float minElevation) {
+                    RangeRateMemory* memory) {
   SatelliteFix fix;
   static_cast<OrbitState&>(fix) = s;
-  locateInto(fix, entry, o, s, st, c, G0, T, memory, minElevation);
+  locateInto(fix, entry, o, s, st, c, G0, T, memory, -std::numeric_limits<float>::infinity());
   checkLocated(fix);
   return fix;
 }

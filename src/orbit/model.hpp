@@ -1,6 +1,5 @@
 #pragma once
 
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -115,18 +114,16 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                      const ModelConstants& constants, double T, ProgressLines* progress);
 
 /// The fix at T from the state propagate gave for T; with a memory (prediction) also the
-/// range rate, and the memory takes this step. A fix whose elevation is below
-/// `minElevation` has only its elevation, range, radius, height and range rate: the
-/// azimuth and the sub-satellite point are 0. A range or range rate beyond the single
+/// range rate, and the memory takes this step. A range or range rate beyond the single
 /// range fails with 6 (Overflow).
 SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
-                    const ModelConstants& constants, float G0, double T, RangeRateMemory* memory,
-                    float minElevation = -std::numeric_limits<float>::infinity());
+                    const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
 
 /// One step of a prediction: propagate (with its progress lines) and locate at T, with the
-/// orbit constants the request prepared once. The same values as the two calls, made
-/// without handing the orbit state from one to the other.
+/// orbit constants the request prepared once; the same values as the two calls. A step
+/// below `minElevation` is not written by the report, so its fix leaves out what only a
+/// written row needs: its azimuth and sub-satellite point are 0.
 SatelliteFix predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
                             const StationVector& station, const ModelConstants& constants, float G0,
                             double T, RangeRateMemory& memory, float minElevation,
