@@ -85,10 +85,10 @@ void BM_PredictionOrbitStep(benchmark::State& state) {
   const OrbitConstants o = prepareOrbit(s.entry, s.c);
   const float everyStep = -std::numeric_limits<float>::infinity();
   double T = 100.5;
+  SatelliteFix f;
   for (auto _ : state) {
     T += kMinute;
-    const SatelliteFix f =
-        predictionStep(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, nullptr);
+    predictionStep(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, nullptr, f);
     benchmark::DoNotOptimize(f.elevation);
     benchmark::DoNotOptimize(f.rangeRate);
   }

@@ -263,16 +263,14 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   return fix;
 }
 
-SatelliteFix predictionStep(const SatelliteEntry& entry, const OrbitConstants& o,
-                            const StationVector& st, const ModelConstants& c, float G0, double T,
-                            RangeRateMemory& memory, float minElevation, ProgressLines* progress) {
-  SatelliteFix fix;
+void predictionStep(const SatelliteEntry& entry, const OrbitConstants& o, const StationVector& st,
+                    const ModelConstants& c, float G0, double T, RangeRateMemory& memory,
+                    float minElevation, ProgressLines* progress, SatelliteFix& fix) {
   propagateInto(fix, entry, o, c, T);
   checkPropagated(fix);
   if (progress != nullptr) progress->show(T);
   locateInto(fix, entry, o, fix, st, c, G0, T, &memory, minElevation);
   checkLocated(fix);
-  return fix;
 }
 
 float directionAngle(float n, float e, const ModelConstants& c) {

@@ -120,14 +120,15 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
                     const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
 
-/// One step of a prediction: propagate (with its progress lines) and locate at T, with the
-/// orbit constants the request prepared once; the same values as the two calls. A step
-/// below `minElevation` is not written by the report, so its fix leaves out what only a
-/// written row needs: its azimuth and sub-satellite point are 0.
-SatelliteFix predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
-                            const StationVector& station, const ModelConstants& constants, float G0,
-                            double T, RangeRateMemory& memory, float minElevation,
-                            ProgressLines* progress);
+/// One step of a prediction into `fix`, which the run keeps from step to step: propagate
+/// (with its progress lines) and locate at T, with the orbit constants the request
+/// prepared once; the same values as the two calls. A step below `minElevation` is not
+/// written by the report, so it leaves out what only a written row needs: the azimuth and
+/// the sub-satellite point keep the values of the step before.
+void predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                    const StationVector& station, const ModelConstants& constants, float G0,
+                    double T, RangeRateMemory& memory, float minElevation, ProgressLines* progress,
+                    SatelliteFix& fix);
 
 /// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
 /// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from

@@ -310,12 +310,13 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
   stepLimit = 2.0 * stepLimit + 2.0;
   std::optional<float> lastDay;
   std::optional<float> lastOrbit;
+  orbit::SatelliteFix fix;
   for (double k = 1; k <= stepLimit; k += 1) {
     con.step(kLocReportStep);
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
-    orbit::SatelliteFix fix = orbit::predictionStep(entry, oc, model.stationVector, mc, G0, T,
-                                                    memory, request.minElevation, lines);
+    orbit::predictionStep(entry, oc, model.stationVector, mc, G0, T, memory, request.minElevation,
+                          lines, fix);
     if (lastDay != D) {
       lastDay.reset();
       lastOrbit.reset();

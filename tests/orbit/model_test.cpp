@@ -204,13 +204,16 @@ TEST(Locate, CircularOrbitNeedsNoIteration) {
 
 // The prediction's step with the orbit prepared once gives, bit for bit, what preparing,
 // propagating and locating at every step gives; below the minimum elevation it leaves out
-// only the azimuth and the sub-satellite point.
+// only the azimuth and the sub-satellite point, which no row shows.
 TEST(PredictionStep, IsTheFixOfPrepareOrbitPropagateAndLocate) {
   ModelConstants c = setModelConstants();
   const StationVector sv = prepareStation(station(40, 75, 100), c);
   SatelliteEntry eccentric = worked::elementSet();
   eccentric.eccentricity = 0.72f;
   eccentric.meanMotion = 2.00563;
+  auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
   for (const SatelliteEntry& set : {worked::elementSet(), eccentric}) {
     SCOPED_TRACE(set.eccentricity);
     for (float minElevation : {-std::numeric_limits<float>::infinity(), 10.0f}) {
@@ -219,27 +222,22 @@ TEST(PredictionStep, IsTheFixOfPrepareOrbitPropagateAndLocate) {
       const OrbitConstants o = prepareOrbit(once, c);
       RangeRateMemory memory;
       RangeRateMemory referenceMemory;
+      SatelliteFix f;
       for (int k = 1; k <= 3000; ++k) {
         const double T = 100.5 + k * (1.0 / 1440.0);
-        const SatelliteFix f =
-            predictionStep(once, o, sv, c, kG0of87, T, memory, minElevation, nullptr);
+        predictionStep(once, o, sv, c, kG0of87, T, memory, minElevation, nullptr, f);
         const OrbitConstants r = prepareOrbit(everyStep, c);
         const SatelliteFix g = locate(everyStep, r, propagate(everyStep, r, c, T, nullptr), sv, c,
                                       kG0of87, T, &referenceMemory);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(f.elevation),
-                  std::bit_cast<std::uint32_t>(g.elevation));
-        const bool written = f.elevation >= minElevation;
-        for (auto [a, b] : {std::pair{f.range, g.range},
-                            {f.radius, g.radius},
-                            {f.rangeRate, g.rangeRate},
-                            {f.phase, g.phase},
-                            {f.orbitNumber, g.orbitNumber},
-                            {f.meanAnomalyNow, g.meanAnomalyNow},
-                            {f.azimuth, written ? g.azimuth : 0.0f},
-                            {f.subLatitude, written ? g.subLatitude : 0.0f},
-                            {f.subWestLongitude, written ? g.subWestLongitude : 0.0f}}) {
-          ASSERT_EQ(std::bit_cast<std::uint32_t>(a), std::bit_cast<std::uint32_t>(b)) << "T " << T;
-        }
+        ASSERT_TRUE(same(f.elevation, g.elevation) && same(f.range, g.range) &&
+                    same(f.radius, g.radius) && same(f.rangeRate, g.rangeRate) &&
+                    same(f.phase, g.phase) && same(f.orbitNumber, g.orbitNumber) &&
+                    same(f.meanAnomalyNow, g.meanAnomalyNow))
+            << "T " << T;
+        if (f.elevation < minElevation) continue;
+        ASSERT_TRUE(same(f.azimuth, g.azimuth) && same(f.subLatitude, g.subLatitude) &&
+                    same(f.subWestLongitude, g.subWestLongitude))
+            << "T " << T;
       }
     }
   }
