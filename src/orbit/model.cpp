@@ -12,11 +12,12 @@ constexpr int kOverflow = 6;
 constexpr int kDivisionByZero = 11;
 
 // A result beyond the range of its kind fails the step with Overflow, as the number model
-// does for any computation; the step's location comes from the caller. Several results are
-// checked at once: their sum in double is finite exactly when each of them is.
+// does for any computation; the step's location comes from the caller. An infinity or a
+// NaN (made from one) is not within the largest single.
 template <typename... Singles>
 void checkRange(Singles... x) {
-  if (!std::isfinite((0.0 + ... + static_cast<double>(x)))) throw numbers::Failure{kOverflow, 0};
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  if (!((std::fabs(x) <= kLargest) && ...)) throw numbers::Failure{kOverflow, 0};
 }
 
 template <typename Number>
