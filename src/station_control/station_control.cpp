@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "numbers/failure.hpp"
 #include "passes/satellite_model.hpp"
 
 namespace station_control {
@@ -40,17 +41,23 @@ bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from
   passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
                                followed.sidereal);
   bool north = false, south = false;
-  float previous = model.fixAt(from).azimuth;
-  for (passes::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
-    const orbit::SatelliteFix fix = model.fixAt(t);
-    if (fix.elevation < 0.0f) break;
-    const float step = fix.azimuth - previous;
-    if (std::fabs(step) > 180.0f) {
-      north = true;
-    } else if ((previous < 180.0f) != (fix.azimuth < 180.0f)) {
-      south = true;
+  try {
+    float previous = model.fixAt(from).azimuth;
+    for (passes::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
+      const orbit::SatelliteFix fix = model.fixAt(t);
+      if (fix.elevation < 0.0f) break;
+      const float step = fix.azimuth - previous;
+      if (std::fabs(step) > 180.0f) {
+        north = true;
+      } else if ((previous < 180.0f) != (fix.azimuth < 180.0f)) {
+        south = true;
+      }
+      previous = fix.azimuth;
     }
-    previous = fix.azimuth;
+  } catch (const numbers::Failure&) {
+    // The model fails further on in the pass (the table will report it when it gets
+    // there): the pass is flown the ordinary way.
+    return false;
   }
   return north && !south;
 }

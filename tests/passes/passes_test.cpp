@@ -237,6 +237,20 @@ TEST(PassList, NeverRisingAndGeostationarySatellites) {
   EXPECT_EQ(csv.err, "orbitdesk-passes: GEO is above the horizon for the whole span\n");
 }
 
+TEST(PassList, ASetTheModelFailsForIsLeftOutWithALine) {
+  Fixture fixture;
+  orbit::ElementSet fast = circular("FAST", 98.7f, 1e30);  // no orbit: the model overflows
+  fixture.write({fast, circular("POLAR", 98.7f, 14.2)});
+  std::vector<std::string> words = {"--start", "1999-12-01T00:00:00Z", "--csv"};
+  for (const std::string& w : fixture.files()) words.push_back(w);
+  const Result r = runTool(words);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "orbitdesk-passes: FAST: the orbit model fails with code 6 within the span; left "
+            "out\n");
+  EXPECT_NE(r.out.find("\nPOLAR,"), std::string::npos);
+}
+
 TEST(PassList, ALongSpanShowsProgressOnStandardError) {
   Fixture fixture;
   fixture.write({circular("EQUATOR", 0.0f, 14.2), circular("POLAR", 98.7f, 14.2)});

@@ -15,6 +15,7 @@
 #include "console/shown_text.hpp"
 #include "elements/element_record.hpp"
 #include "elements/satellite_table.hpp"
+#include "numbers/failure.hpp"
 #include "orbit/model.hpp"
 #include "orbit/time_base.hpp"
 #include "station/station_record.hpp"
@@ -306,10 +307,21 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
     } else {
       earliest = std::max(earliest, januaryFirst(firstYear));
     }
-    passes::SatelliteModel model(entry, constants, vector, sidereal);
-    const passes::PassSearch search =
-        passes::findPasses(model, request.start, end, earliest, latest);
-    list.evaluations += model.evaluations();
+    passes::PassSearch search;
+    try {
+      passes::SatelliteModel model(entry, constants, vector, sidereal);
+      try {
+        search = passes::findPasses(model, request.start, end, earliest, latest);
+      } catch (...) {
+        list.evaluations += model.evaluations();
+        throw;
+      }
+      list.evaluations += model.evaluations();
+    } catch (const numbers::Failure& failure) {
+      // The orbit model fails for this set within the span, as the realtime table would.
+      list.failed.push_back(FailedSatellite{entry.name, failure.code});
+      continue;
+    }
     list.unbounded += search.unbounded;
     if (search.alwaysUp) list.alwaysUp.push_back(entry.name);
     for (const passes::Pass& pass : search.passes) {
@@ -389,6 +401,10 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     }
   } else {
     writeText(list, out);
+  }
+  for (const FailedSatellite& f : list.failed) {
+    err << "orbitdesk-passes: " << f.name << ": the orbit model fails with code " << f.code
+        << " within the span; left out\n";
   }
   if (list.unbounded > 0) {
     err << "orbitdesk-passes: " << list.unbounded

@@ -27,10 +27,17 @@ struct ListedPass {
   passes::Pass pass;
 };
 
+/// A satellite whose model fails within the span (a value beyond the single range).
+struct FailedSatellite {
+  std::string name;
+  int code = 0;  // the failure's code
+};
+
 /// What the search found: every pass sorted by AOS, the satellites up over the whole span.
 struct PassList {
   std::vector<ListedPass> passes;
   std::vector<std::string> alwaysUp;
+  std::vector<FailedSatellite> failed;
   int unbounded = 0;     // passes longer than the margins allow to bound, not listed
   long evaluations = 0;  // fixes of the model
 };
