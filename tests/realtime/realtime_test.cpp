@@ -225,6 +225,40 @@ TEST(RealtimeLoop, EachFixUsesTheClockYearPastNewYear) {
 
 // --- F9 and F10 ------------------------------------------------------------------------
 
+// The map view's bottom lines after the first plot, cell by cell: the worked fix on row 25
+// and the clock in the gap of the row-20 caption, all light green on black.
+TEST(RealtimeKeys, MapDataLineOfTheWorkedFixCellByCell) {
+  // A second early: the first step shows the table, the next one the map at 14:20:00.
+  RealtimeRun run(utcMicros(1987, 4, 10, 14, 19, 59));
+  run.writeElements({workedSet()});
+  run.keyAt(100, HeadlessPlatform::f9());
+  run.keyAt(1500, HeadlessPlatform::escape());
+  EXPECT_EQ(run.run(), Next::mainMenu);
+
+  const console::Screen& screen = run.con.screen();
+  ASSERT_EQ(screen.mode, ScreenMode::graphics);
+  const struct {
+    int row;
+    std::string text;
+  } lines[] = {
+      // "Calculated for" at 2, the label at 24-37, the date at 51, the clock at 65-72.
+      {20, " Calculated for" + std::string(8, ' ') + "ODK1 TESTFIELD" + std::string(10, ' ') +
+               "on 10.04.1987 at 14:20:00 h-UTC  "},
+      {25, "   WORKED     " + kWorkedNumbers + std::string(16, ' ')},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.row);
+    ASSERT_EQ(line.text.size(), 80u);
+    for (int column = 1; column <= 80; ++column) {
+      SCOPED_TRACE(column);
+      const console::Cell& cell = screen.at(line.row, column);
+      EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(line.text[std::size_t(column - 1)]));
+      EXPECT_EQ(cell.foreground, 10);
+      EXPECT_EQ(cell.background, 0);
+    }
+  }
+}
+
 TEST(RealtimeKeys, PressesBeforeTheFirstWindowAreDropped) {
   RealtimeRun run;
   run.writeElements({workedSet("SAT1"), workedSet("SAT2")});
