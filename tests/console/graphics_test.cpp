@@ -131,10 +131,11 @@ TEST_F(Graphics, TextIsDrawnWithOurFontAndKeptInTheCells) {
   con.print("A");
   const Screen& s = platform.lastScreen();
   EXPECT_EQ(s.at(25, 1).ch, 'A');
-  for (int line = 0; line < 8; ++line) {
-    int y = 192 + line;
-    EXPECT_EQ(s.graphics[8192 * (y % 2) + 80 * (y / 2)],
-              glyph('A')[static_cast<std::size_t>(line)]);
+  // Scan lines 192 to 199: the even ones from byte 80 * 96, the odd ones 8192 further on.
+  const std::size_t firstByteOfLine[] = {7680, 15872, 7760, 15952, 7840, 16032, 7920, 16112};
+  for (std::size_t line = 0; line < 8; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(s.graphics[firstByteOfLine[line]], glyph('A')[line]);
   }
 }
 

@@ -9,8 +9,6 @@
 #include <set>
 #include <string>
 
-#include "orbit/model.hpp"
-#include "realtime/table_view.hpp"
 #include "realtime_fixture.hpp"
 
 namespace realtime {
@@ -199,28 +197,24 @@ TEST(RealtimeLoop, EachFixUsesTheClockYearPastNewYear) {
   run.writeElements({workedSet()});
   run.keyAt(4000, HeadlessPlatform::escape());
   EXPECT_EQ(run.run(), Next::mainMenu);
-
   const console::Screen& screen = run.con.screen();
   EXPECT_EQ(cells(screen, 3, 44, 10), "31.12.1987");  // the display date stays
   EXPECT_EQ(cells(screen, 4, 37, 8), "00:00:02");
 
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::GroundStation station;
-  station.latitude = 40.0f;
-  station.westLongitude = 75.0f;
-  station.heightM = 100.0;
-  orbit::StationVector vector = orbit::prepareStation(station, constants);
-  orbit::SiderealTable table;
-  ASSERT_EQ(orbit::loadSiderealTable(87.0f, table), orbit::SiderealCheck::ok);
-  orbit::SatelliteEntry entry;
-  static_cast<orbit::ElementSet&>(entry) = workedSet();
-  auto row = [&](std::string_view date) {
-    orbit::SatelliteFix fix = orbit::realtimeFix(entry, constants, vector, table, date, "00:00:02");
-    std::array<numbers::Number, 7> values = rowValues(fix);
-    return numbers::formatValues(kRowFormat, values);
-  };
-  EXPECT_EQ(cells(screen, 9, 15, 50), row("01-01-1988"));
-  EXPECT_NE(row("01-01-1988"), row("12-31-1987"));
+  // A run begun in the new year shows the same row at the same instant.
+  RealtimeRun later(utcMicros(1988, 1, 1, 0, 0, 0));
+  later.writeElements({workedSet()});
+  later.keyAt(2000, HeadlessPlatform::escape());
+  EXPECT_EQ(later.run(), Next::mainMenu);
+  EXPECT_EQ(cells(later.con.screen(), 4, 37, 8), "00:00:02");
+  EXPECT_EQ(cells(screen, 9, 1, 64), cells(later.con.screen(), 9, 1, 64));
+  // A fix on the entry's year would be the one of 1 January 1987, which shows otherwise.
+  RealtimeRun yearBefore(utcMicros(1987, 1, 1, 0, 0, 0));
+  yearBefore.writeElements({workedSet()});
+  yearBefore.keyAt(2000, HeadlessPlatform::escape());
+  EXPECT_EQ(yearBefore.run(), Next::mainMenu);
+  EXPECT_EQ(cells(yearBefore.con.screen(), 4, 37, 8), "00:00:02");
+  EXPECT_NE(cells(screen, 9, 15, 50), cells(yearBefore.con.screen(), 9, 15, 50));
 }
 
 // --- F9 and F10 ------------------------------------------------------------------------

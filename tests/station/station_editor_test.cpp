@@ -127,10 +127,8 @@ TEST_F(StationEditor, ShowsTheRecordAndFinishesUnchanged) {
   EXPECT_EQ(background(15, 30), 4);
   EXPECT_EQ(stored(), bytesOf(home()));
 
-  // The pause is 4000 then 8000 counts.
-  const std::int64_t before = platform.now();
-  con->pause(12000);
-  EXPECT_EQ(elapsed, platform.now() - before);
+  // The pause is 4000 then 8000 counts of 250 us.
+  EXPECT_EQ(elapsed, (4000 + 8000) * 250);
 }
 
 TEST_F(StationEditor, WrongKeysBeepAndTheQuestionBlinks) {
@@ -153,10 +151,8 @@ TEST_F(StationEditor, EnterAtAllFivePromptsWritesTheRecordBack) {
   EXPECT_EQ(foreground(15, 22), 10);
   EXPECT_EQ(background(15, 22), 4);
 
-  // The pause is 6000 then 8000 counts.
-  const std::int64_t before = platform.now();
-  con->pause(14000);
-  EXPECT_EQ(elapsed, platform.now() - before);
+  // The pause is 6000 then 8000 counts of 250 us.
+  EXPECT_EQ(elapsed, (6000 + 8000) * 250);
 }
 
 TEST_F(StationEditor, ANegativeStoredLongitudeGains360OnAnEmptyAnswer) {
