@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/font8x8.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "support/data_files.hpp"
 #include "support/failure_code.hpp"
 
 namespace console {
@@ -21,16 +22,8 @@ class Graphics : public ::testing::Test {
     for (auto b : platform.lastScreen().graphics) n += __builtin_popcount(b);
     return n;
   }
-  std::vector<std::uint8_t> image(std::size_t length, std::uint8_t fill, std::size_t extra = 0) {
-    std::vector<std::uint8_t> file = {0xFD,
-                                      0x00,
-                                      0xB8,
-                                      0x00,
-                                      0x00,
-                                      static_cast<std::uint8_t>(length & 0xFF),
-                                      static_cast<std::uint8_t>(length >> 8)};
-    file.resize(7 + length + extra, fill);
-    return file;
+  std::vector<std::uint8_t> image(int length, std::uint8_t fill) {
+    return support::pictureFile(length, fill, static_cast<std::size_t>(length));
   }
 };
 

@@ -159,7 +159,7 @@ TEST(StationVector, EquatorMidLatitudeHeightAndPoles) {
     SCOPED_TRACE(latitude);
     const StationVector pole = prepareStation(station(latitude, 75, 0), c);
     EXPECT_NEAR(pole.rho, 6356.77f, 0.005f);
-    EXPECT_EQ(pole.geoLat, c.degree * latitude);
+    EXPECT_EQ(pole.geoLat, std::copysign(1.5707964f, latitude));  // pi / 2 in single
     EXPECT_NEAR(pole.Zs, std::copysign(6356.77f, latitude), 0.005f);
     EXPECT_NEAR(pole.Xs, 0.0f, 0.01f);
     EXPECT_NEAR(pole.Ys, 0.0f, 0.01f);
@@ -177,7 +177,7 @@ TEST(PrepareOrbit, SemiMajorAxisAndPrecessionFactor) {
   EXPECT_NEAR(o.K, 6.2877f, 5e-5f);
   EXPECT_EQ(o.q, 1.0f);
   EXPECT_EQ(o.sq, 1.0f);
-  EXPECT_EQ(o.Nep, 20000.0f + 280.0f / 360.0f);
+  EXPECT_EQ(o.Nep, 20000.777f);  // 20000 + 280 / 360 as the nearest single, 20000.77734375
   e.meanMotion = 1.0;
   o = prepareOrbit(e, c);
   EXPECT_NEAR(o.a, 42240.84f, 0.005f);

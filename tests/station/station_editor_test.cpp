@@ -12,21 +12,14 @@
 #include "console/platform/headless_platform.hpp"
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
+#include "support/disk_full_platform.hpp"
 
 namespace station {
 namespace {
 
 using console::HeadlessPlatform;
 
-// Writes fail with "Disk full" once `full` is set, as on a disk without room.
-class DiskFullPlatform : public HeadlessPlatform {
- public:
-  bool full = false;
-  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-    if (full) return -61;
-    return HeadlessPlatform::writeAt(handle, offset, bytes);
-  }
-};
+using support::DiskFullPlatform;
 
 StationRecord home() {
   StationRecord r;
