@@ -28,8 +28,8 @@ std::array<numbers::Number, 7> sampleValues() {
 
 const std::string kSampleNumbers = "359    67    892      821   42.6    75.1     20002";
 
-// Colour and beep by elevation: cyan below the horizon, light red above it, blinking and
-// beeping while under one degree.
+// Colour and beep by elevation: cyan below the horizon, light red from it on, blinking and
+// beeping between 0 and 1 degree (both left out).
 struct ElevationCase {
   float elevation;
   int foreground;
