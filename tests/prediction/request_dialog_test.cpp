@@ -30,19 +30,11 @@ void runUntilOutOfKeys(console::Console& con) {
 }
 
 // 12 May 1987, 14:20 UTC, for 2 hours 30 minutes at 5-minute steps.
-Answers workedStart() {
-  Answers a;
-  a.month = "5";
-  a.day = "12";
-  a.minute = "20";
-  a.spanHours = "2";
-  a.spanMinutes = "30";
-  a.step = "5";
-  return a;
-}
+const Answers kWorkedStart{
+    .month = "5", .day = "12", .minute = "20", .spanHours = "2", .spanMinutes = "30", .step = "5"};
 
 TEST_F(PredictionTest, DialogRowsForTheWorkedStart) {
-  questions(workedStart());
+  questions(kWorkedStart);
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(13).substr(0, 72),
             "Start  Year (19YY) = 1987  Month  (1-12) = 5   Day = 12    Day No.  132 ");
@@ -58,7 +50,7 @@ TEST_F(PredictionTest, DialogRowsForTheWorkedStart) {
 
 TEST_F(PredictionTest, AYearBefore1987IsAskedAgain) {
   line("1986");
-  questions(workedStart());
+  questions(kWorkedStart);
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(12).substr(0, 33), " Enter 1987 or a later YEAR     !");
   EXPECT_EQ(cell(12, 2).foreground, 12);
@@ -95,7 +87,7 @@ TEST_F(PredictionTest, TheStepRefusalStandsBelowTheClearedQuestions) {
 }
 
 TEST_F(PredictionTest, AWrongKeyAtTheOutputQuestionWritesItTwoRowsHigher) {
-  questions(workedStart());
+  questions(kWorkedStart);
   keys("x");
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(18).substr(0, 60), "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->");
@@ -104,7 +96,7 @@ TEST_F(PredictionTest, AWrongKeyAtTheOutputQuestionWritesItTwoRowsHigher) {
 }
 
 TEST_F(PredictionTest, ManyWrongKeysAtTheOutputQuestionStopAtTheTopRow) {
-  questions(workedStart());
+  questions(kWorkedStart);
   keys("1234567890xyz");
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(1).substr(0, 6), "OUTPUT");

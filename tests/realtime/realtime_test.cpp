@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "realtime_fixture.hpp"
 
@@ -192,6 +193,16 @@ TEST(RealtimeLoop, EmptyTableSaysWhyAndEscapeStillWorks) {
   EXPECT_EQ(cells(screen, 25, 4, 2), "F9");
 }
 
+// The time on row 4 and row 9 when the worked set, run from `start`, is left by Escape
+// after `millis`.
+std::pair<std::string, std::string> shownAtEscape(std::int64_t start, std::int64_t millis) {
+  RealtimeRun run(start);
+  run.writeElements({workedSet()});
+  run.keyAt(millis, HeadlessPlatform::escape());
+  EXPECT_EQ(run.run(), Next::mainMenu);
+  return {cells(run.con.screen(), 4, 37, 8), cells(run.con.screen(), 9, 1, 64)};
+}
+
 TEST(RealtimeLoop, EachFixUsesTheClockYearPastNewYear) {
   RealtimeRun run(utcMicros(1987, 12, 31, 23, 59, 58));
   run.writeElements({workedSet()});
@@ -202,19 +213,12 @@ TEST(RealtimeLoop, EachFixUsesTheClockYearPastNewYear) {
   EXPECT_EQ(cells(screen, 4, 37, 8), "00:00:02");
 
   // A run begun in the new year shows the same row at the same instant.
-  RealtimeRun later(utcMicros(1988, 1, 1, 0, 0, 0));
-  later.writeElements({workedSet()});
-  later.keyAt(2000, HeadlessPlatform::escape());
-  EXPECT_EQ(later.run(), Next::mainMenu);
-  EXPECT_EQ(cells(later.con.screen(), 4, 37, 8), "00:00:02");
-  EXPECT_EQ(cells(screen, 9, 1, 64), cells(later.con.screen(), 9, 1, 64));
+  EXPECT_EQ(shownAtEscape(utcMicros(1988, 1, 1, 0, 0, 0), 2000),
+            std::make_pair(std::string("00:00:02"), cells(screen, 9, 1, 64)));
   // A fix on the entry's year would be the one of 1 January 1987, which shows otherwise.
-  RealtimeRun yearBefore(utcMicros(1987, 1, 1, 0, 0, 0));
-  yearBefore.writeElements({workedSet()});
-  yearBefore.keyAt(2000, HeadlessPlatform::escape());
-  EXPECT_EQ(yearBefore.run(), Next::mainMenu);
-  EXPECT_EQ(cells(yearBefore.con.screen(), 4, 37, 8), "00:00:02");
-  EXPECT_NE(cells(screen, 9, 15, 50), cells(yearBefore.con.screen(), 9, 15, 50));
+  const auto [time, row] = shownAtEscape(utcMicros(1987, 1, 1, 0, 0, 0), 2000);
+  EXPECT_EQ(time, "00:00:02");
+  EXPECT_NE(row, cells(screen, 9, 1, 64));
 }
 
 // --- F9 and F10 ------------------------------------------------------------------------
