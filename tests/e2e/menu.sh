@@ -58,10 +58,9 @@ e2e_expect_row 24 7 "and credit the orbitdesk developers"
 e2e_screen_colours | grep -q $'\e\\[[0-9;]*44m' || { echo "no blue background"; e2e_screen_colours; exit 1; }
 e2e_screen_colours | sed -n 3p | grep -q $'\e\\[[0-9;]*41m' || { echo "row 3 not on red"; exit 1; }
 
-# x is refused: the menu stays and takes the R after it.
 # R: the realtime credit screen and the clock questions, drawn on the graphics screen and
 # shown as characters where the pixels are the font's; Enter twice keeps the clock.
-e2e_keys x R
+e2e_keys R
 e2e_wait_for "UTC DATE  = "
 e2e_expect_row 2 17 "ORBITDESK SATELLITE TRACKER"
 e2e_expect_row 15 30 "UTC DATE  = $(date -u +%d.%m.%Y)"
@@ -85,12 +84,13 @@ done
 e2e_keys Escape
 e2e_wait_for " SELECT    (P,R,E,G,D)-->" 15
 
-e2e_keys D
+# x is refused without an echo; D then ends the program with the menu left as it was.
+e2e_keys x D
 expect_terminal_restored
 e2e_wait_for "[exited] 0" 1
 expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
-expect_in_history " SELECT    (P,R,E,G,D)-->"
+history | grep -qE '^ {20}SELECT {4}\(P,R,E,G,D\)-->$' || { echo "the prompt row changed"; history; exit 1; }
 
 # --- SIGTERM and Ctrl-C also give the terminal back -----------------------------------------
 program_pid() { pgrep -P "$(tmux list-panes -t "$E2E_SESSION" -F '#{pane_pid}')" -x orbitdesk; }
