@@ -77,10 +77,9 @@ e2e_expect_row 20 3 "ENTER NEW UTC-TIME  (HH:MM:SS)?..  or       ◄─┘"
 e2e_keys Enter
 # Whatever the realtime mode makes of the clock's year (its table or the refusal of the
 # year), Escape brings the menu back.
-for ((i = 0; i < 100; i++)); do
-  e2e_screen | grep -qE "REALTIME SATELLITE TRACKING|SIDERAL TIMETABLES" && break
-  sleep 0.1
-done
+realtime_shown() { e2e_screen | grep -qE "REALTIME SATELLITE TRACKING|SIDERAL TIMETABLES"; }
+for ((i = 0; i < 100; i++)); do realtime_shown && break; sleep 0.1; done
+realtime_shown || { echo "the realtime mode showed neither its table nor the refusal"; e2e_screen; exit 1; }
 e2e_keys Escape
 e2e_wait_for " SELECT    (P,R,E,G,D)-->" 15
 
