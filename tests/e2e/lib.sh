@@ -92,3 +92,10 @@ e2e_enter_realtime() {
   e2e_wait_for "ENTER NEW UTC-TIME"
   if [ -n "${2:-}" ]; then e2e_keys "$2" Enter; else e2e_keys Enter; fi
 }
+
+# e2e_program_pid: the process id of the program running in the session's shell.
+e2e_program_pid() {
+  local shell_pid
+  shell_pid=$(tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+  ps -o pid= --ppid "$shell_pid" | awk 'NR == 1 { print $1 }'
+}
