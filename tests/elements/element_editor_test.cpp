@@ -367,9 +367,10 @@ TEST_F(ElementEditor, ChangeShowsTheElementSet) {
 }
 
 TEST_F(ElementEditor, AnEmptyDesignationKeepsTheNameOfAChangedSet) {
-  // Enter at every prompt used to store a changed set as "UNKNOWN". A second pass after N
-  // keeps what the first pass gave, names and numbers alike (87.4 stored rounded). The
-  // list below "ELEMENTS changed." (change) or on the cleared screen (walk) shows the name.
+  // Enter at every prompt keeps the name: a changed set is not stored as "UNKNOWN". A
+  // second pass after N keeps what the first pass gave, names and numbers alike (87.4
+  // stored rounded). The list below "ELEMENTS changed." (change) or on the cleared screen
+  // (walk) shows the name.
   struct Row {
     const char* what;
     std::string keys;

@@ -415,7 +415,8 @@ TEST(CanPropagate, RefusesWhatTheModelCannotWorkWith) {
 
 // Every element set either gives finite values or fails with the number model's code:
 // 6 (Overflow) for a result beyond the single range, 11 (Division by zero) for n = 0 or
-// e = 1. A made-up number never comes back. It used to be 0 or the largest single.
+// e = 1. A made-up number (0 or the largest single in place of the result) never comes
+// back.
 TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
   constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
