@@ -121,7 +121,9 @@ class Console {
   // --- Clock ---------------------------------------------------------------------------------
   std::string dateText();  // MM-DD-YYYY
   std::string timeText();  // HH:MM:SS, rounded to the second (24:00:00 in the last half second)
-  void setDate(std::string_view text);  // fails with 5
+  // Fails with 5. A two-digit year YY is the year ending in YY from `twoDigitWindow` on:
+  // with 1900 it is 19YY, with 1986 it is 1986-1999 or 2000-2085.
+  void setDate(std::string_view text, int twoDigitWindow = 1900);
   void setTime(std::string_view text);  // fails with 5
 
   // --- Graphics ------------------------------------------------------------------------------

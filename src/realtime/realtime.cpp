@@ -4,8 +4,9 @@
 
 namespace realtime {
 
-console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate) {
-  RealtimeTracker tracker(con, displayDate);
+console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
+                                  const RealtimeSettings& settings) {
+  RealtimeTracker tracker(con, displayDate, settings);
   return tracker.run();
 }
 

@@ -4,13 +4,20 @@
 
 #include "console/console.hpp"
 #include "console/next.hpp"
+#include "orbit/time_base.hpp"
 
 namespace realtime {
+
+/// What the command line asks of the realtime mode.
+struct RealtimeSettings {
+  orbit::YearSpan years = orbit::YearSpan::classic;  // the sidereal table and the admission
+};
 
 /// The realtime mode from the marker tiles on, after the credit screen and the clock
 /// questions: sets up, then tracks every satellite until Escape. `displayDate` is the
 /// clock date as DD.MM.YYYY, formed when the clock screen handed over. Always returns
 /// Next::mainMenu (also after a refused year or a stale element set).
-console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate);
+console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
+                                  const RealtimeSettings& settings = {});
 
 }  // namespace realtime

@@ -9,6 +9,7 @@
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
 #include "realtime/map_view.hpp"
+#include "realtime/realtime.hpp"
 
 namespace realtime {
 
@@ -19,7 +20,7 @@ enum class Selection { none, asking, selected };
 /// window and the two views. Created on entry and dropped on exit.
 class RealtimeTracker {
  public:
-  RealtimeTracker(console::Console& con, std::string displayDate);
+  RealtimeTracker(console::Console& con, std::string displayDate, RealtimeSettings settings = {});
   ~RealtimeTracker();
   RealtimeTracker(const RealtimeTracker&) = delete;
   RealtimeTracker& operator=(const RealtimeTracker&) = delete;
@@ -53,6 +54,7 @@ class RealtimeTracker {
   console::Console& con_;
   MapView map_;
   std::string displayDate_;
+  RealtimeSettings settings_;
 
   ViewMode viewMode_ = ViewMode::table;
   Selection selection_ = Selection::none;

@@ -16,10 +16,17 @@
 namespace {
 
 // The activities the menu leads to, with what the command line asked of them.
-shell::Activities activities([[maybe_unused]] const shell::ProgramOptions& options) {
+shell::Activities activities(const shell::ProgramOptions& options) {
+  const orbit::YearSpan years =
+      options.extendedYears ? orbit::YearSpan::extended : orbit::YearSpan::classic;
   shell::Activities a;
-  a.prediction = prediction::runPredictionRequest;
-  a.realtime = realtime::runRealtimeTracking;
+  a.prediction = [years](console::Console& con) {
+    return prediction::runPredictionRequest(con, {.years = years});
+  };
+  a.realtime = [years](console::Console& con, const std::string& displayDate) {
+    return realtime::runRealtimeTracking(con, displayDate, {.years = years});
+  };
+  a.clockYears = years;
   a.elementEditor = elements::runElementEditor;
   a.stationEditor = station::runStationEditor;
   return a;

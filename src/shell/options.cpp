@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "G ground station, D end. Ctrl-C while typing an answer ends the program.\n"
     "\n"
     "Options:\n"
+    "  --extended-years  track and predict in the years 1986 to 2085 (a two-digit\n"
+    "                    year 00-85 at the clock questions is 2000-2085)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -35,11 +37,13 @@ constexpr const char* kUsage =
 enum OptionId : int {
   kOptHelp = 256,
   kOptVersion,
+  kOptExtendedYears,
 };
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"extended-years", no_argument, nullptr, kOptExtendedYears},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -66,6 +70,9 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         std::fputs(kVersion, out);
         std::fputc('\n', out);
         return CommandLine{.options = {}, .run = false, .exitStatus = 0};
+      case kOptExtendedYears:
+        line.options.extendedYears = true;
+        break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);
     }

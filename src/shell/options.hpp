@@ -6,7 +6,9 @@ namespace shell {
 
 /// What the command line asks of the program beyond the defaults. A default-constructed
 /// value is the program with no options: every screen and file as without them.
-struct ProgramOptions {};
+struct ProgramOptions {
+  bool extendedYears = false;  // --extended-years: the sidereal table for 1986-2085
+};
 
 /// The outcome of reading the command line: run the program with `options`, or leave at
 /// once with `exitStatus` (0 after --help or --version, 2 after a wrong argument).

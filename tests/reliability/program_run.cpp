@@ -151,8 +151,12 @@ int FaultPlatform::closeFile(int handle) {
 // --- ProgramRun ------------------------------------------------------------------------
 
 ProgramRun::ProgramRun(std::int64_t startMicros) : platform(startMicros) {
-  activities.prediction = prediction::runPredictionRequest;
-  activities.realtime = realtime::runRealtimeTracking;
+  activities.prediction = [](console::Console& con) {
+    return prediction::runPredictionRequest(con);
+  };
+  activities.realtime = [](console::Console& con, const std::string& displayDate) {
+    return realtime::runRealtimeTracking(con, displayDate);
+  };
   activities.elementEditor = elements::runElementEditor;
   activities.stationEditor = station::runStationEditor;
   typedAt_ = startMicros;

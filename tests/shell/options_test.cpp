@@ -58,6 +58,15 @@ TEST(CommandLine, HelpAndVersionAnswerAndLeave) {
   EXPECT_EQ(version.out, "orbitdesk 1.0.0\n");
 }
 
+TEST(CommandLine, ExtendedYearsIsOffUnlessAsked) {
+  EXPECT_FALSE(parse({}).line.options.extendedYears);
+  const Parsed p = parse({"--extended-years"});
+  EXPECT_TRUE(p.line.run);
+  EXPECT_TRUE(p.line.options.extendedYears);
+  EXPECT_NE(parse({"--help"}).out.find("\n  --extended-years  "), std::string::npos);
+  EXPECT_FALSE(parse({"--extended-years=yes"}).line.run);
+}
+
 TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
   const struct {
     std::vector<std::string> words;
