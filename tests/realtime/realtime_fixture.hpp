@@ -13,6 +13,7 @@
 #include "console/next.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
+#include "realtime/realtime.hpp"
 #include "support/utc.hpp"
 
 namespace realtime::testing {
@@ -97,6 +98,7 @@ class RealtimeRun {
   /// Virtual milliseconds since the start.
   std::int64_t elapsedMillis() const { return (headless.now() - start) / 1000; }
 
+  RealtimeSettings settings;  // what the command line asked (nothing by default)
   console::HeadlessPlatform headless;
   RecordingPlatform recorder{headless};
   console::Console con{recorder};

@@ -504,6 +504,33 @@ TEST_F(ShellTest, ClockAnswersSetTheClock) {
   }
 }
 
+TEST_F(ShellTest, ExtendedYearsReadTwoDigitYearsFrom1986To2085) {
+  const struct {
+    std::string date;
+    std::string expectedDate;
+  } cases[] = {
+      {"24-12-26", "12-24-2026"}, {"24-12-88", "12-24-1988"}, {"01-01-00", "01-01-2000"},
+      {"31-12-85", "12-31-2085"}, {"01-01-86", "01-01-1986"}, {"24-12-2026", "12-24-2026"},
+      {"", "04-10-1987"},  // Enter keeps the clock
+  };
+  activities.clockYears = orbit::YearSpan::extended;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    HeadlessPlatform p;
+    Console con2{p};
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    p.writeFile("SATMAP.DAT", header);
+    p.pushText("R" + c.date + "\r\r");
+    realtimeClock.clear();
+    EXPECT_THROW(runProgram(con2, activities), HeadlessPlatform::OutOfKeys);
+    EXPECT_EQ(realtimeClock.substr(0, 10), c.expectedDate);
+    EXPECT_EQ(realtimeDate, c.expectedDate.substr(3, 2) + "." + c.expectedDate.substr(0, 2) + "." +
+                                c.expectedDate.substr(6, 4));
+  }
+}
+
 TEST_F(ShellTest, RefusedDateEndsThroughTheReportWithCode5) {
   for (const char* answer : {"24.12.88", "5-3-88"}) {
     SCOPED_TRACE(answer);
