@@ -224,15 +224,21 @@ std::vector<TleSet> parseOmmJson(std::string_view text, const std::string& sourc
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    // The line of the byte where the reading stopped.
-    const std::size_t upTo = std::min<std::size_t>(e.byte, text.size());
-    std::size_t line = 1;
-    for (std::size_t i = 0; i + 1 < upTo; ++i) line += text[i] == '\n';
+  } catch (const nlohmann::json::exception& e) {
+    // The line of the byte where the reading stopped; a number too large for a double is
+    // no parse error and has no place, but the message names it.
+    std::string where = source;
+    if (const auto* parseError = dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
+      const std::size_t upTo = std::min<std::size_t>(parseError->byte, text.size());
+      std::size_t line = 1;
+      for (std::size_t i = 0; i + 1 < upTo; ++i) line += text[i] == '\n';
+      where += ":" + std::to_string(line);
+    }
     std::string what = e.what();
-    const auto colon = what.find(": ", what.find("parse error"));
+    const auto colon = what.find("] ");
     if (colon != std::string::npos) what = what.substr(colon + 2);
-    throw InputError(source + ":" + std::to_string(line) + ": not JSON: " + what);
+    if (what.starts_with("parse error")) what = what.substr(what.find(": ") + 2);
+    throw InputError(where + ": not JSON: " + what);
   }
   if (document.is_object()) document = nlohmann::json::array({document});
   if (!document.is_array()) {
