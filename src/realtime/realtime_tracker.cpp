@@ -63,8 +63,7 @@ bool RealtimeTracker::setUp() {
   // In the extended span the calendar year decides too: 2100 must not pass as 00.
   const std::string date = con_.dateText();
   float year = orbit::dateYear(date);
-  const double calendarYear =
-      std::atof(date.substr(date.size() >= 4 ? date.size() - 4 : 0).c_str());
+  const double calendarYear = std::atof(date.substr(date.rfind('-') + 1).c_str());
   if (orbit::loadSiderealTable(year, sidereal_, settings_.years) != orbit::SiderealCheck::ok ||
       !orbit::calendarYearInSpan(calendarYear, settings_.years)) {
     con_.print(orbit::kRealtimeSiderealRefusal);
