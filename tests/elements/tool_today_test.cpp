@@ -2,12 +2,9 @@
 // Alpha-5 numbers, OMM CSV and OMM JSON, the selection file, the refresh, missing and
 // duplicate satellites, and the lines the tool writes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "elements/element_record.hpp"
 #include "omm.hpp"
 #include "tle.hpp"
+#include "tool_fixture.hpp"
 
 namespace {
 
@@ -111,31 +109,8 @@ std::string ommJson(const std::vector<Sat>& sats) {
   return text + "]\n";
 }
 
-class TodayTool : public ::testing::Test {
+class TodayTool : public elements_tool::testing::ToolFiles {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("orbitdesk-today-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  int run(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return elements_tool::runTool(args, out_, err_);
-  }
   // Imports `download` with the selection into K.DAT; the exit status.
   int import(const std::string& download, std::vector<std::string> more = {}) {
     std::vector<std::string> args = {"import",        path(download), "--select",
@@ -149,9 +124,6 @@ class TodayTool : public ::testing::Test {
     std::copy_n(bytes.begin() + (k - 1) * 56, 56, r.begin());
     return elements::decodeElementRecord(r);
   }
-
-  fs::path dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST(CatalogueNumbers, FiveDigitsAndAlpha5) {

@@ -81,15 +81,7 @@ std::string trimmed(const std::string& s) {
 
 // A decimal number making up the whole text, or nothing.
 std::optional<double> decimal(const std::string& text) {
-  std::string t = trimmed(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
-  if (t.empty() || error != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return readDecimal(text);
 }
 
 // The value after an option, or a usage error naming the option.

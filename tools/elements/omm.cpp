@@ -16,18 +16,6 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-std::optional<double> decimal(std::string_view text) {
-  std::string t = trimmed(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
-  if (t.empty() || error != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 bool leapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -50,7 +38,7 @@ using Fields = std::map<std::string, std::string>;
 double numberField(const Fields& f, const char* name, double low, double high,
                    const std::string& where) {
   const std::string& text = f.at(name);
-  const std::optional<double> value = decimal(text);
+  const std::optional<double> value = readDecimal(text);
   if (!value || *value < low || *value > high) {
     char range[80];
     std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
@@ -118,20 +106,6 @@ std::optional<std::vector<std::string>> csvFields(std::string_view line) {
   return fields;
 }
 
-std::vector<std::string_view> linesOf(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The text of a JSON value of an OMM field: a text as it stands, a number as its value.
 std::string jsonFieldText(const nlohmann::json& value, const char* name, const std::string& where) {
   if (value.is_string()) return value.get<std::string>();
@@ -176,7 +150,7 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
         text.find_first_not_of("0123456789", 20) != std::string_view::npos) {
       return bad();
     }
-    fraction = *decimal("0" + std::string(text.substr(19)));
+    fraction = *readDecimal("0" + std::string(text.substr(19)));
   }
   int dayOfYear = *day;
   for (int m = 1; m < *month; ++m) dayOfYear += kDays[m - 1] + (m == 2 && leapYear(*year) ? 1 : 0);
@@ -186,7 +160,7 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
 }
 
 std::vector<TleSet> parseOmmCsv(std::string_view text, const std::string& source) {
-  const std::vector<std::string_view> lines = linesOf(text);
+  const std::vector<std::string> lines = splitLines(text);
   std::size_t first = 0;
   while (first < lines.size() && trimmed(lines[first]).empty()) ++first;
   if (first == lines.size()) return {};

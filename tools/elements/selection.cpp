@@ -1,6 +1,5 @@
 #include "selection.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -83,13 +82,11 @@ std::vector<SelectedSatellite> parseSelection(std::string_view text, const std::
                        "\" must begin with a letter, digit or sign and must not be END");
     }
     if (w.size() == 3) {
-      double mhz = 0;
-      const std::string& t = w[2];
-      const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), mhz);
-      if (error != std::errc{} || end != t.data() + t.size() || !(mhz >= 0 && mhz < 1e6)) {
-        throw InputError(where + ": \"" + t + "\" is not a beacon frequency in MHz");
+      const std::optional<double> mhz = readDecimal(w[2]);
+      if (!mhz || !(*mhz >= 0 && *mhz < 1e6)) {
+        throw InputError(where + ": \"" + w[2] + "\" is not a beacon frequency in MHz");
       }
-      s.beaconMHz = static_cast<float>(mhz);
+      s.beaconMHz = static_cast<float>(*mhz);
     }
     if (const auto [at, fresh] = catalogues.emplace(s.catalogue, number); !fresh) {
       throw InputError(where + ": catalogue number " + s.catalogueText +

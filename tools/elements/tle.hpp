@@ -35,6 +35,14 @@ std::optional<long> readCatalogueNumber(std::string_view text);
 /// the line for a bad line, a bad checksum or a missing line.
 std::vector<TleSet> parseTle(std::string_view text, const std::string& source);
 
+/// The lines of a text without their line ends (LF, CR LF or a lone CR); a byte-order mark
+/// at the start of the text is dropped.
+std::vector<std::string> splitLines(std::string_view text);
+
+/// A decimal number making up the whole text (blanks around it allowed, a "+" sign too),
+/// or nothing.
+std::optional<double> readDecimal(std::string_view text);
+
 /// The checksum of an element line: digits summed, each "-" counted as 1, modulo 10,
 /// over the first 68 columns.
 int tleChecksum(std::string_view line);
