@@ -51,11 +51,15 @@ class ShellTest : public ::testing::Test {
     return Next::mainMenu;
   }
 
-  void writeDataFiles(bool elements = true, bool station = true, bool map = true) {
+  static void writeDataFilesTo(HeadlessPlatform& to, bool elements = true, bool station = true,
+                               bool map = true) {
     const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    if (elements) platform.writeFile("SATKEP.DAT", {});
-    if (station) platform.writeFile("SATGRD.DAT", {});
-    if (map) platform.writeFile("SATMAP.DAT", header);
+    if (elements) to.writeFile("SATKEP.DAT", {});
+    if (station) to.writeFile("SATGRD.DAT", {});
+    if (map) to.writeFile("SATMAP.DAT", header);
+  }
+  void writeDataFiles(bool elements = true, bool station = true, bool map = true) {
+    writeDataFilesTo(platform, elements, station, map);
   }
 
   enum class Ending { programEnd, waitsForKey };
@@ -518,10 +522,7 @@ TEST_F(ShellTest, ExtendedYearsReadTwoDigitYearsFrom1986To2085) {
     SCOPED_TRACE(c.date);
     HeadlessPlatform p;
     Console con2{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    p.writeFile("SATKEP.DAT", {});
-    p.writeFile("SATGRD.DAT", {});
-    p.writeFile("SATMAP.DAT", header);
+    writeDataFilesTo(p);
     p.pushText("R" + c.date + "\r\r");
     realtimeClock.clear();
     EXPECT_THROW(runProgram(con2, activities), HeadlessPlatform::OutOfKeys);
