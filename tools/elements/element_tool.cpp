@@ -186,7 +186,8 @@ void checkSets(const std::vector<TleSet>& sets, const std::string& source) {
   if (sets.empty()) throw InputError(source + ": no element sets found");
   if (sets.size() > elements::kElementSlots) {
     throw InputError(source + ": " + std::to_string(sets.size()) +
-                     " element sets, but the element file holds at most 20");
+                     " element sets, but the element file holds at most 20 (--select picks "
+                     "them)");
   }
   // The element editor takes a record whose name begins otherwise for an empty slot.
   for (const TleSet& t : sets) {
