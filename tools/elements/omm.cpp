@@ -150,7 +150,10 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
         text.find_first_not_of("0123456789", 20) != std::string_view::npos) {
       return bad();
     }
-    fraction = *readDecimal("0" + std::string(text.substr(19)));
+    // Built in two steps: GCC 12 at -O3 warns falsely on "0" + text.
+    std::string digits = "0";
+    digits += text.substr(19);
+    fraction = *readDecimal(digits);
   }
   int dayOfYear = *day;
   for (int m = 1; m < *month; ++m) dayOfYear += kDays[m - 1] + (m == 2 && leapYear(*year) ? 1 : 0);
