@@ -6,15 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "tool_input.hpp"
+
 namespace elements_tool {
 namespace {
-
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(first, last - first + 1));
-}
 
 bool leapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -38,7 +33,7 @@ using Fields = std::map<std::string, std::string>;
 double numberField(const Fields& f, const char* name, double low, double high,
                    const std::string& where) {
   const std::string& text = f.at(name);
-  const std::optional<double> value = readDecimal(text);
+  const std::optional<double> value = decimal(text);
   if (!value || *value < low || *value > high) {
     char range[80];
     std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
@@ -153,7 +148,7 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
     // Built in two steps: GCC 12 at -O3 warns falsely on "0" + text.
     std::string digits = "0";
     digits += text.substr(19);
-    fraction = *readDecimal(digits);
+    fraction = *decimal(digits);
   }
   int dayOfYear = *day;
   for (int m = 1; m < *month; ++m) dayOfYear += kDays[m - 1] + (m == 2 && leapYear(*year) ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "elements/element_record.hpp"
+#include "tool_input.hpp"
 
 namespace elements_tool {
 namespace {
@@ -82,7 +83,7 @@ std::vector<SelectedSatellite> parseSelection(std::string_view text, const std::
                        "\" must begin with a letter, digit or sign and must not be END");
     }
     if (w.size() == 3) {
-      const std::optional<double> mhz = readDecimal(w[2]);
+      const std::optional<double> mhz = decimal(w[2]);
       if (!mhz || !(*mhz >= 0 && *mhz < 1e6)) {
         throw InputError(where + ": \"" + w[2] + "\" is not a beacon frequency in MHz");
       }

@@ -39,10 +39,6 @@ std::vector<TleSet> parseTle(std::string_view text, const std::string& source);
 /// at the start of the text is dropped.
 std::vector<std::string> splitLines(std::string_view text);
 
-/// A decimal number making up the whole text (blanks around it allowed, a "+" sign too),
-/// or nothing.
-std::optional<double> readDecimal(std::string_view text);
-
 /// The checksum of an element line: digits summed, each "-" counted as 1, modulo 10,
 /// over the first 68 columns.
 int tleChecksum(std::string_view line);
