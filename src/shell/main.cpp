@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   bool showFinalScreen = false;
   const char* internalError = nullptr;
   std::string what;
+  std::string lostReport;
   try {
     console::Console con(*platform);
     shell::runProgram(con, activities(line.options));
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     status = end.exitStatus;
     // Ended by a signal (128 + its number): leave the terminal clean instead.
     showFinalScreen = status < 128;
+    lostReport = end.lostReport;
   } catch (const std::exception& e) {
     what = e.what();
     internalError = what.c_str();
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     status = 70;
   }
   platform->restore(showFinalScreen);
+  // A failure report that the end cleared from the map screen is told here instead.
+  std::fputs(lostReport.c_str(), stderr);
   if (internalError != nullptr)
     std::fprintf(stderr, "orbitdesk: internal error: %s\n", internalError);
   return status;
