@@ -19,6 +19,7 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/platform/terminal_sound.hpp"
@@ -293,6 +294,7 @@ void TerminalPlatform::draw() {
 
 void TerminalPlatform::readKeys() {
   if (!active_) return;
+  std::vector<Key> decoded;
   for (;;) {
     wint_t ch = 0;
     int kind = wget_wch(stdscr, &ch);
@@ -309,9 +311,11 @@ void TerminalPlatform::readKeys() {
       const char* name = keyname(raw.code);
       raw.name = name != nullptr ? name : "";
     }
-    if (auto key = terminal::decodeKey(raw, keyCodes())) {
-      if (keys_.size() < kKeyBufferLimit) keys_.push_back(*key);
-    }
+    decoder_.feed(raw, keyCodes(), nowMicros(), decoded);
+  }
+  decoder_.expire(nowMicros(), decoded);
+  for (const Key& key : decoded) {
+    if (keys_.size() < kKeyBufferLimit) keys_.push_back(key);
   }
   if (forceDraw_) draw();
 }
@@ -347,6 +351,7 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     std::int64_t until = micros;
     if (dirty_) until = std::min(until, lastDraw_ + kFrameMicros);
     if (!bells_.empty()) until = std::min(until, bells_.front());
+    if (auto escape = decoder_.deadline()) until = std::min(until, *escape);
     std::int64_t wait = std::max<std::int64_t>(until - now, 0);
     timespec ts = asTimespec(wait);
     if (wakeOnKey && active_) {

@@ -9,6 +9,7 @@
 
 #include "console/platform/platform.hpp"
 #include "console/platform/posix_files.hpp"
+#include "console/platform/terminal_keys.hpp"
 
 namespace console {
 
@@ -72,6 +73,7 @@ class TerminalPlatform final : public Platform {
   short pairs_[16][16] = {};  // colour pair of each terminal colour pair, 0: none yet
   short nextPair_ = 1;
   std::deque<Key> keys_;
+  terminal::KeyDecoder decoder_;  // joins the escape sequences terminfo does not name
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
   std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
   int printerFd_ = -1;
