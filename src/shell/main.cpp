@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
     platform = std::make_unique<console::TerminalPlatform>();
+  } catch (const console::TerminalRefused& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orbitdesk: %s\n", e.what());
     return 1;

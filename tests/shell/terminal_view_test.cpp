@@ -61,6 +61,41 @@ TEST(TerminalLayout, TooSmallNoticeNamesTheSizesAndFitsTheWidth) {
   }
 }
 
+TEST(TerminalRefusal, ATerminalThatCannotShowTheScreenIsRefusedInOneLine) {
+  struct Row {
+    TerminalTraits traits;
+    const char* expected;  // nullptr: usable
+  };
+  const Row rows[] = {
+      {{"xterm-256color", true, false, true, 25, 80}, nullptr},
+      {{"vt100", true, false, true, 24, 80}, nullptr},  // too small only: it may grow
+      {{"dumb", true, false, false, 25, 80},
+       "orbitdesk: TERM=dumb cannot move the cursor; use a full-screen terminal (such as "
+       "TERM=xterm-256color)"},
+      {{"lpr", true, true, true, 66, 132},
+       "orbitdesk: TERM=lpr cannot move the cursor; use a full-screen terminal (such as "
+       "TERM=xterm-256color)"},
+      {{"nosuch", false, false, false, 25, 80},
+       "orbitdesk: TERM=nosuch has no terminfo entry here; set TERM to a known type (such as "
+       "xterm-256color)"},
+      {{"", false, false, false, 25, 80},
+       "orbitdesk: TERM is not set, so the terminal is unknown; set it to the terminal's type "
+       "(such as xterm-256color)"},
+      {{"serial", true, false, true, 0, 0},
+       "orbitdesk: TERM=serial does not tell its size; use a terminal window of at least 80 x "
+       "25, or set LINES and COLUMNS"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.traits.type);
+    std::optional<std::string> refusal = terminalRefusal(row.traits);
+    if (row.expected == nullptr) {
+      EXPECT_FALSE(refusal) << *refusal;
+    } else {
+      EXPECT_EQ(refusal, std::optional<std::string>(row.expected));
+    }
+  }
+}
+
 TEST(TerminalColours, PcColoursInTheTerminalsOrder) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int c = 0; c < 16; ++c) EXPECT_EQ(terminalColour(c), expected[c]) << c;

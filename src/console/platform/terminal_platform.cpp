@@ -124,6 +124,9 @@ TerminalPlatform::TerminalPlatform()
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
+  if (auto refusal = terminal::terminalRefusal(terminal::readTerminalTraits(STDOUT_FILENO))) {
+    throw TerminalRefused(*refusal);
+  }
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (tcgetattr(STDIN_FILENO, &gSavedTermios) == 0) gTermiosSaved = true;

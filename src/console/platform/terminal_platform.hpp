@@ -5,17 +5,28 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "console/platform/platform.hpp"
 #include "console/platform/posix_files.hpp"
 #include "console/platform/terminal_keys.hpp"
+#include "console/platform/terminal_view.hpp"
 
 namespace console {
 
 namespace terminal {
 class SquareWaveVoice;
-}
+
+/// What the terminal on `fd` and its terminfo entry (TERM) say about it.
+TerminalTraits readTerminalTraits(int fd);
+}  // namespace terminal
+
+/// Thrown for a terminal the screen cannot be shown on, before anything is drawn; what() is
+/// the one line that says what it lacks and what to use instead.
+struct TerminalRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 /// The real machine: the screen in an ncursesw terminal, keys from it, the sound card (or
 /// the terminal bell), the system's UTC clock, the first parallel port and real files.
@@ -23,7 +34,8 @@ class SquareWaveVoice;
 /// SIGHUP, SIGINT or a lost terminal its next call throws ProgramEnd.
 class TerminalPlatform final : public Platform {
  public:
-  /// Takes over the terminal; throws std::runtime_error when stdin/stdout is no terminal.
+  /// Takes over the terminal; throws std::runtime_error when stdin/stdout is no terminal and
+  /// TerminalRefused when it is one the screen cannot be shown on.
   TerminalPlatform();
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;

@@ -101,6 +101,30 @@ std::string tooSmallNotice(int rows, int columns) {
   return out;
 }
 
+std::optional<std::string> terminalRefusal(const TerminalTraits& traits) {
+  const std::string term = "orbitdesk: TERM=" + traits.type;
+  if (traits.type.empty()) {
+    return "orbitdesk: TERM is not set, so the terminal is unknown; set it to the terminal's "
+           "type (such as xterm-256color)";
+  }
+  if (!traits.described) {
+    return term +
+           " has no terminfo entry here; set TERM to a known type (such as "
+           "xterm-256color)";
+  }
+  if (traits.hardcopy || !traits.cursorAddressing) {
+    return term +
+           " cannot move the cursor; use a full-screen terminal (such as "
+           "TERM=xterm-256color)";
+  }
+  if (traits.rows <= 0 || traits.columns <= 0) {
+    return term +
+           " does not tell its size; use a terminal window of at least 80 x 25, or "
+           "set LINES and COLUMNS";
+  }
+  return std::nullopt;
+}
+
 int terminalColour(int pcColour) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kAnsi[pcColour & 7] + ((pcColour & 8) ? 8 : 0);

@@ -25,6 +25,22 @@ Layout layoutFor(int rows, int columns);
 /// The notice shown while the terminal is smaller than 80 x 25, wrapped to `columns`.
 std::string tooSmallNotice(int rows, int columns);
 
+/// What the terminal's description and the terminal itself say about it at start.
+struct TerminalTraits {
+  std::string type;               // TERM, empty when unset
+  bool described = false;         // terminfo has a usable entry for it
+  bool hardcopy = false;          // it prints on paper
+  bool cursorAddressing = false;  // it can move the cursor to a row and column
+  int rows = 0;                   // its size, 0 when it does not tell
+  int columns = 0;
+};
+
+/// The one line that refuses a terminal the screen cannot be shown on (no terminfo entry,
+/// no cursor addressing, no known size), saying what it lacks and what to use instead;
+/// nullopt for a usable terminal. A terminal that is only too small is usable: the program
+/// asks it to grow and shows the enlarge notice meanwhile.
+std::optional<std::string> terminalRefusal(const TerminalTraits& traits);
+
 /// How one PC colour pair is drawn on a terminal with `colourCount` colours: terminal
 /// colour numbers (ANSI order: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
 /// 7 white, 8-15 bright), -1 for none (a terminal without colours).
