@@ -1,6 +1,7 @@
 // orbitdesk: a satellite tracker for amateur-radio stations, in the terminal.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -31,9 +32,21 @@ int main(int argc, char** argv) {
   const shell::CommandLine line = shell::parseCommandLine(argc, argv, stdout, stderr);
   if (!line.run) return line.exitStatus;
 
+  // The screen's character set: --charset, else ORBITDESK_CHARSET, else decided by the locale.
+  std::optional<console::terminal::Charset> charset = line.options.charset;
+  if (const char* named = std::getenv("ORBITDESK_CHARSET"); !charset && named && *named) {
+    charset = shell::charsetNamed(named);
+    if (!charset) {
+      std::fprintf(stderr, "orbitdesk: ORBITDESK_CHARSET must be auto, utf-8 or ascii, not '%s'\n",
+                   named);
+      return 2;
+    }
+  }
+
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
-    platform = std::make_unique<console::TerminalPlatform>();
+    platform = std::make_unique<console::TerminalPlatform>(
+        charset.value_or(console::terminal::Charset::automatic));
   } catch (const console::TerminalRefused& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

@@ -96,6 +96,38 @@ TEST(TerminalRefusal, ATerminalThatCannotShowTheScreenIsRefusedInOneLine) {
   }
 }
 
+TEST(TerminalCharset, UnsetLocaleTakesTheInstalledUtf8AndForcingWinsEitherWay) {
+  struct Row {
+    const char* what;
+    Charset chosen;
+    LocaleTraits locale;       // utf8, plain, fallbackInstalled
+    CharsetDecision expected;  // utf8, useFallback, impossible
+  };
+  const Row rows[] = {
+      {"UTF-8 locale", Charset::automatic, {true, false, true}, {true, false, false}},
+      {"LANG unset, C.UTF-8 installed",
+       Charset::automatic,
+       {false, true, true},
+       {true, true, false}},
+      {"LANG unset, no UTF-8 locale",
+       Charset::automatic,
+       {false, true, false},
+       {false, false, false}},
+      {"a Latin-1 locale", Charset::automatic, {false, false, true}, {false, false, false}},
+      {"forced ASCII in UTF-8", Charset::ascii, {true, false, true}, {false, false, false}},
+      {"forced UTF-8 in Latin-1", Charset::utf8, {false, false, true}, {true, true, false}},
+      {"forced UTF-8 in UTF-8", Charset::utf8, {true, false, false}, {true, false, false}},
+      {"forced UTF-8, none installed", Charset::utf8, {false, true, false}, {false, false, true}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CharsetDecision got = decideCharset(row.chosen, row.locale);
+    EXPECT_EQ(got.utf8, row.expected.utf8);
+    EXPECT_EQ(got.useFallback, row.expected.useFallback);
+    EXPECT_EQ(got.impossible, row.expected.impossible);
+  }
+}
+
 TEST(TerminalColours, PcColoursInTheTerminalsOrder) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int c = 0; c < 16; ++c) EXPECT_EQ(terminalColour(c), expected[c]) << c;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <linux/lp.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -110,6 +111,33 @@ const terminal::KeyCodes& keyCodes() {
   return codes;
 }
 
+// The UTF-8 locales to take the character set from when the process's locale is the plain
+// C locale; C.UTF-8 is installed wherever the C library is.
+constexpr const char* kFallbackLocales[] = {"C.UTF-8", "C.utf8"};
+
+terminal::LocaleTraits readLocaleTraits() {
+  terminal::LocaleTraits traits;
+  traits.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  traits.plain =
+      name != nullptr && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0);
+  for (const char* fallback : kFallbackLocales) {
+    if (locale_t installed = newlocale(LC_CTYPE_MASK, fallback, nullptr)) {
+      freelocale(installed);
+      traits.fallbackInstalled = true;
+      break;
+    }
+  }
+  return traits;
+}
+
+bool takeFallbackLocale() {
+  for (const char* fallback : kFallbackLocales) {
+    if (std::setlocale(LC_CTYPE, fallback) != nullptr) return true;
+  }
+  return false;
+}
+
 timespec asTimespec(std::int64_t micros) {
   timespec ts;
   ts.tv_sec = static_cast<time_t>(micros / 1000000);
@@ -119,7 +147,7 @@ timespec asTimespec(std::int64_t micros) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform()
+TerminalPlatform::TerminalPlatform(terminal::Charset charset)
     : shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
@@ -128,7 +156,13 @@ TerminalPlatform::TerminalPlatform()
     throw TerminalRefused(*refusal);
   }
   std::setlocale(LC_ALL, "");
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const terminal::CharsetDecision decision = terminal::decideCharset(charset, readLocaleTraits());
+  if (decision.impossible) {
+    throw TerminalRefused(
+        "orbitdesk: UTF-8 output was asked for, but no UTF-8 locale is installed (see locale "
+        "-a); use --charset=ascii");
+  }
+  utf8_ = decision.utf8 && (!decision.useFallback || takeFallbackLocale());
   if (tcgetattr(STDIN_FILENO, &gSavedTermios) == 0) gTermiosSaved = true;
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     throw std::runtime_error("this terminal cannot be used (check TERM)");

@@ -35,8 +35,9 @@ struct TerminalRefused : std::runtime_error {
 class TerminalPlatform final : public Platform {
  public:
   /// Takes over the terminal; throws std::runtime_error when stdin/stdout is no terminal and
-  /// TerminalRefused when it is one the screen cannot be shown on.
-  TerminalPlatform();
+  /// TerminalRefused when it is one the screen cannot be shown on (or when UTF-8 is forced
+  /// and no UTF-8 locale is installed). `charset` chooses the screen output's encoding.
+  explicit TerminalPlatform(terminal::Charset charset = terminal::Charset::automatic);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;

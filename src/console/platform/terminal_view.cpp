@@ -125,6 +125,20 @@ std::optional<std::string> terminalRefusal(const TerminalTraits& traits) {
   return std::nullopt;
 }
 
+CharsetDecision decideCharset(Charset chosen, const LocaleTraits& locale) {
+  CharsetDecision d;
+  if (chosen == Charset::ascii) return d;
+  if (locale.utf8) {
+    d.utf8 = true;
+  } else if (locale.fallbackInstalled && (chosen == Charset::utf8 || locale.plain)) {
+    d.utf8 = true;
+    d.useFallback = true;
+  } else {
+    d.impossible = chosen == Charset::utf8;
+  }
+  return d;
+}
+
 int terminalColour(int pcColour) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kAnsi[pcColour & 7] + ((pcColour & 8) ? 8 : 0);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/platform/platform.hpp"
+#include "console/platform/terminal_charset.hpp"
 
 namespace console::terminal {
 
@@ -40,6 +41,27 @@ struct TerminalTraits {
 /// nullopt for a usable terminal. A terminal that is only too small is usable: the program
 /// asks it to grow and shows the enlarge notice meanwhile.
 std::optional<std::string> terminalRefusal(const TerminalTraits& traits);
+
+/// What the locale says about UTF-8 at start: its character set, whether it is the plain
+/// C (or POSIX) locale, which is what an unset LANG gives, and whether a UTF-8 locale to
+/// fall back on (C.UTF-8) is installed.
+struct LocaleTraits {
+  bool utf8 = false;
+  bool plain = false;
+  bool fallbackInstalled = false;
+};
+
+/// How the screen output is encoded.
+struct CharsetDecision {
+  bool utf8 = false;         // UTF-8 (braille map, box lines) rather than ASCII stand-ins
+  bool useFallback = false;  // take the installed UTF-8 locale for the character set
+  bool impossible = false;   // UTF-8 was forced, but no UTF-8 locale is there to give it
+};
+
+/// auto: UTF-8 when the locale is UTF-8, or when it is the plain C locale (nothing chosen)
+/// and a UTF-8 locale is installed; ASCII for a locale that names another character set.
+/// utf8 and ascii force it (utf8 through the installed locale when needed).
+CharsetDecision decideCharset(Charset chosen, const LocaleTraits& locale);
 
 /// How one PC colour pair is drawn on a terminal with `colourCount` colours: terminal
 /// colour numbers (ANSI order: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
