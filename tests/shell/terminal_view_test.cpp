@@ -61,6 +61,35 @@ TEST(TerminalLayout, TooSmallNoticeNamesTheSizesAndFitsTheWidth) {
   }
 }
 
+// A terminal smaller than 80 x 25 is asked to grow, and given its size back at the end only
+// when it followed the request and has not been resized since.
+TEST(TerminalLayout, ASmallTerminalIsAskedToGrowAndShrunkBackOnlyWhenItFollowed) {
+  EXPECT_EQ(resizeRequest({25, 80}), std::nullopt);
+  EXPECT_EQ(resizeRequest({50, 200}), std::nullopt);
+  EXPECT_EQ(resizeRequest({24, 80}), (Size{25, 80}));
+  EXPECT_EQ(resizeRequest({24, 132}), (Size{25, 132}));  // the wider side is kept
+  EXPECT_EQ(resizeRequest({40, 60}), (Size{40, 80}));
+  EXPECT_EQ(windowSizeRequest({25, 80}), "\033[8;25;80t");
+
+  struct Row {
+    const char* what;
+    Size original;
+    std::optional<Size> requested;
+    Size current;
+    std::optional<Size> expected;
+  };
+  const Row rows[] = {
+      {"followed", {24, 80}, Size{25, 80}, {25, 80}, Size{24, 80}},
+      {"did not follow", {24, 80}, Size{25, 80}, {24, 80}, std::nullopt},
+      {"resized by the user since", {24, 80}, Size{25, 80}, {30, 100}, std::nullopt},
+      {"never asked", {30, 100}, std::nullopt, {30, 100}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(sizeToRestore(row.original, row.requested, row.current), row.expected);
+  }
+}
+
 TEST(TerminalRefusal, ATerminalThatCannotShowTheScreenIsRefusedInOneLine) {
   struct Row {
     TerminalTraits traits;

@@ -46,12 +46,25 @@ struct termios gSavedTermios;
 bool gTermiosSaved = false;
 char gRestoreSequence[256] = {};
 std::size_t gRestoreLength = 0;
+// The request that gives the terminal its first size back, armed while it has the size it
+// was asked to take.
+char gSizeRestore[32] = {};
+std::size_t gSizeRestoreLength = 0;
+volatile std::sig_atomic_t gSizeRestoreArmed = 0;
+
+void writeOut(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
 
 void hardRestore() {
-  if (gRestoreLength > 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, gRestoreSequence, gRestoreLength);
-    (void)ignored;
-  }
+  if (gRestoreLength > 0) writeOut(gRestoreSequence, gRestoreLength);
+  if (gSizeRestoreArmed != 0) writeOut(gSizeRestore, gSizeRestoreLength);
   if (gTermiosSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
 }
 
@@ -138,6 +151,12 @@ bool takeFallbackLocale() {
   return false;
 }
 
+terminal::Size currentSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return terminal::Size{size.ws_row, size.ws_col};
+}
+
 timespec asTimespec(std::int64_t micros) {
   timespec ts;
   ts.tv_sec = static_cast<time_t>(micros / 1000000);
@@ -186,6 +205,21 @@ TerminalPlatform::TerminalPlatform(terminal::Charset charset)
     colourCount_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
   }
 
+  // A terminal smaller than the screen is asked to grow; where it does not, the notice
+  // shows.
+  getmaxyx(stdscr, startSize_.rows, startSize_.columns);
+  requestedSize_ = terminal::resizeRequest(startSize_);
+  if (requestedSize_) {
+    std::string back = terminal::windowSizeRequest(startSize_);
+    if (back.size() <= sizeof gSizeRestore) {
+      std::memcpy(gSizeRestore, back.data(), back.size());
+      gSizeRestoreLength = back.size();
+    }
+    std::string request = terminal::windowSizeRequest(*requestedSize_);
+    std::fflush(stdout);
+    writeOut(request.data(), request.size());
+  }
+
   struct stat st;
   printerPresent_ = ::stat(kPrinterDevice, &st) == 0 && S_ISCHR(st.st_mode);
   voice_ = terminal::SquareWaveVoice::open([this] { return nowMicros(); });
@@ -206,6 +240,12 @@ void TerminalPlatform::restore(bool showFinalScreen) {
   curs_set(1);
   endwin();
   restoreSignals();
+  gSizeRestoreArmed = 0;
+  if (auto back = terminal::sizeToRestore(startSize_, requestedSize_, currentSize())) {
+    std::fflush(stdout);
+    std::string request = terminal::windowSizeRequest(*back);
+    writeOut(request.data(), request.size());
+  }
   if (showFinalScreen && shown_->mode == ScreenMode::text) {
     std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_);
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -249,6 +289,10 @@ void TerminalPlatform::draw() {
                  s.lineInput != d.lineInput || s.cells != d.cells ||
                  (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
   if (!changed) return;
+  if (resized && requestedSize_) {
+    gSizeRestoreArmed =
+        terminal::sizeToRestore(startSize_, requestedSize_, {rows, columns}) ? 1 : 0;
+  }
   if (resized || forceDraw_) werase(stdscr);
   forceDraw_ = false;
   lastRows_ = rows;
@@ -351,9 +395,21 @@ void TerminalPlatform::readKeys() {
     decoder_.feed(raw, keyCodes(), nowMicros(), decoded);
   }
   decoder_.expire(nowMicros(), decoded);
+  // While the enlarge notice shows, nothing of the screen can be seen: keys typed then are
+  // dropped with the bell instead of acting blind; only Break (Ctrl-C) still ends the program.
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const bool noticeShows = !terminal::layoutFor(rows, columns).fits;
+  bool dropped = false;
   for (const Key& key : decoded) {
-    if (keys_.size() < kKeyBufferLimit) keys_.push_back(key);
+    if (noticeShows && key.kind != Key::Kind::breakKey) {
+      dropped = true;
+    } else if (keys_.size() < kKeyBufferLimit) {
+      keys_.push_back(key);
+    }
   }
+  if (dropped) ::beep();
   if (forceDraw_) draw();
 }
 

@@ -86,6 +86,8 @@ class TerminalPlatform final : public Platform {
   short pairs_[16][16] = {};  // colour pair of each terminal colour pair, 0: none yet
   short nextPair_ = 1;
   std::deque<Key> keys_;
+  terminal::Size startSize_;                     // the terminal's size at start
+  std::optional<terminal::Size> requestedSize_;  // the size it was asked to take, if any
   terminal::KeyDecoder decoder_;  // joins the escape sequences terminfo does not name
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
   std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens

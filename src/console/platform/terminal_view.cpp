@@ -1,5 +1,6 @@
 #include "console/platform/terminal_view.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,20 @@ std::string tooSmallNotice(int rows, int columns) {
     lineLength += word.size();
   }
   return out;
+}
+
+std::optional<Size> resizeRequest(Size current) {
+  if (current.rows >= kRows && current.columns >= kColumns) return std::nullopt;
+  return Size{std::max(current.rows, kRows), std::max(current.columns, kColumns)};
+}
+
+std::optional<Size> sizeToRestore(Size original, std::optional<Size> requested, Size current) {
+  if (!requested || current != *requested || current == original) return std::nullopt;
+  return original;
+}
+
+std::string windowSizeRequest(Size size) {
+  return "\033[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
 }
 
 std::optional<std::string> terminalRefusal(const TerminalTraits& traits) {

@@ -26,6 +26,25 @@ Layout layoutFor(int rows, int columns);
 /// The notice shown while the terminal is smaller than 80 x 25, wrapped to `columns`.
 std::string tooSmallNotice(int rows, int columns);
 
+/// A terminal's size in rows and columns.
+struct Size {
+  int rows = 0;
+  int columns = 0;
+  bool operator==(const Size&) const = default;
+};
+
+/// The size to ask a terminal of `current` size to take at start: each side at least the
+/// screen's 80 x 25 and never less than it is now; nullopt when the screen fits already.
+std::optional<Size> resizeRequest(Size current);
+
+/// The size to give back at the end: the `original` one, when the terminal was asked to grow
+/// and now has the `requested` size (it followed, and the user has not resized it since);
+/// nullopt otherwise.
+std::optional<Size> sizeToRestore(Size original, std::optional<Size> requested, Size current);
+
+/// The window-size request that xterm-compatible terminals honour: CSI 8 ; rows ; columns t.
+std::string windowSizeRequest(Size size);
+
 /// What the terminal's description and the terminal itself say about it at start.
 struct TerminalTraits {
   std::string type;               // TERM, empty when unset
