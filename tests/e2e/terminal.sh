@@ -117,7 +117,7 @@ e2e_wait_for "Please enlarge the terminal to 80 x 25 (it is 80 x 24 now)."
 e2e_keys d r
 tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
-sleep 0.3
+sleep 0.3  # time for a wrongly taken key to show
 e2e_screen | grep -qF "[exited]" && fail "a key typed under the notice was acted on"
 e2e_screen | grep -qF "ENTER NEW UTC-DATE" && fail "a key typed under the notice was acted on"
 e2e_keys d
@@ -129,9 +129,14 @@ e2e_wait_for "(R) REALTIME TRACKING"
 e2e_keys r
 e2e_wait_for "ENTER NEW UTC-DATE"
 # Delete and End are not in vt100's terminfo; F9 and Page Up are refused in line input.
-e2e_keys 31-12-999 Left Left Delete End F9 PageUp Home
-sleep 0.5
-row=$(e2e_row 20)
+e2e_keys 31-12-999
+e2e_wait_for "31-12-999"
+e2e_keys Left Left Delete End F9 PageUp Home
+for ((i = 0; i < 50; i++)); do
+  row=$(e2e_row 20)
+  [ "${row:54}" = "31-12-99" ] && break
+  sleep 0.1
+done
 [ "${row:54}" = "31-12-99" ] || fail "the keys did not edit the line as keys"
 e2e_keys Enter
 e2e_wait_for "ENTER NEW UTC-TIME"
