@@ -375,7 +375,28 @@ void TerminalPlatform::draw() {
 
 void TerminalPlatform::readKeys() {
   if (!active_) return;
+  // While the enlarge notice shows, nothing of the screen can be seen: keys typed then are
+  // dropped with the bell instead of acting blind; only Break (Ctrl-C) still ends the program.
+  // The size is the one the terminal had when the key came (a resize comes in order).
+  auto noticeShows = [] {
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    return !terminal::layoutFor(rows, columns).fits;
+  };
+  bool blind = noticeShows();
+  bool dropped = false;
   std::vector<Key> decoded;
+  auto take = [&] {
+    for (const Key& key : decoded) {
+      if (blind && key.kind != Key::Kind::breakKey) {
+        dropped = true;
+      } else if (keys_.size() < kKeyBufferLimit) {
+        keys_.push_back(key);
+      }
+    }
+    decoded.clear();
+  };
   for (;;) {
     wint_t ch = 0;
     int kind = wget_wch(stdscr, &ch);
@@ -383,6 +404,7 @@ void TerminalPlatform::readKeys() {
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       forceDraw_ = true;
       dirty_ = true;
+      blind = noticeShows();
       continue;
     }
     terminal::RawKey raw;
@@ -393,22 +415,10 @@ void TerminalPlatform::readKeys() {
       raw.name = name != nullptr ? name : "";
     }
     decoder_.feed(raw, keyCodes(), nowMicros(), decoded);
+    take();
   }
   decoder_.expire(nowMicros(), decoded);
-  // While the enlarge notice shows, nothing of the screen can be seen: keys typed then are
-  // dropped with the bell instead of acting blind; only Break (Ctrl-C) still ends the program.
-  int rows = 0;
-  int columns = 0;
-  getmaxyx(stdscr, rows, columns);
-  const bool noticeShows = !terminal::layoutFor(rows, columns).fits;
-  bool dropped = false;
-  for (const Key& key : decoded) {
-    if (noticeShows && key.kind != Key::Kind::breakKey) {
-      dropped = true;
-    } else if (keys_.size() < kKeyBufferLimit) {
-      keys_.push_back(key);
-    }
-  }
+  take();
   if (dropped) ::beep();
   if (forceDraw_) draw();
 }
