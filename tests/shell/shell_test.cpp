@@ -32,16 +32,6 @@ std::string reportLine(const std::string& location, const std::string& code) {
   return line + code;
 }
 
-// The smallest data files that pass the start-up checks: empty element and station files
-// and a map picture of only its header.
-void writeDataFilesTo(HeadlessPlatform& p, bool elements = true, bool station = true,
-                      bool map = true) {
-  const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-  if (elements) p.writeFile("SATKEP.DAT", {});
-  if (station) p.writeFile("SATGRD.DAT", {});
-  if (map) p.writeFile("SATMAP.DAT", header);
-}
-
 // Runs the program on a headless platform with activities that only record their calls.
 class ShellTest : public ::testing::Test {
  protected:
@@ -62,7 +52,10 @@ class ShellTest : public ::testing::Test {
   }
 
   void writeDataFiles(bool elements = true, bool station = true, bool map = true) {
-    writeDataFilesTo(platform, elements, station, map);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    if (elements) platform.writeFile("SATKEP.DAT", {});
+    if (station) platform.writeFile("SATGRD.DAT", {});
+    if (map) platform.writeFile("SATMAP.DAT", header);
   }
 
   enum class Ending { programEnd, waitsForKey };
@@ -161,7 +154,10 @@ TEST_F(ShellTest, RefusedKeysBeepTwiceAndLeaveTheScreenAsItWas) {
 
   HeadlessPlatform second;
   Console con2{second};
-  writeDataFilesTo(second);
+  const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+  second.writeFile("SATKEP.DAT", {});
+  second.writeFile("SATGRD.DAT", {});
+  second.writeFile("SATMAP.DAT", header);
   const Key refused[] = {
       {Key::Kind::ordinary, 'x'}, HeadlessPlatform::f9(),     HeadlessPlatform::f10(),
       HeadlessPlatform::escape(), HeadlessPlatform::enter(),  HeadlessPlatform::ext(72),
@@ -207,7 +203,10 @@ TEST_F(ShellTest, DEndsTheProgramAndLeavesTheMenuOnTheScreen) {
     SCOPED_TRACE(key);
     HeadlessPlatform p;
     Console c{p};
-    writeDataFilesTo(p);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    p.writeFile("SATMAP.DAT", header);
     p.pushText(key);
     EXPECT_THROW(runProgram(c, activities), console::ProgramEnd);
     EXPECT_EQ(rowOf(c.screen(), 7).substr(19, 32), "(P) PREDICTION FOR ONE SATELLITE");
@@ -246,7 +245,10 @@ TEST_F(ShellTest, MissingFileNamesOnlyTheFirstAndStops) {
     SCOPED_TRACE(c.line);
     HeadlessPlatform p;
     Console con2{p};
-    writeDataFilesTo(p, c.elements, c.station, c.map);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    if (c.elements) p.writeFile("SATKEP.DAT", {});
+    if (c.station) p.writeFile("SATGRD.DAT", {});
+    if (c.map) p.writeFile("SATMAP.DAT", header);
     EXPECT_THROW(runProgram(con2, activities), console::ProgramEnd);
     EXPECT_EQ(rowOf(con2.screen(), 1), c.line + std::string(80 - c.line.size(), ' '));
     EXPECT_EQ(rowOf(con2.screen(), 2).substr(0, 56),
@@ -356,7 +358,10 @@ TEST_F(ShellTest, FailureEndsGiveANonZeroExitStatus) {
     SCOPED_TRACE(c.what);
     HeadlessPlatform p;
     Console con2{p};
-    writeDataFilesTo(p, true, true, c.mapFile);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    if (c.mapFile) p.writeFile("SATMAP.DAT", header);
     p.pushText(c.keys);
     int status = -1;
     try {
@@ -483,7 +488,10 @@ TEST_F(ShellTest, ClockAnswersSetTheClock) {
     SCOPED_TRACE(c.date + " / " + c.time);
     HeadlessPlatform p;
     Console con2{p};
-    writeDataFilesTo(p);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    p.writeFile("SATMAP.DAT", header);
     p.pushText("R" + c.date + "\r" + c.time + "\r");
     realtimeClock.clear();
     EXPECT_THROW(runProgram(con2, activities), HeadlessPlatform::OutOfKeys);
@@ -501,7 +509,10 @@ TEST_F(ShellTest, RefusedDateEndsThroughTheReportWithCode5) {
     SCOPED_TRACE(answer);
     HeadlessPlatform p;
     Console con2{p};
-    writeDataFilesTo(p);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    p.writeFile("SATMAP.DAT", header);
     p.pushText(std::string("R") + answer + "\r");
     EXPECT_THROW(runProgram(con2, activities), console::ProgramEnd);
     EXPECT_FALSE(p.keysLeft());
@@ -562,7 +573,10 @@ TEST_F(ShellTest, AFailureReportClearedByTheEndIsKeptForTheTerminal) {
     SCOPED_TRACE(c.keys);
     HeadlessPlatform p;
     Console con2{p};
-    writeDataFilesTo(p);
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
+    p.writeFile("SATKEP.DAT", {});
+    p.writeFile("SATGRD.DAT", {});
+    p.writeFile("SATMAP.DAT", header);
     p.pushText(c.keys);
     std::string lost = "(no end)";
     try {
