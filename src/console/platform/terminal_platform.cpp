@@ -62,6 +62,10 @@ void writeOut(const char* bytes, std::size_t length) {
   }
 }
 
+bool endAsked() {
+  return gEndSignal != 0;
+}
+
 void hardRestore() {
   if (gRestoreLength > 0) writeOut(gRestoreSequence, gRestoreLength);
   if (gSizeRestoreArmed != 0) writeOut(gSizeRestore, gSizeRestoreLength);
@@ -167,7 +171,7 @@ timespec asTimespec(std::int64_t micros) {
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(terminal::Charset charset)
-    : shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
+    : files_(endAsked), shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
@@ -525,11 +529,19 @@ int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      checkSignals();
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EBUSY)) {
       // The printer is busy: wait a while for it, never for ever.
       pollfd out{printerFd_, POLLOUT, 0};
-      if (poll(&out, 1, kPrinterTimeoutMs) > 0) continue;
+      int ready = poll(&out, 1, kPrinterTimeoutMs);
+      if (ready > 0) continue;
+      if (ready < 0 && errno == EINTR) {
+        checkSignals();
+        continue;
+      }
       return 24;
     }
     return terminal::printerFailureCode(n < 0 ? errno : EIO);
@@ -545,30 +557,53 @@ std::optional<std::string> TerminalPlatform::driveDirectory(char drive) {
   return terminal::driveDirectoryFor(drive, configured);
 }
 
+// A signal that asks the program to end ends it before a file operation starts and when it
+// cut one short. Closing and removing never end it, so that cleaning up after an ending
+// runs to its end.
+template <typename Result, typename Operation>
+Result TerminalPlatform::fileCall(Operation operation) {
+  checkSignals();
+  Result result = operation();
+  if (result < 0) checkSignals();
+  return result;
+}
+
 int TerminalPlatform::openFile(const std::string& path, FileMode mode) {
-  return files_.openFile(path, mode);
+  return fileCall<int>([&] { return files_.openFile(path, mode); });
 }
 long TerminalPlatform::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
-  return files_.readAt(handle, offset, out);
+  return fileCall<long>([&] { return files_.readAt(handle, offset, out); });
 }
 long TerminalPlatform::writeAt(int handle, std::int64_t offset,
                                std::span<const std::uint8_t> bytes) {
-  return files_.writeAt(handle, offset, bytes);
+  return fileCall<long>([&] { return files_.writeAt(handle, offset, bytes); });
 }
 int TerminalPlatform::syncFile(int handle) {
-  return files_.syncFile(handle);
+  return fileCall<int>([&] { return files_.syncFile(handle); });
 }
 std::int64_t TerminalPlatform::fileSize(int handle) {
-  return files_.fileSize(handle);
+  return fileCall<std::int64_t>([&] { return files_.fileSize(handle); });
 }
 int TerminalPlatform::closeFile(int handle) {
   return files_.closeFile(handle);
 }
 int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
-  return files_.replaceFile(source, target);
+  return fileCall<int>([&] { return files_.replaceFile(source, target); });
 }
 int TerminalPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);
+}
+int TerminalPlatform::createTemporaryFile(const std::string& target, std::string& path) {
+  return fileCall<int>([&] { return files_.createTemporaryFile(target, path); });
+}
+int TerminalPlatform::syncDirectory(const std::string& path) {
+  return fileCall<int>([&] { return files_.syncDirectory(path); });
+}
+int TerminalPlatform::lockFile(int handle) {
+  return fileCall<int>([&] { return files_.lockFile(handle); });
+}
+int TerminalPlatform::sameFile(int handle, const std::string& path) {
+  return fileCall<int>([&] { return files_.sameFile(handle, path); });
 }
 
 }  // namespace console

@@ -64,6 +64,10 @@ class TerminalPlatform final : public Platform {
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
   int removeFile(const std::string& path) override;
+  int createTemporaryFile(const std::string& target, std::string& path) override;
+  int syncDirectory(const std::string& path) override;
+  int lockFile(int handle) override;
+  int sameFile(int handle, const std::string& path) override;
 
  private:
   void draw();
@@ -71,6 +75,8 @@ class TerminalPlatform final : public Platform {
   void readKeys();
   void ringDueBells();
   void checkSignals();
+  template <typename Result, typename Operation>
+  Result fileCall(Operation operation);
 
   PosixFiles files_;
   bool active_ = false;
