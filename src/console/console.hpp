@@ -169,6 +169,10 @@ class Console {
   /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
   int openOutput(std::string_view device);
   void writeOutput(int channel, std::string_view bytes);
+  /// Bytes a file channel holds: after a failed write, up to where that write got.
+  std::int64_t outputLength(int channel);
+  /// Cuts a file channel back to `length` bytes; the next write goes there.
+  void cutOutput(int channel, std::int64_t length);
   void closeFile(int channel);
   void closeAll();
 
