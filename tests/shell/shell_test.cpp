@@ -551,10 +551,7 @@ TEST_F(ShellTest, AFailureReportClearedByTheEndIsKeptForTheTerminal) {
     SCOPED_TRACE(c.keys);
     HeadlessPlatform p;
     Console con2{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    p.writeFile("SATKEP.DAT", {});
-    p.writeFile("SATGRD.DAT", {});
-    p.writeFile("SATMAP.DAT", header);
+    support::writeStartUpFiles(p);
     p.pushText(c.keys);
     std::string lost = "(no end)";
     try {
