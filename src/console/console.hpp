@@ -22,6 +22,9 @@ using numbers::Number;
 /// Thrown by endProgram: caught in main, which restores the terminal and exits.
 struct ProgramEnd {
   int exitStatus = 0;
+  /// A failure report that the end of the program cleared from the screen (it was written on
+  /// the graphics screen), as text lines for standard error; empty otherwise.
+  std::string lostReport = {};
 };
 
 /// The two function keys that can be trapped as key events.
@@ -109,6 +112,9 @@ class Console {
   /// Names the step now running; a Failure thrown with location 0 is given this location.
   void step(int location);
   int currentLocation() const;
+  /// From here to the end of the program everything written is the report of `failure`, so
+  /// that it can still be told when the end of the program clears the screen.
+  void beginFailureReport(const Failure& failure);
   /// The no-handler ending: new line, the message, " in line ", the location, endProgram.
   [[noreturn]] void endWithFailure(const Failure& failure);
   /// "Illegal function call" for 5, "Overflow" for 6, ... ("Unprintable error" otherwise).

@@ -1,6 +1,7 @@
 // orbitdesk: a satellite tracker for amateur-radio stations, in the terminal.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -38,9 +39,24 @@ int main(int argc, char** argv) {
   const shell::CommandLine line = shell::parseCommandLine(argc, argv, stdout, stderr);
   if (!line.run) return line.exitStatus;
 
+  // The screen's character set: --charset, else ORBITDESK_CHARSET, else decided by the locale.
+  std::optional<console::terminal::Charset> charset = line.options.charset;
+  if (const char* named = std::getenv("ORBITDESK_CHARSET"); !charset && named && *named) {
+    charset = shell::charsetNamed(named);
+    if (!charset) {
+      std::fprintf(stderr, "orbitdesk: ORBITDESK_CHARSET must be auto, utf-8 or ascii, not '%s'\n",
+                   named);
+      return 2;
+    }
+  }
+
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
-    platform = std::make_unique<console::TerminalPlatform>();
+    platform = std::make_unique<console::TerminalPlatform>(
+        charset.value_or(console::terminal::Charset::automatic));
+  } catch (const console::TerminalRefused& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orbitdesk: %s\n", e.what());
     return 1;
@@ -50,6 +66,7 @@ int main(int argc, char** argv) {
   bool showFinalScreen = false;
   const char* internalError = nullptr;
   std::string what;
+  std::string lostReport;
   try {
     console::Console con(*platform);
     shell::runProgram(con, activities(line.options));
@@ -57,6 +74,7 @@ int main(int argc, char** argv) {
     status = end.exitStatus;
     // Ended by a signal (128 + its number): leave the terminal clean instead.
     showFinalScreen = status < 128;
+    lostReport = end.lostReport;
   } catch (const std::exception& e) {
     what = e.what();
     internalError = what.c_str();
@@ -66,6 +84,8 @@ int main(int argc, char** argv) {
     status = 70;
   }
   platform->restore(showFinalScreen);
+  // A failure report that the end cleared from the map screen is told here instead.
+  std::fputs(lostReport.c_str(), stderr);
   if (internalError != nullptr)
     std::fprintf(stderr, "orbitdesk: internal error: %s\n", internalError);
   return status;

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <string>
+
 namespace shell {
 
 namespace {
@@ -20,30 +22,39 @@ constexpr const char* kUsage =
     "G ground station, D end. Ctrl-C while typing an answer ends the program.\n"
     "\n"
     "Options:\n"
+    "  --charset=SET     the characters of the screen: utf-8 (the braille map and\n"
+    "                    box lines), ascii, or auto (the default: utf-8 where the\n"
+    "                    locale is UTF-8, or is the plain C locale and C.UTF-8 is\n"
+    "                    installed)\n"
     "  --extended-years  track and predict in the years 1986 to 2085 (a two-digit\n"
     "                    year 00-85 at the clock questions is 2000-2085)\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --help            show this text and exit\n"
+    "  --version         show the version and exit\n"
     "\n"
     "Environment:\n"
     "  ORBITDESK_DRIVE_A .. ORBITDESK_DRIVE_F  the directory a drive letter stands\n"
     "                                          for (default: the current directory)\n"
+    "  ORBITDESK_CHARSET                       the characters of the screen, as\n"
+    "                                          --charset (which wins over it)\n"
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
-    "data file, or a failure report on the screen), 2 for a wrong argument, 128 plus\n"
-    "the signal's number when ended by a signal.\n";
+    "data file, or a failure report on the screen), 2 for a wrong argument or a\n"
+    "terminal the screen cannot be shown on, 128 plus the signal's number when ended\n"
+    "by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
 enum OptionId : int {
   kOptHelp = 256,
   kOptVersion,
   kOptExtendedYears,
+  kOptCharset,
 };
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"extended-years", no_argument, nullptr, kOptExtendedYears},
+    {"charset", required_argument, nullptr, kOptCharset},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -54,12 +65,21 @@ CommandLine wrongArgument(std::FILE* err, const char* argument) {
 
 }  // namespace
 
+std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == "auto") return console::terminal::Charset::automatic;
+  if (lower == "utf-8" || lower == "utf8") return console::terminal::Charset::utf8;
+  if (lower == "ascii") return console::terminal::Charset::ascii;
+  return std::nullopt;
+}
+
 CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   CommandLine line;
   opterr = 0;  // the messages are ours
-  optind = 1;
+  optind = 0;  // 0, not 1: glibc then also forgets what an earlier parse left
   for (;;) {
-    const int previous = optind;
+    const int previous = optind == 0 ? 1 : optind;
     const int id = getopt_long(argc, argv, "", kLongOptions, nullptr);
     if (id == -1) break;
     switch (id) {
@@ -72,6 +92,14 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         return CommandLine{.options = {}, .run = false, .exitStatus = 0};
       case kOptExtendedYears:
         line.options.extendedYears = true;
+        break;
+      case kOptCharset:
+        line.options.charset = charsetNamed(optarg);
+        if (!line.options.charset) {
+          std::fprintf(err, "orbitdesk: --charset must be auto, utf-8 or ascii, not '%s'\n",
+                       optarg);
+          return CommandLine{.options = {}, .run = false, .exitStatus = 2};
+        }
         break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);

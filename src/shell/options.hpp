@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "console/platform/terminal_charset.hpp"
 
 namespace shell {
 
@@ -8,7 +12,12 @@ namespace shell {
 /// value is the program with no options: every screen and file as without them.
 struct ProgramOptions {
   bool extendedYears = false;  // --extended-years: the sidereal table for 1986-2085
+  std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
 };
+
+/// The character set named "auto", "utf-8" (or "utf8") or "ascii", in any case; nullopt
+/// for another name.
+std::optional<console::terminal::Charset> charsetNamed(std::string_view name);
 
 /// The outcome of reading the command line: run the program with `options`, or leave at
 /// once with `exitStatus` (0 after --help or --version, 2 after a wrong argument).

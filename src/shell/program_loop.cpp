@@ -50,6 +50,7 @@ constexpr int kFailureExitStatus = 1;
 }
 
 void handleFailureEnding(console::Console& con, const console::Failure& failure) {
+  con.beginFailureReport(failure);
   try {
     switch (con.failureHandler()) {
       case console::FailureHandler::report:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,32 @@ TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
     EXPECT_EQ(p.err, std::string("orbitdesk: unknown argument '") + c.named +
                          "' (see orbitdesk --help)\n");
   }
+}
+
+TEST(CommandLine, CharsetNamesTheScreensCharacters) {
+  using console::terminal::Charset;
+  const struct {
+    std::vector<std::string> words;
+    std::optional<Charset> charset;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--charset=utf-8"}, Charset::utf8},
+      {{"--charset", "ascii"}, Charset::ascii},
+      {{"--charset=UTF8"}, Charset::utf8},
+      {{"--charset=auto"}, Charset::automatic},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.words);
+    EXPECT_TRUE(p.line.run) << p.err;
+    EXPECT_EQ(p.line.options.charset, c.charset);
+  }
+  const Parsed wrong = parse({"--charset=latin1"});
+  EXPECT_FALSE(wrong.line.run);
+  EXPECT_EQ(wrong.line.exitStatus, 2);
+  EXPECT_EQ(wrong.err, "orbitdesk: --charset must be auto, utf-8 or ascii, not 'latin1'\n");
+  EXPECT_EQ(parse({"--charset"}).line.exitStatus, 2);
+  EXPECT_EQ(shell::charsetNamed("Ascii"), Charset::ascii);
+  EXPECT_EQ(shell::charsetNamed(""), std::nullopt);
 }
 
 }  // namespace

@@ -550,6 +550,43 @@ TEST_F(ShellTest, RefusedTimeFailsWithCode5) {
   }
 }
 
+// Ending clears the map screen, and with it a failure report written there; the report
+// then travels with the end of the program, so the terminal can still tell it. A report on
+// the text screen stays on the final screen and travels with nothing.
+TEST_F(ShellTest, AFailureReportClearedByTheEndIsKeptForTheTerminal) {
+  const std::string setDate = std::to_string(kLocSetDate);
+  const std::string setTime = std::to_string(kLocSetTime);
+  const std::string stop = "\nSTOP in line " + std::to_string(kLocStop) + "\n";
+  struct Case {
+    const char* keys;
+    std::string lost;
+  };
+  const Case cases[] = {
+      {"R31.12.99\r", reportLine(setDate, "5") + "\n" + stop +
+                          "orbitdesk: Illegal function call in line " + setDate + "\n"},
+      {"R1-1-98\r", reportLine(setDate, "5") + "\n" + stop +
+                        "orbitdesk: Illegal function call in line " + setDate + "\n"},
+      {"R\r25:00\r", reportLine(setTime, "5") + "\n" + stop +
+                         "orbitdesk: Illegal function call in line " + setTime + "\n"},
+      {"G", ""},  // the station editor fails on the text screen
+  };
+  activities.stationEditor = [](Console&) -> Next { throw console::Failure{5, 7350}; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessPlatform p;
+    Console con2{p};
+    support::writeStartUpFiles(p);
+    p.pushText(c.keys);
+    std::string lost = "(no end)";
+    try {
+      runProgram(con2, activities);
+    } catch (const console::ProgramEnd& end) {
+      lost = end.lostReport;
+    }
+    EXPECT_EQ(lost, c.lost);
+  }
+}
+
 TEST(ClockTexts, DisplayDateAndDateAnswerPieces) {
   EXPECT_EQ(displayDate("03-07-1988"), "07.03.1988");
   EXPECT_EQ(displayDate("12-24-1988"), "24.12.1988");
