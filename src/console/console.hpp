@@ -157,6 +157,9 @@ class Console {
   /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
   int openOutput(std::string_view device);
   void writeOutput(int channel, std::string_view bytes);
+  /// Closes a channel. The printer takes what a channel wrote as one document when the
+  /// program closes it here or in closeAll; a printer channel still open when the program
+  /// ends (a failure, Break) is closed unfinished.
   void closeFile(int channel);
   void closeAll();
 

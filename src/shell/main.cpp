@@ -1,10 +1,14 @@
 // orbitdesk: a satellite tracker for amateur-radio stations, in the terminal.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "console/console.hpp"
+#include "console/platform/parallel_port.hpp"
+#include "console/platform/printer_port.hpp"
 #include "console/platform/terminal_platform.hpp"
 #include "elements/element_editor.hpp"
 #include "prediction/prediction.hpp"
@@ -25,6 +29,15 @@ shell::Activities activities([[maybe_unused]] const shell::ProgramOptions& optio
   return a;
 }
 
+// The printer: the queue --printer or ORBITDESK_PRINTER names, else the parallel port or
+// the default queue.
+std::unique_ptr<console::PrinterPort> printerPort(const shell::ProgramOptions& options) {
+  std::string queue = options.printer;
+  const char* variable = std::getenv("ORBITDESK_PRINTER");
+  if (queue.empty() && variable != nullptr) queue = variable;
+  return console::openPrinterPort(console::choosePrinter(queue, console::ParallelPort::present()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +46,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
-    platform = std::make_unique<console::TerminalPlatform>();
+    platform = std::make_unique<console::TerminalPlatform>(printerPort(line.options));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orbitdesk: %s\n", e.what());
     return 1;

@@ -20,12 +20,16 @@ constexpr const char* kUsage =
     "G ground station, D end. Ctrl-C while typing an answer ends the program.\n"
     "\n"
     "Options:\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --printer QUEUE  print reports to this print queue (default: the parallel\n"
+    "                   port where there is one, else the default queue)\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
     "\n"
     "Environment:\n"
     "  ORBITDESK_DRIVE_A .. ORBITDESK_DRIVE_F  the directory a drive letter stands\n"
     "                                          for (default: the current directory)\n"
+    "  ORBITDESK_PRINTER  the print queue when --printer names none\n"
+    "  CUPS_SERVER        the print server to use\n"
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
     "data file, or a failure report on the screen), 2 for a wrong argument, 128 plus\n"
@@ -35,11 +39,13 @@ constexpr const char* kUsage =
 enum OptionId : int {
   kOptHelp = 256,
   kOptVersion,
+  kOptPrinter,
 };
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"printer", required_argument, nullptr, kOptPrinter},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -66,6 +72,10 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         std::fputs(kVersion, out);
         std::fputc('\n', out);
         return CommandLine{.options = {}, .run = false, .exitStatus = 0};
+      case kOptPrinter:
+        if (*optarg == '\0') return wrongArgument(err, argv[previous]);
+        line.options.printer = optarg;
+        break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);
     }

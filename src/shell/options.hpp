@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace shell {
 
 /// What the command line asks of the program beyond the defaults. A default-constructed
 /// value is the program with no options: every screen and file as without them.
-struct ProgramOptions {};
+struct ProgramOptions {
+  std::string printer;  // --printer: the print queue for the printer, empty: none named
+};
 
 /// The outcome of reading the command line: run the program with `options`, or leave at
 /// once with `exitStatus` (0 after --help or --version, 2 after a wrong argument).

@@ -9,6 +9,7 @@
 
 #include "console/platform/platform.hpp"
 #include "console/platform/posix_files.hpp"
+#include "console/platform/printer_port.hpp"
 
 namespace console {
 
@@ -17,13 +18,14 @@ class SquareWaveVoice;
 }
 
 /// The real machine: the screen in an ncursesw terminal, keys from it, the sound card (or
-/// the terminal bell), the system's UTC clock, the first parallel port and real files.
+/// the terminal bell), the system's UTC clock, a printer port and real files.
 /// Only one may exist at a time; it restores the terminal when destroyed, and on SIGTERM,
 /// SIGHUP, SIGINT or a lost terminal its next call throws ProgramEnd.
 class TerminalPlatform final : public Platform {
  public:
-  /// Takes over the terminal; throws std::runtime_error when stdin/stdout is no terminal.
-  TerminalPlatform();
+  /// Takes over the terminal and prints through `printer`; throws std::runtime_error when
+  /// stdin/stdout is no terminal.
+  explicit TerminalPlatform(std::unique_ptr<PrinterPort> printer);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -41,6 +43,7 @@ class TerminalPlatform final : public Platform {
   std::uint16_t printerPortAddress() override;
   std::uint8_t readPort(std::uint16_t port) override;
   int printerWrite(std::span<const std::uint8_t> bytes) override;
+  int printerClose(bool complete) override;
   std::optional<std::string> driveDirectory(char drive) override;
   int openFile(const std::string& path, FileMode mode) override;
   long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
@@ -74,8 +77,7 @@ class TerminalPlatform final : public Platform {
   std::deque<Key> keys_;
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
   std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
-  int printerFd_ = -1;
-  bool printerPresent_ = false;
+  std::unique_ptr<PrinterPort> printer_;
 };
 
 }  // namespace console

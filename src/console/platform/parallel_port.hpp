@@ -1,0 +1,28 @@
+#pragma once
+
+#include "console/platform/printer_port.hpp"
+
+namespace console {
+
+/// The first parallel port of Linux (/dev/lp0), its status byte through the lp driver.
+class ParallelPort final : public PrinterPort {
+ public:
+  ParallelPort();
+  ~ParallelPort() override;
+  ParallelPort(const ParallelPort&) = delete;
+  ParallelPort& operator=(const ParallelPort&) = delete;
+
+  /// True when the machine has the device.
+  static bool present();
+
+  std::uint16_t address() override;
+  std::uint8_t status() override;
+  int write(std::span<const std::uint8_t> bytes) override;
+  int endJob(bool complete) override;
+
+ private:
+  bool present_ = false;
+  int fd_ = -1;
+};
+
+}  // namespace console
