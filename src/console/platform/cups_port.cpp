@@ -46,8 +46,8 @@ Dest lookUp(const std::string& queue) {
   std::string name = queue.substr(0, slash);
   std::optional<std::string> instance;
   if (slash != std::string::npos) instance = queue.substr(slash + 1);
-  return Dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(),
-                               instance ? instance->c_str() : nullptr));
+  return Dest(
+      cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), instance ? instance->c_str() : nullptr));
 }
 
 bool ready(const cups_dest_t& dest) {
