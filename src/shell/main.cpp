@@ -13,6 +13,7 @@
 #include "elements/element_editor.hpp"
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
+#include "shell/data_directory.hpp"
 #include "shell/options.hpp"
 #include "shell/shell.hpp"
 #include "station/station_editor.hpp"
@@ -43,6 +44,14 @@ std::unique_ptr<console::PrinterPort> printerPort(const shell::ProgramOptions& o
 int main(int argc, char** argv) {
   const shell::CommandLine line = shell::parseCommandLine(argc, argv, stdout, stderr);
   if (!line.run) return line.exitStatus;
+
+  // An installed program started where there are no data files works on the user's own.
+  const std::string notPrepared =
+      shell::prepareDataDirectory(shell::bundledDataDirectory(ORBITDESK_BUNDLED_DATA_RELATIVE));
+  if (!notPrepared.empty()) {
+    std::fprintf(stderr, "orbitdesk: cannot prepare the data directory: %s\n", notPrepared.c_str());
+    return 1;
+  }
 
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
