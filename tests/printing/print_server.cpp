@@ -78,6 +78,10 @@ std::unique_ptr<PrintServer> PrintServer::start(std::string& whyNot) {
   }
   std::string socket = dir + "/cups.sock";
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  // The administration commands live in the system directories.
+  const char* path = std::getenv("PATH");
+  ::setenv("PATH",
+           (std::string(path != nullptr ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin").c_str(), 1);
   pid_t pid = spawn({"bash", PRINT_SERVER_SCRIPT, dir});
   std::unique_ptr<PrintServer> server(new PrintServer(dir, pid));
   for (int i = 0; i < 200; ++i) {

@@ -5,6 +5,7 @@
 # whose device is capture:PREFIX gets each job as the file PREFIX-JOBID, written whole.
 set -eu
 dir=$1
+PATH=$PATH:/usr/sbin:/sbin
 serverbin=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
 mkdir -p "$dir"/bin/backend "$dir"/bin/daemon "$dir"/bin/filter "$dir"/spool "$dir"/cache \
   "$dir"/state "$dir"/tmp "$dir"/log
