@@ -123,36 +123,52 @@ TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
   EXPECT_EQ(server->jobCount("desk"), 0);
 }
 
-// Fails the report's third write, as a printer that breaks down in the middle would.
+// Breaks down at the report's third write: with a printer failure, or with the end of the
+// program that a signal brings (the terminal's next call throws ProgramEnd).
 class FailingPort : public console::PrinterPort {
  public:
-  explicit FailingPort(console::PrinterPort& inner) : inner_(inner) {}
+  FailingPort(console::PrinterPort& inner, bool signal) : inner_(inner), signal_(signal) {}
   std::uint16_t address() override { return inner_.address(); }
   std::uint8_t status() override { return inner_.status(); }
   int write(std::span<const std::uint8_t> bytes) override {
-    return ++writes_ == 3 ? 25 : inner_.write(bytes);
+    if (++writes_ != 3) return inner_.write(bytes);
+    if (signal_) throw console::ProgramEnd{128 + 15};
+    return 25;
   }
   int endJob(bool complete) override { return inner_.endJob(complete); }
 
  private:
   console::PrinterPort& inner_;
+  bool signal_;
   int writes_ = 0;
 };
 
 TEST_F(PrintQueueTest, AReportCutShortLeavesNoJob) {
   server->addQueue("desk");
-  console::CupsPort port("desk");
-  FailingPort failing(port);
-  platform.attachPrinter(&failing);
-  type(longReportToThePrinter());
-  try {
-    prediction::runPredictionRequest(con);
-    FAIL() << "the report ended without its failure";
-  } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code, 25);
-    // As the program loop does: the failure ends the program.
-    EXPECT_THROW(con.endWithFailure(f), console::ProgramEnd);
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "a signal" : "a printer failure");
+    con.resetProgramState();
+    {
+      console::CupsPort port("desk");
+      FailingPort failing(port, signal);
+      platform.attachPrinter(&failing);
+      Answers a = longReportToThePrinter();
+      a.last = "";  // the report never asks for it
+      type(a);
+      try {
+        prediction::runPredictionRequest(con);
+        ADD_FAILURE() << "the report ended whole";
+      } catch (const console::Failure& f) {
+        EXPECT_EQ(f.code, 25);
+        // As the program loop does: the failure ends the program.
+        EXPECT_THROW(con.endWithFailure(f), console::ProgramEnd);
+      } catch (const console::ProgramEnd&) {
+        EXPECT_TRUE(signal);
+      }
+      platform.attachPrinter(nullptr);
+    }
   }
+  // The failure closed the report unfinished; after the signal nothing closed it at all.
   EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
   EXPECT_EQ(server->jobCount("desk"), 0);
   EXPECT_TRUE(server->jobFiles("desk").empty());

@@ -40,8 +40,8 @@ struct Screen {
   const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
   Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
   bool pixel(int x, int y) const {
-    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) + 80 * static_cast<std::size_t>(y / 2) +
-                       static_cast<std::size_t>(x / 8);
+    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) +
+                       80 * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(x / 8);
     return (graphics[byte] >> (7 - x % 8)) & 1;
   }
 };
@@ -102,7 +102,8 @@ class Platform {
   /// Ends the printer output of one channel: with `complete` the bytes written since the
   /// last end are a whole document (a print queue prints them now); without it the
   /// program ends with the document unfinished and a queue drops it. 0 or a failure code.
-  virtual int printerClose(bool complete) = 0;
+  /// A printer that prints as it is written has nothing to end.
+  virtual int printerClose(bool /*complete*/) { return 0; }
 
   /// The directory a drive letter stands for ('\0': the current directory), ending in '/'
   /// or empty for the current directory. A letter the platform does not know gives nullopt.
