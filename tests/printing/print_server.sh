@@ -50,6 +50,7 @@ ServerBin $dir/bin
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
+Printcap $dir/printcap
 FileDevice No
 SystemGroup root
 EOF
