@@ -115,6 +115,7 @@ TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
     EXPECT_EQ(row(12).substr(19, std::string(r.message).size()), r.message) << screenText();
     EXPECT_EQ(row(14).substr(19, 29), "CORRECT SITUATION AND REENTER");
   }
+  platform.attachPrinter(nullptr);
   // The default queue, once there is one.
   server->command({"lpadmin", "-d", "desk"});
   console::CupsPort port("");

@@ -78,6 +78,9 @@ std::unique_ptr<PrintServer> PrintServer::start(std::string& whyNot) {
   }
   std::string socket = dir + "/cups.sock";
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  // The default destination is the server's own, not one the caller's environment names.
+  ::unsetenv("LPDEST");
+  ::unsetenv("PRINTER");
   // The administration commands live in the system directories.
   const char* path = std::getenv("PATH");
   ::setenv("PATH",
