@@ -4,11 +4,17 @@
 orbitdesk_build_packages="g++ cmake ninja-build pkg-config libncurses-dev libasound2-dev libpng-dev libhamlib-dev libcups2-dev nlohmann-json3-dev"
 orbitdesk_test_packages="libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev libhamlib-utils cups-daemon cups-client python3-sgp4 groff-base man-db dpkg-dev file"
 
-orbitdesk_ensure_packages() {
-  local missing="" p
+# orbitdesk_missing_packages PACKAGE...: prints the ones not installed, each after a blank.
+orbitdesk_missing_packages() {
+  local p
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || printf ' %s' "$p"
   done
+}
+
+orbitdesk_ensure_packages() {
+  local missing
+  missing=$(orbitdesk_missing_packages "$@")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "orbitdesk: installing$missing"

@@ -197,9 +197,15 @@ class ElementEditor {
     }
   }
 
-  void askElementSet() {
+  // An empty designation names a new set "UNKNOWN"; a set being changed keeps the working
+  // name (the stored one, or the answer of the pass before), as every number keeps its value.
+  void askElementSet(bool newSet) {
     const std::string name = con_.readLine(kPrompts[0], true);
-    work_.name = name.empty() ? std::string("UNKNOWN") : name;
+    if (!name.empty()) {
+      work_.name = name;
+    } else if (newSet) {
+      work_.name = "UNKNOWN";
+    }
     askNumber(kPrompts[1], work_.epochYear);
     askNumber(kPrompts[2], work_.epochDay);
     askNumber(kPrompts[3], work_.inclination);
@@ -214,9 +220,9 @@ class ElementEditor {
 
   // The eleven prompts until the user calls them correct; then `store` writes the working
   // set and the screen is cleared.
-  void enterElementSet(const std::function<void(const ElementRecord&)>& store) {
+  void enterElementSet(bool newSet, const std::function<void(const ElementRecord&)>& store) {
     for (;;) {
-      askElementSet();
+      askElementSet(newSet);
       con_.newLine();
       con_.printLine(kAllCorrect);
       if (waitChoice("YN") == 'Y') break;
@@ -311,7 +317,7 @@ class ElementEditor {
     con_.newLine();
     con_.printLine("New SATELLITE. Enter following DATA:");
     con_.newLine();
-    enterElementSet([&](const ElementRecord& record) {
+    enterElementSet(true, [&](const ElementRecord& record) {
       if (position == 0) {
         writeRecord(slot, record);
       } else {
@@ -328,14 +334,16 @@ class ElementEditor {
       messageAndList("Elements NOT found");
       return;
     }
-    showElementSet(file_.read(k));
+    const ElementRecord record = file_.read(k);
+    showElementSet(record);
     con_.printLine("CHANGE ELEMENTS OF THIS SATELLITE ? (Y/N) ");
     if (waitChoice("YN") == 'N') {
       clearAndList();
       return;
     }
     con_.clearScreen();
-    enterElementSet([&](const ElementRecord& record) { writeRecord(k, record); });
+    work_.name = nameField(record);
+    enterElementSet(false, [&](const ElementRecord& changed) { writeRecord(k, changed); });
     messageAndList(kChanged);
   }
 
@@ -366,7 +374,8 @@ class ElementEditor {
       con_.printLine(kAllCorrect);
       if (waitChoice("YN") == 'N') {
         con_.clearScreen();
-        enterElementSet([&](const ElementRecord& changed) { writeRecord(k, changed); });
+        work_.name = nameField(record);
+        enterElementSet(false, [&](const ElementRecord& changed) { writeRecord(k, changed); });
       }
     }
     clearAndList();

@@ -35,6 +35,10 @@ std::string seedDataDirectory(const std::string& bundled, const std::string& dir
     // Copied beside its place and renamed into it, so no half file is ever taken for data.
     const fs::path partial = fs::path(directory) / (std::string(name) + ".new");
     fs::copy_file(fs::path(bundled) / name, partial, fs::copy_options::overwrite_existing, error);
+    // The copy is the user's to edit, also where the bundled file is read-only.
+    if (!error)
+      fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write,
+                      fs::perm_options::add, error);
     if (!error) fs::rename(partial, target, error);
     if (error) {
       std::error_code ignored;

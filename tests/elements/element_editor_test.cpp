@@ -373,14 +373,47 @@ TEST_F(ElementEditor, ChangeShowsTheElementSet) {
   EXPECT_EQ(rowText(13), padded("CHANGE ELEMENTS OF THIS SATELLITE ? (Y/N) "));
 }
 
-TEST_F(ElementEditor, ChangeWithEmptyAnswersKeepsTheNumbersAndNamesItUnknown) {
-  seed(fileOf({"AO-10", "UO-11"}));
-  // First pass: a year of 87.4, then N; the second pass keeps it and stores it rounded.
-  runToExit("CUO-11\rY" + answers({"X", "87.4"}) + std::string(9, '\r') + "N" + kAllEmpty + "YE");
-  Records expected = fileOf({"AO-10", "UO-11"});
-  expected[1] = encodeElementRecord(satellite("UNKNOWN"));
-  EXPECT_EQ(stored(), expected);
-  EXPECT_EQ(text(1, 1, 17), "ELEMENTS changed.");
+TEST_F(ElementEditor, AnEmptyDesignationKeepsTheNameOfAChangedSet) {
+  // Enter at every prompt used to store a changed set as "UNKNOWN". A second pass after N
+  // keeps what the first pass gave, names and numbers alike (87.4 stored rounded). The
+  // list below "ELEMENTS changed." (change) or on the cleared screen (walk) shows the name.
+  struct Row {
+    const char* what;
+    std::string keys;
+    std::string name;
+    int listRow;
+  };
+  const Row rows[] = {
+      {"change, all empty", "CUO-11\rY" + kAllEmpty + "Y", "UO-11", 6},
+      {"change, X then empty",
+       "CUO-11\rY" + answers({"X", "87.4"}) + std::string(9, '\r') + "N" + kAllEmpty + "Y", "X", 6},
+      {"walk correction, all empty", "LYN" + kAllEmpty + "Y", "UO-11", 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    restart();
+    seed(fileOf({"AO-10", "UO-11"}));
+    runToExit(row.keys + "E");
+    Records expected = fileOf({"AO-10", "UO-11"});
+    expected[1] = encodeElementRecord(satellite(row.name));
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(text(row.listRow, 35, 10), searchKey(row.name));
+  }
+}
+
+TEST_F(ElementEditor, AnEmptyDesignationNamesANewSetUnknown) {
+  // Also when the first pass named it and the second pass, after N, leaves the name empty.
+  for (const std::string& keys :
+       {"AN" + kAllEmpty + "Y", "AN" + answersFor("RS-10") + "N" + kAllEmpty + "Y"}) {
+    SCOPED_TRACE(keys);
+    restart();
+    seed(fileOf({"AO-10"}));
+    runToExit(keys + "E");
+    EXPECT_EQ(text(6, 35, 10), "UNKNOWN   ");
+    const Records after = stored();
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_EQ(std::string(after[1].begin(), after[1].begin() + 10), "UNKNOWN   ");
+  }
 }
 
 TEST_F(ElementEditor, AnswersAreReadAsFarAsTheyFormANumber) {

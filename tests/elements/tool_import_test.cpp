@@ -12,6 +12,7 @@
 #include "elements/element_record.hpp"
 #include "elements/mbf.hpp"
 #include "station/station_record.hpp"
+#include "station_position.hpp"
 #include "tle.hpp"
 
 namespace {
@@ -291,7 +292,7 @@ TEST_F(ToolFiles, StationFromTextAndOptions) {
   const Row rows[] = {
       {{"station", path("station.txt"), "--west-longitude", "-16.4"},
        "--west-longitude: west-longitude must be a number from 0 to 360, not \"-16.4\" (an east "
-       "longitude E is 360 - E)"},
+       "longitude E is 360 - E, or give it as east-longitude)"},
       {{"station", path("station.txt"), "--callsign", "ABCDEFGHIJK"},
        "--callsign: callsign \"ABCDEFGHIJK\" is longer than 10 characters"},
       {{"station", "--callsign", "N0CALL"}, "station: the location is missing"},
@@ -304,6 +305,136 @@ TEST_F(ToolFiles, StationFromTextAndOptions) {
   write("bad.txt", "callsign N0CALL\n");
   EXPECT_EQ(run({"station", path("bad.txt")}), 1);
   EXPECT_NE(err_.str().find("bad.txt:1: expected \"KEY: VALUE\""), std::string::npos);
+}
+
+TEST(StationLocator, TheCentreOfTheSquare) {
+  // Worked by hand: field steps 20 x 10 degrees from 180 W, 90 S, squares 2 x 1, subsquares
+  // 2/24 x 1/24, extended squares 2/240 x 1/240, then half a step of the last pair on.
+  // IO91wm: east -180 + 8*20 + 9*2 + 22/12 + 1/24 = -0.125, north -90 + 14*10 + 1 + 12/24
+  // + 1/48 = 51.520833. West longitude is then 360 - east, below 360.
+  struct Row {
+    const char* locator;
+    double west;
+    double latitude;
+  };
+  const Row rows[] = {
+      {"IO91", 1.0, 51.5},
+      {"IO91wm", 0.125, 51.5208333333},
+      {"io91WM", 0.125, 51.5208333333},
+      {"IO91wm48", 0.1291666667, 51.5354166667},
+      {"QF56od", 208.7916666667, -33.8541666667},  // Sydney, 151.2083 E
+      {"FN31", 73.0, 41.5},
+      {"JJ00aa", 359.9583333333, 0.0208333333},
+      {"AA00aa", 179.9583333333, -89.9791666667},
+      {"RR99xx99", 180.0041666667, 89.9979166667},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locator);
+    const auto centre = elements_tool::locatorCentre(row.locator);
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(centre->westLongitude, row.west, 1e-9);
+    EXPECT_NEAR(centre->latitude, row.latitude, 1e-9);
+  }
+  for (const char* text : {"", "IO9", "IO91w", "IO91wm4", "IO91wm489", "IO91wm48ab", "SO91", "IS91",
+                           "IOA1", "IO91ym", "IO91wz", "IO91wm4x", "I O91"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(elements_tool::locatorCentre(text).has_value());
+  }
+}
+
+TEST(StationLongitude, EastCountsTheOtherWay) {
+  const std::pair<double, double> rows[] = {{151.2, 208.8}, {-105.27, 105.27}, {0, 0},
+                                            {360, 0},       {-360, 0},         {180, 180},
+                                            {-180, 180},    {359, 1},          {-16.4, 16.4}};
+  for (const auto& [east, west] : rows) {
+    SCOPED_TRACE(east);
+    EXPECT_NEAR(elements_tool::westLongitudeOfEast(east), west, 1e-9);
+  }
+}
+
+TEST_F(ToolFiles, StationFromALocatorOrAnEastLongitude) {
+  write("base.txt", "callsign: VK2XYZ\nlocation: SYDNEY\nheight: 40\n");
+  write("boulder.txt",
+        "callsign: N0CALL\nlocation: BOULDER\nheight: 1655\n"
+        "west-longitude: 105.27\nlatitude: 40.015\n");
+  write("locator.txt", "callsign: G0ABC\nlocation: LONDON\nheight: 20\nlocator: IO91wm\n");
+  struct Row {
+    std::vector<std::string> args;
+    float west;
+    float latitude;
+  };
+  const Row rows[] = {
+      {{path("base.txt"), "--locator", "QF56od"}, 208.79167f, -33.854167f},
+      {{path("base.txt"), "--locator=QF56od"}, 208.79167f, -33.854167f},
+      {{path("base.txt"), "--east-longitude", "151.21", "--latitude", "-33.87"}, 208.79f, -33.87f},
+      {{path("locator.txt")}, 0.125f, 51.520833f},
+      // An option replaces what the file says of the same part of the place.
+      {{path("boulder.txt"), "--locator", "FN31"}, 73.0f, 41.5f},
+      {{path("boulder.txt"), "--east-longitude", "16.4"}, 343.6f, 40.015f},
+      {{path("locator.txt"), "--locator", "JJ00"}, 359.0f, 0.5f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.back());
+    std::vector<std::string> args{"station"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    args.insert(args.end(), {"--out", path("G.DAT")});
+    ASSERT_EQ(run(args), 0) << err_.str();
+    const std::string bytes = read("G.DAT");
+    ASSERT_EQ(bytes.size(), 42u);
+    station::StationBytes b;
+    std::copy(bytes.begin(), bytes.end(), b.begin());
+    const station::StationRecord r = station::decodeStationRecord(b);
+    EXPECT_NEAR(r.westLongitude, row.west, 2e-5f);
+    EXPECT_NEAR(r.latitude, row.latitude, 2e-5f);
+  }
+  EXPECT_NE(out_.str().find("(west longitude 359.0000, latitude 0.5000)"), std::string::npos)
+      << out_.str();
+}
+
+TEST_F(ToolFiles, StationPlacesBeyondTheRangesOrGivenTwiceAreRefused) {
+  write("base.txt", "callsign: VK2XYZ\nlocation: SYDNEY\nheight: 40\n");
+  write("locator.txt", "callsign: G0ABC\nlocation: LONDON\nheight: 20\nlocator: IO91wm\n");
+  const std::string base = path("base.txt");
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Row rows[] = {
+      {{base, "--west-longitude", "10", "--latitude", "90.5"},
+       1,
+       "--latitude: latitude must be a number from -90 to 90, not \"90.5\""},
+      {{base, "--west-longitude", "360.5", "--latitude", "0"},
+       1,
+       "west-longitude must be a number from 0 to 360"},
+      {{base, "--east-longitude", "-400", "--latitude", "0"},
+       1,
+       "--east-longitude: east-longitude must be a number from -360 to 360, not \"-400\" (west "
+       "negative)"},
+      {{base, "--locator", "IO91w"},
+       1,
+       "--locator: locator \"IO91w\" is not a Maidenhead locator of 4, 6 or 8 characters"},
+      {{base, "--west-longitude", "1", "--east-longitude", "2", "--latitude", "0"},
+       2,
+       "station: the longitude is given twice, by --east-longitude and by --west-longitude"},
+      {{path("locator.txt"), "--latitude", "10"},
+       2,
+       "station: the latitude is given twice, by --latitude and by locator (" +
+           path("locator.txt") + ":4)"},
+      {{base, "--latitude", "10"},
+       2,
+       "station: the longitude is missing (give west-longitude, east-longitude or locator)"},
+      {{base, "--east-longitude", "151"}, 2, "station: the latitude is missing"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    std::vector<std::string> args{"station"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    args.insert(args.end(), {"--out", path("G.DAT")});
+    EXPECT_EQ(run(args), row.status);
+    EXPECT_NE(err_.str().find(row.message), std::string::npos) << err_.str();
+  }
+  EXPECT_FALSE(fs::exists(path("G.DAT")));
 }
 
 }  // namespace

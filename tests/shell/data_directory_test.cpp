@@ -74,6 +74,12 @@ TEST_F(Seeding, CopiesOnlyWhatIsMissingAndKeepsTheUsersEdits) {
   EXPECT_EQ(read(mine / "SATKEP.DAT"), "bundled SATKEP.DAT");
   EXPECT_EQ(read(mine / "SATMAP.DAT"), "bundled SATMAP.DAT");
   EXPECT_FALSE(fs::exists(mine / "SATKEP.DAT.new"));
+  // A read-only bundled file (a package's, a read-only tree's) is seeded writable.
+  fs::remove(mine / "SATKEP.DAT");
+  fs::permissions(bundled / "SATKEP.DAT", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(seedDataDirectory(bundled, mine), "");
+  EXPECT_NE(fs::status(mine / "SATKEP.DAT").permissions() & fs::perms::owner_write,
+            fs::perms::none);
 
   // A bundled file that is missing is named, and leaves no half copy.
   fs::remove(mine / "SATMAP.DAT");

@@ -17,8 +17,9 @@
 
 #include "elements/element_record.hpp"
 #include "numbers/failure.hpp"
-#include "station/station_record.hpp"
+#include "station_command.hpp"
 #include "tle.hpp"
+#include "tool_input.hpp"
 
 namespace elements_tool {
 namespace {
@@ -37,53 +38,22 @@ constexpr const char* kUsage =
     "      year before. A set's beacon frequency comes from --beacon NAME=MHZ or from a\n"
     "      --beacons file of NAME=MHZ lines, otherwise it is 0.\n"
     "  station [TEXTFILE] [--callsign X] [--location Y] [--height M]\n"
-    "          [--west-longitude L] [--latitude P] [--out FILE]\n"
+    "          [--west-longitude L | --east-longitude E] [--latitude P]\n"
+    "          [--locator LOC] [--out FILE]\n"
     "      Builds a station file (default SATGRD.DAT). TEXTFILE holds \"key: value\" lines\n"
-    "      with the keys callsign, location, height, west-longitude and latitude; the\n"
-    "      options give or override single values. Height in metres, west longitude in\n"
-    "      degrees 0 to 360 (an east longitude E is 360 - E), latitude -90 to 90.\n"
+    "      with the keys callsign, location, height, west-longitude, east-longitude,\n"
+    "      latitude and locator; the options give or override single values. Height in\n"
+    "      metres; west longitude in degrees 0 to 360; east longitude in degrees -360 to\n"
+    "      360, west negative (151.21 for Sydney, -105.27 for Boulder), stored as 360 - E;\n"
+    "      latitude -90 to 90, south negative. A Maidenhead locator of 4, 6 or 8\n"
+    "      characters (IO91, IO91wm, IO91wm48) gives both longitude and latitude: the\n"
+    "      centre of its square. --locator replaces the longitude and latitude of\n"
+    "      TEXTFILE, and either longitude option the other longitude of TEXTFILE. Each\n"
+    "      option takes its value as --name VALUE or --name=VALUE.\n"
     "  --help\n"
     "      Shows this text.\n"
     "\n"
     "Every file is written whole: a temporary file beside it is renamed over it.\n";
-
-struct UsageError : InputError {
-  using InputError::InputError;
-};
-
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError("cannot open " + path + ": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw InputError("cannot read " + path + ": " + std::strerror(errno));
-  return bytes.str();
-}
-
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-// A decimal number making up the whole text, or nothing.
-std::optional<double> decimal(const std::string& text) {
-  std::string t = trimmed(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
-  if (t.empty() || error != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// The value after an option, or a usage error naming the option.
-const std::string& optionValue(const std::vector<std::string>& args, std::size_t& i) {
-  if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-  return args[++i];
-}
 
 // --- list --------------------------------------------------------------------------------
 
@@ -149,14 +119,9 @@ void addBeacon(std::map<std::string, float>& beacons, std::pair<std::string, flo
 }
 
 void readBeaconFile(const std::string& path, std::map<std::string, float>& beacons) {
-  std::istringstream lines(readWholeFile(path));
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    const std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    const std::string where = path + ":" + std::to_string(number);
+  forEachTextLine(path, [&](const std::string& text, const std::string& where) {
     addBeacon(beacons, beaconOf(text, where), where);
-  }
+  });
 }
 
 // Refuses sets the program could not use as a whole: too many, or epochs the table
@@ -264,101 +229,6 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
   writeFileAtomically(outPath, bytes);
   out << sets.size() << (sets.size() == 1 ? " element set" : " element sets") << " written to "
       << outPath << "\n";
-  return 0;
-}
-
-// --- station -----------------------------------------------------------------------------
-
-struct StationValues {
-  std::map<std::string, std::string> values;  // key -> text as given
-  std::map<std::string, std::string> where;   // key -> where it was given
-};
-
-const char* const kStationKeys[] = {"callsign", "location", "height", "west-longitude", "latitude"};
-
-bool isStationKey(const std::string& key) {
-  for (const char* k : kStationKeys) {
-    if (key == k) return true;
-  }
-  return false;
-}
-
-void readStationText(const std::string& path, StationValues& v) {
-  std::istringstream lines(readWholeFile(path));
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    const std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    const std::string where = path + ":" + std::to_string(number);
-    const auto colon = text.find(':');
-    const std::string key = colon == std::string::npos ? text : trimmed(text.substr(0, colon));
-    if (colon == std::string::npos || !isStationKey(key)) {
-      throw InputError(where +
-                       ": expected \"KEY: VALUE\" with a key of callsign, location, "
-                       "height, west-longitude or latitude, found \"" +
-                       text + "\"");
-    }
-    v.values[key] = trimmed(text.substr(colon + 1));
-    v.where[key] = where;
-  }
-}
-
-float stationNumber(const StationValues& v, const std::string& key, double low, double high) {
-  const auto value = decimal(v.values.at(key));
-  if (!value || *value < low || *value > high) {
-    char range[120];
-    std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
-    throw InputError(v.where.at(key) + ": " + key + " must be " + range + ", not \"" +
-                     v.values.at(key) + "\"" +
-                     (key == "west-longitude" ? " (an east longitude E is 360 - E)" : ""));
-  }
-  return static_cast<float>(*value);
-}
-
-std::string stationText(const StationValues& v, const std::string& key, std::size_t width) {
-  const std::string& text = v.values.at(key);
-  if (text.size() > width) {
-    throw InputError(v.where.at(key) + ": " + key + " \"" + text + "\" is longer than " +
-                     std::to_string(width) + " characters");
-  }
-  return text;
-}
-
-int stationCommand(const std::vector<std::string>& args, std::ostream& out) {
-  StationValues v;
-  std::string outPath = "SATGRD.DAT";
-  std::optional<std::string> textPath;
-  StationValues options;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--out") {
-      outPath = optionValue(args, i);
-    } else if (a.starts_with("--") && isStationKey(a.substr(2))) {
-      options.values[a.substr(2)] = optionValue(args, i);
-      options.where[a.substr(2)] = a;
-    } else if (a.starts_with("--") || textPath) {
-      throw UsageError("station: unexpected argument \"" + a + "\"");
-    } else {
-      textPath = a;
-    }
-  }
-  if (textPath) readStationText(*textPath, v);
-  for (const auto& [key, value] : options.values) {
-    v.values[key] = value;
-    v.where[key] = options.where[key];
-  }
-  for (const char* key : kStationKeys) {
-    if (!v.values.count(key)) throw UsageError(std::string("station: the ") + key + " is missing");
-  }
-  station::StationRecord record;
-  record.callsign = stationText(v, "callsign", 10);
-  record.location = stationText(v, "location", 20);
-  record.heightM = stationNumber(v, "height", -1000, 100000);
-  record.westLongitude = stationNumber(v, "west-longitude", 0, 360);
-  record.latitude = stationNumber(v, "latitude", -90, 90);
-  const station::StationBytes bytes = station::encodeStationRecord(record);
-  writeFileAtomically(outPath, std::string(bytes.begin(), bytes.end()));
-  out << "station " << record.callsign << " written to " << outPath << "\n";
   return 0;
 }
 
