@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
@@ -74,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(after == fileLength ||
           (after % 56 == 0 && after <= std::max<std::size_t>(fileLength, 1120)));
   }
-  check(!platform.fileExists(std::string(name) + ".new"));
+  for (const std::string& left : platform.fileNames()) {
+    check(left == "SATKEP.DAT" || left == "SATGRD.DAT");
+  }
   return 0;
 }

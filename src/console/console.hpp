@@ -148,12 +148,18 @@ class Console {
   /// Record k (from 1); bytes past the end read as zero.
   std::vector<std::uint8_t> readRecord(int channel, int k);
   /// Writes record k, or consecutive records from k on, in one write; extends the file.
+  /// Fails with 53, writing nothing, when the file's name no longer names the open file.
   void writeRecords(int channel, int k, std::span<const std::uint8_t> bytes);
   /// Pushes what was written to the disk (fsync).
   void flushFile(int channel);
   /// Replaces the whole contents of a record file by `bytes` in one step (new file renamed
   /// into place), so an interruption leaves the old or the new contents, never a mix.
+  /// Fails with 53, changing nothing, when the file's name no longer names the open file.
   void replaceRecordFile(int channel, std::span<const std::uint8_t> bytes);
+  /// Takes the advisory lock of a record file for as long as the channel stays open (also
+  /// across replaceRecordFile), so that two copies of the program never edit one file at
+  /// once; false, with nothing changed, when another holder has it.
+  bool lockRecordFile(int channel);
   /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
   int openOutput(std::string_view device);
   void writeOutput(int channel, std::string_view bytes);

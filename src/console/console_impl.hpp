@@ -21,6 +21,7 @@ inline constexpr int kOverflow = 6;
 inline constexpr int kBadFileNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyOpen = 55;
 inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadRecordNumber = 63;
 inline constexpr int kBadFileName = 64;
@@ -61,6 +62,7 @@ struct Channel {
   int handle = -1;
   int recordLength = 0;
   bool writable = true;
+  bool locked = false;        // holds the file's advisory lock (record channels)
   std::int64_t position = 0;  // where the next output byte goes (file channels)
   std::string path;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "console/console_impl.hpp"
 
@@ -118,6 +119,8 @@ void Console::writeRecords(int number, int k, std::span<const std::uint8_t> byte
   std::int64_t last = k + static_cast<std::int64_t>(bytes.size() / length) - 1;
   if (k < 1 || last > kMaxRecord) fail(kBadRecordNumber);
   if (!c.writable) fail(70);
+  // A file put in this one's place since it was opened is not written through the old one.
+  check(impl_->platform.sameFile(c.handle, c.path));
   long written = impl_->platform.writeAt(c.handle, std::int64_t{k - 1} * c.recordLength, bytes);
   check(written);
   if (static_cast<std::size_t>(written) != bytes.size()) fail(61);
@@ -128,30 +131,75 @@ void Console::flushFile(int number) {
   if (c.handle >= 0) check(impl_->platform.syncFile(c.handle));
 }
 
+namespace {
+
+/// The new file of a replacement until its rename: closed and removed on every way out
+/// that does not rename it, failures and program endings alike.
+struct TemporaryFile {
+  explicit TemporaryFile(Platform& p) : platform(p) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  Platform& platform;
+  int handle = -1;
+  std::string path;
+  bool renamed = false;
+  ~TemporaryFile() {
+    if (handle >= 0) platform.closeFile(handle);
+    if (!renamed && !path.empty()) platform.removeFile(path);
+  }
+};
+
+}  // namespace
+
 void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes) {
   Impl& impl = *impl_;
+  Platform& platform = impl.platform;
   Channel& c = impl.channel(number);
   if (c.kind != Channel::Kind::record) fail(kBadFileMode);
   if (!c.writable) fail(70);
-  // The new contents go to a file beside the old one, which is then renamed into place.
-  std::string temp = c.path + ".new";
-  int handle = impl.platform.openFile(temp, FileMode::createReplace);
-  check(handle);
-  long written = impl.platform.writeAt(handle, 0, bytes);
-  int synced = written < 0 ? 0 : impl.platform.syncFile(handle);
-  impl.platform.closeFile(handle);
-  int code = written < 0 ? static_cast<int>(-written) : synced < 0 ? -synced : 0;
-  if (code == 0 && static_cast<std::size_t>(written) != bytes.size()) code = 61;
-  if (code == 0) code = -std::min(0, impl.platform.replaceFile(temp, c.path));
-  if (code != 0) {
-    impl.platform.removeFile(temp);
-    fail(code);
+  // Only the file this channel reads is replaced: one put in its place since is kept.
+  check(platform.sameFile(c.handle, c.path));
+  // The new contents go to a new file beside the old one, which is then renamed into
+  // place. It is locked before it gets the name, so the lock never lapses.
+  TemporaryFile temp(platform);
+  temp.handle = platform.createTemporaryFile(c.path, temp.path);
+  check(temp.handle);
+  if (c.locked) check(platform.lockFile(temp.handle));
+  long written = platform.writeAt(temp.handle, 0, bytes);
+  check(written);
+  if (static_cast<std::size_t>(written) != bytes.size()) fail(61);
+  check(platform.syncFile(temp.handle));
+  check(platform.replaceFile(temp.path, c.path));
+  temp.renamed = true;
+  // The channel goes on with the file the name now names: the new one, or the old one
+  // rewritten where it lies when the name is a link.
+  if (platform.sameFile(temp.handle, c.path) == 0) std::swap(c.handle, temp.handle);
+  check(platform.syncDirectory(c.path));
+}
+
+bool Console::lockRecordFile(int number) {
+  Impl& impl = *impl_;
+  Channel& c = impl.channel(number);
+  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
+  // The lock counts only on the file the name still names: a copy that held it may have
+  // replaced the file between this channel's opening and the lock.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int locked = impl.platform.lockFile(c.handle);
+    if (locked == -kFileAlreadyOpen) return false;
+    check(locked);
+    const int same = impl.platform.sameFile(c.handle, c.path);
+    if (same == 0) {
+      c.locked = true;
+      return true;
+    }
+    if (same != -kFileNotFound) check(same);
+    const int reopened = impl.platform.openFile(
+        c.path, c.writable ? FileMode::readWriteExisting : FileMode::readExisting);
+    check(reopened);
+    impl.platform.closeFile(c.handle);
+    c.handle = reopened;
   }
-  // The channel goes on with the new file.
-  int reopened = impl.platform.openFile(c.path, FileMode::readWriteExisting);
-  check(reopened);
-  impl.platform.closeFile(c.handle);
-  c.handle = reopened;
+  return false;  // replaced again and again: in use elsewhere
 }
 
 int Console::openOutput(std::string_view device) {

@@ -26,7 +26,13 @@ Console::Console(Platform& platform) : impl_(std::make_unique<Impl>(platform)) {
   impl_->clear();
 }
 
-Console::~Console() = default;
+Console::~Console() {
+  // Files still open when the console goes (the program ended by a signal or a failure
+  // past every handler) are given back, and with them their locks.
+  for (const Channel& c : impl_->channels) {
+    if (c.handle >= 0) impl_->platform.closeFile(c.handle);
+  }
+}
 
 const Screen& Console::screen() const {
   return impl_->screen;

@@ -61,6 +61,7 @@ class ElementEditor {
     con_.setColors(14, 1, 0);
     con_.setCursor(2);
     file_.open(con_);
+    if (!file_.lock()) return inUseElsewhere();
     listScreen();
     for (;;) {
       con_.step(kLocEditorCommand);
@@ -97,6 +98,17 @@ class ElementEditor {
       }
       con_.beep();
     }
+  }
+
+  // Another copy edits the file: nothing is read or written, and after a pause the menu
+  // comes back.
+  console::Next inUseElsewhere() {
+    con_.newLine();
+    con_.tab(16);
+    con_.printLine(kFileInUseMessage);
+    con_.pause(6000);
+    file_.close();
+    return console::Next::mainMenu;
   }
 
   // --- The list screen ------------------------------------------------------------------

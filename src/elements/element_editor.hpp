@@ -21,6 +21,9 @@ inline constexpr int kLocEditorInsert = 3180;
 inline constexpr int kLocEditorDelete = 3190;
 inline constexpr int kLocEditorExit = 3199;
 
+/// What the editor says, before it goes back to the menu, when another copy edits the file.
+inline constexpr std::string_view kFileInUseMessage =
+    "SATKEP.DAT is being EDITED by ANOTHER COPY of the PROGRAM";
 /// What the editor says instead of adding when all 20 slots are in use.
 inline constexpr std::string_view kFileFullMessage = "FILE FULL: 20 SATELLITES. DELETE ONE FIRST.";
 

@@ -56,6 +56,12 @@ void ElementFile::replaceAll(std::span<const ElementRecord> records) {
   console::asStep(*con_, kLocReplaceElementFile, [&] { con_->replaceRecordFile(channel_, bytes); });
 }
 
+bool ElementFile::lock() {
+  assert(isOpen());
+  return console::asStep(*con_, kLocLockElementFile,
+                         [&] { return con_->lockRecordFile(channel_); });
+}
+
 void ElementFile::close() {
   if (!isOpen()) return;
   console::asStep(*con_, kLocCloseElementFile, [&] { con_->closeFile(channel_); });

@@ -29,6 +29,9 @@ class ElementFile {
   /// contents or the new ones.
   void replaceAll(std::span<const ElementRecord> records);
   void close();
+  /// Takes the file's advisory lock for as long as it stays open; false when another
+  /// copy of the program holds it.
+  bool lock();
 
   bool isOpen() const { return channel_ >= 0; }
   int channel() const { return channel_; }

@@ -10,5 +10,6 @@ inline constexpr int kLocWriteElementRecord = 3003;
 inline constexpr int kLocFlushElementFile = 3004;
 inline constexpr int kLocReplaceElementFile = 3005;
 inline constexpr int kLocCloseElementFile = 3006;
+inline constexpr int kLocLockElementFile = 3007;
 
 }  // namespace elements

@@ -36,7 +36,8 @@ std::unique_ptr<console::PrinterPort> printerPort(const shell::ProgramOptions& o
   std::string queue = options.printer;
   const char* variable = std::getenv("ORBITDESK_PRINTER");
   if (queue.empty() && variable != nullptr) queue = variable;
-  return console::openPrinterPort(console::choosePrinter(queue, console::ParallelPort::present()));
+  return console::openPrinterPort(console::choosePrinter(queue, console::ParallelPort::present()),
+                                  console::TerminalPlatform::askedToEnd);
 }
 
 }  // namespace

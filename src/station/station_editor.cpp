@@ -22,6 +22,7 @@ constexpr std::string_view kLatitudeFormat = "LATITUDE (dgrs)            : +##.#
 
 constexpr std::string_view kChangeQuestion = "  CHANGE ? (Y/N)";
 constexpr std::string_view kChangeAgainQuestion = "Do YOU want to CHANGE AGAIN ? (Y/N) ";
+constexpr std::string_view kInUseMessage = " SATGRD.DAT is being EDITED by ANOTHER COPY ";
 
 // The Enter key drawn as a left-pointing triangle, a line and a lower-right corner.
 constexpr std::string_view kEnterSymbol = "\x11\xC4\xD9";
@@ -41,6 +42,9 @@ class StationEditor {
     con_.setColors(14, 1, 0);
     con_.setCursor(3, 29);
     con_.printLine("  GROUNDSTATION DATA  ");
+    // The file stays open, and locked against another copy's editor, until the end.
+    channel_ = openStationFile(con_);
+    if (!lockStationFile(con_, channel_)) return finish(19, kInUseMessage, 6000);
     showRecord();
     if (!askYesNo(12, 30, kChangeQuestion)) {
       return finish(30, "   DATA UNCHANGED  ", 4000);
@@ -55,7 +59,7 @@ class StationEditor {
   // Reads record 1 and shows it on rows 5 to 9; its values become the old values.
   void showRecord() {
     con_.step(kLocStationEditorShow);
-    old_ = readStationRecord(con_);
+    old_ = readStationRecord(con_, channel_);
     con_.setCursor(5, 22);
     con_.print("CALLSIGN                   : ");
     con_.printLine(old_.callsign);
@@ -138,7 +142,7 @@ class StationEditor {
 
     // Encoded, written and flushed before the screen says anything about it.
     con_.step(kLocStationEditorWrite);
-    writeStationRecord(con_, fresh);
+    writeStationRecord(con_, channel_, fresh);
 
     // The work area: 255 blanks from row 11, column 18 (to row 14, column 32), then the
     // five answer rows.
@@ -162,6 +166,7 @@ class StationEditor {
 
   console::Next finish(int column, std::string_view message, int firstPause) {
     con_.step(kLocStationEditorFinish);
+    closeStationFile(con_, channel_);
     con_.setColors(10, 4);
     con_.setCursor(15, column);
     con_.printLine(message);
@@ -173,6 +178,7 @@ class StationEditor {
 
   console::Console& con_;
   StationRecord old_;
+  int channel_ = -1;
 };
 
 }  // namespace

@@ -7,37 +7,46 @@
 #include "console/step.hpp"
 
 namespace station {
-namespace {
-
 int openStationFile(console::Console& con) {
   return console::asStep(con, kLocOpenStationFile, [&] {
     return con.openRecordFile(kStationFileName, kStationRecordLength);
   });
 }
 
+bool lockStationFile(console::Console& con, int channel) {
+  return console::asStep(con, kLocLockStationFile, [&] { return con.lockRecordFile(channel); });
+}
+
 void closeStationFile(console::Console& con, int channel) {
   console::asStep(con, kLocCloseStationFile, [&] { con.closeFile(channel); });
 }
 
-}  // namespace
-
-StationRecord readStationRecord(console::Console& con) {
-  const int channel = openStationFile(con);
+StationRecord readStationRecord(console::Console& con, int channel) {
   const std::vector<std::uint8_t> bytes =
       console::asStep(con, kLocReadStationRecord, [&] { return con.readRecord(channel, 1); });
-  closeStationFile(con, channel);
   StationBytes record{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
   return decodeStationRecord(record);
 }
 
-void writeStationRecord(console::Console& con, const StationRecord& record) {
+void writeStationRecord(console::Console& con, int channel, const StationRecord& record) {
   const StationBytes bytes = encodeStationRecord(record);
-  const int channel = openStationFile(con);
   console::asStep(con, kLocWriteStationRecord, [&] {
     con.writeRecords(channel, 1, bytes);
     con.flushFile(channel);
   });
+}
+
+StationRecord readStationRecord(console::Console& con) {
+  const int channel = openStationFile(con);
+  const StationRecord record = readStationRecord(con, channel);
+  closeStationFile(con, channel);
+  return record;
+}
+
+void writeStationRecord(console::Console& con, const StationRecord& record) {
+  const int channel = openStationFile(con);
+  writeStationRecord(con, channel, record);
   closeStationFile(con, channel);
 }
 

@@ -65,7 +65,7 @@ TEST_F(Files, ReplaceRecordFileSwapsTheWholeContents) {
   int ch = con.openRecordFile("K.DAT", 2);
   con.replaceRecordFile(ch, bytes({7, 8}));
   EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8}));
-  EXPECT_FALSE(platform.fileExists("K.DAT.new"));
+  EXPECT_EQ(platform.fileNames(), std::vector<std::string>{"K.DAT"});
   // The channel goes on with the new file.
   con.writeRecords(ch, 2, bytes({9, 9}));
   EXPECT_EQ(con.readRecord(ch, 1), bytes({7, 8}));
@@ -86,7 +86,7 @@ TEST_F(Files, ReplaceRecordFileKeepsLinksAndPermissions) {
   con.closeFile(ch);
   EXPECT_TRUE(fs::is_symlink(dir + "K.DAT"));
   EXPECT_EQ(platform.readFile("store/K.DAT"), bytes({7, 8, 9, 9}));
-  EXPECT_FALSE(platform.fileExists("K.DAT.new"));
+  EXPECT_EQ(platform.fileNames(), (std::vector<std::string>{"K.DAT", "store"}));
 
   // A plain file keeps its permission bits.
   platform.writeFile("P.DAT", bytes({1, 2}));
@@ -97,6 +97,66 @@ TEST_F(Files, ReplaceRecordFileKeepsLinksAndPermissions) {
   EXPECT_EQ(fs::status(dir + "P.DAT").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(platform.readFile("P.DAT"), bytes({5, 6}));
+}
+
+TEST_F(Files, ReplaceRecordFileFollowsNothingPlanted) {
+  namespace fs = std::filesystem;
+  const std::string dir = platform.directory();
+  // Links planted under the names a temporary file could have: none is followed, and
+  // the file they point to keeps its contents and its mode.
+  fs::create_directory(dir + "outside");
+  platform.writeFile("outside/VICTIM", bytes({5, 5, 5}));
+  fs::permissions(dir + "outside/VICTIM", fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* name : {"K.DAT.new", "K.DAT.tmp", ".K.DAT.new"}) {
+    fs::create_symlink(dir + "outside/VICTIM", dir + name);
+  }
+  platform.writeFile("K.DAT", bytes({1, 2, 3, 4}));
+  int ch = con.openRecordFile("K.DAT", 2);
+  con.replaceRecordFile(ch, bytes({7, 8}));
+  con.closeFile(ch);
+  EXPECT_EQ(platform.readFile("outside/VICTIM"), bytes({5, 5, 5}));
+  EXPECT_EQ(fs::status(dir + "outside/VICTIM").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::is_symlink(dir + "K.DAT"));
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8}));
+  EXPECT_EQ(platform.fileNames(),
+            (std::vector<std::string>{".K.DAT.new", "K.DAT", "K.DAT.new", "K.DAT.tmp", "outside"}));
+}
+
+TEST_F(Files, AFileReplacedSinceItWasOpenedIsNeverWritten) {
+  namespace fs = std::filesystem;
+  const std::string dir = platform.directory();
+  platform.writeFile("K.DAT", bytes({1, 2, 3, 4}));
+  int ch = con.openRecordFile("K.DAT", 2);
+  // Another program puts its own file in place, as a rename does.
+  platform.writeFile("THEIRS", bytes({6, 6}));
+  fs::rename(dir + "THEIRS", dir + "K.DAT");
+  EXPECT_EQ(failureCode([&] { con.writeRecords(ch, 1, bytes({9, 9})); }), 53);
+  EXPECT_EQ(failureCode([&] { con.replaceRecordFile(ch, bytes({9, 9})); }), 53);
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({6, 6}));
+  EXPECT_EQ(con.readRecord(ch, 1), bytes({1, 2}));  // the old file is still read
+  // Removed, it is not written either.
+  fs::remove(dir + "K.DAT");
+  EXPECT_EQ(failureCode([&] { con.writeRecords(ch, 1, bytes({9, 9})); }), 53);
+  EXPECT_EQ(platform.fileNames(), std::vector<std::string>{});
+}
+
+TEST_F(Files, TheLockOfARecordFileLastsWhileItsChannelIsOpen) {
+  platform.writeFile("K.DAT", bytes({1, 2, 3, 4}));
+  int editing = con.openRecordFile("K.DAT", 2);
+  ASSERT_TRUE(con.lockRecordFile(editing));
+  // A second editor of the same file does not get it, also after a replacement.
+  Console other(platform);
+  int second = other.openRecordFile("K.DAT", 2);
+  EXPECT_FALSE(other.lockRecordFile(second));
+  con.replaceRecordFile(editing, bytes({7, 8}));
+  other.closeFile(second);
+  second = other.openRecordFile("K.DAT", 2);
+  EXPECT_FALSE(other.lockRecordFile(second));
+  EXPECT_EQ(other.readRecord(second, 1), bytes({7, 8}));  // readers go on reading
+  // Once the editor has closed the file, it is free.
+  con.closeFile(editing);
+  EXPECT_TRUE(other.lockRecordFile(second));
 }
 
 TEST_F(Files, WriteProtectedRecordFileReadsButRefusesWrites) {
@@ -181,6 +241,17 @@ class FailingSyncPlatform : public HeadlessPlatform {
  public:
   int syncFile(int) override { return -57; }
 };
+
+TEST(FilesOnAFailingDisk, AReplaceWhoseNewFileCannotBeSyncedLeavesTheOldOne) {
+  FailingSyncPlatform platform;
+  Console con(platform);
+  platform.writeFile("K.DAT", bytes({1, 2, 3, 4}));
+  int channel = con.openRecordFile("K.DAT", 2);
+  EXPECT_EQ(failureCode([&] { con.replaceRecordFile(channel, bytes({7, 8})); }), 57);
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({1, 2, 3, 4}));
+  EXPECT_EQ(platform.fileNames(), std::vector<std::string>{"K.DAT"});
+  EXPECT_EQ(con.readRecord(channel, 2), bytes({3, 4}));  // the channel still has the old file
+}
 
 TEST(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
   // Closing used to drop the result of the last sync, so a write that never reached the

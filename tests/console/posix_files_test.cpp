@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/lock_holder.hpp"
+
 namespace console {
 namespace {
 
@@ -20,6 +22,8 @@ class PosixFilesTest : public ::testing::Test {
     dir_ += '/';
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
+  /// An empty file at `path`.
+  static void touch(const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); }
   std::string dir_;
   PosixFiles files_;
 };
@@ -51,10 +55,7 @@ TEST_F(PosixFilesTest, ReplaceIsOneRename) {
   files_.writeAt(h, 0, bytes);
   files_.closeFile(h);
   std::filesystem::path target = dir_ + "OLD";
-  {
-    std::FILE* f = std::fopen(target.c_str(), "w");
-    std::fclose(f);
-  }
+  touch(target);
   EXPECT_EQ(files_.replaceFile(dir_ + "NEW", target), 0);
   EXPECT_EQ(std::filesystem::file_size(target), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "NEW"));
@@ -67,6 +68,97 @@ TEST_F(PosixFilesTest, DirectoriesAndBadNamesAreRefused) {
   EXPECT_EQ(files_.openFile("", FileMode::readExisting), -64);
   EXPECT_EQ(files_.openFile(dir_ + "missing/FILE", FileMode::createReplace), -53);
   EXPECT_EQ(files_.readAt(99, 0, {}), -52);
+}
+
+TEST_F(PosixFilesTest, NoOpenWaitsAndNothingButAFileOpens) {
+  // A FIFO would wait for a writer (or reader) for ever; a device is not a file either.
+  // Should an open wait after all, the alarm ends the test instead of hanging it.
+  ::alarm(10);
+  ASSERT_EQ(::mkfifo((dir_ + "FIFO").c_str(), 0644), 0);
+  std::filesystem::create_symlink("FIFO", dir_ + "LINKED");
+  for (const std::string& path : {dir_ + "FIFO", dir_ + "LINKED", std::string("/dev/null")}) {
+    for (FileMode mode :
+         {FileMode::readExisting, FileMode::readWriteExisting, FileMode::createReplace}) {
+      SCOPED_TRACE(path + " mode " + std::to_string(static_cast<int>(mode)));
+      EXPECT_EQ(files_.openFile(path, mode), -64);
+    }
+  }
+  ::alarm(0);
+  // An opened file reads and writes as a plain, waiting descriptor.
+  int h = files_.openFile(dir_ + "PLAIN", FileMode::createReplace);
+  ASSERT_GE(h, 0);
+  const std::vector<std::uint8_t> bytes = {4, 2};
+  EXPECT_EQ(files_.writeAt(h, 0, bytes), 2);
+  EXPECT_EQ(files_.closeFile(h), 0);
+}
+
+TEST_F(PosixFilesTest, TemporaryFilesAreNewBesideTheirTargetWithItsMode) {
+  const std::string target = dir_ + "SATKEP.DAT";
+  touch(target);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  std::string first;
+  std::string second;
+  const int a = files_.createTemporaryFile(target, first);
+  const int b = files_.createTemporaryFile(target, second);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(path.rfind(dir_ + "SATKEP.DAT.", 0), 0u);  // in the target's directory
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_size, 0);
+  }
+  // Open for reading and writing.
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  EXPECT_EQ(files_.writeAt(a, 0, bytes), 3);
+  std::vector<std::uint8_t> back(3);
+  EXPECT_EQ(files_.readAt(a, 0, back), 3);
+  EXPECT_EQ(back, bytes);
+  // Without a file to replace, the usual mode of a new data file.
+  std::string fresh;
+  const int c = files_.createTemporaryFile(dir_ + "NONE.DAT", fresh);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
+  EXPECT_EQ(files_.createTemporaryFile(dir_ + "missing/SATKEP.DAT", fresh), -53);
+}
+
+TEST_F(PosixFilesTest, TheLockIsRefusedWhileASecondProcessHoldsIt) {
+  const std::string path = dir_ + "SATKEP.DAT";
+  touch(path);
+  const int h = files_.openFile(path, FileMode::readWriteExisting);
+  ASSERT_GE(h, 0);
+  {
+    support::LockHolder other(path);
+    EXPECT_EQ(files_.lockFile(h), -55);
+  }
+  EXPECT_EQ(files_.lockFile(h), 0);
+  EXPECT_EQ(files_.lockFile(h), 0);  // taken again by its holder
+  // Another opening, in this process too, is another holder.
+  PosixFiles second;
+  const int g = second.openFile(path, FileMode::readExisting);
+  EXPECT_EQ(second.lockFile(g), -55);
+  EXPECT_EQ(files_.closeFile(h), 0);
+  EXPECT_EQ(second.lockFile(g), 0);
+}
+
+TEST_F(PosixFilesTest, SameFileTellsAReplacedOrRemovedFile) {
+  const std::string path = dir_ + "SATKEP.DAT";
+  touch(path);
+  std::filesystem::create_symlink("SATKEP.DAT", dir_ + "LINK.DAT");
+  const int h = files_.openFile(path, FileMode::readWriteExisting);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(files_.sameFile(h, path), 0);
+  EXPECT_EQ(files_.sameFile(h, dir_ + "LINK.DAT"), 0);  // a link to it names it too
+  touch(dir_ + "OTHER");
+  std::filesystem::rename(dir_ + "OTHER", path);
+  EXPECT_EQ(files_.sameFile(h, path), -53);
+  std::filesystem::remove(path);
+  EXPECT_EQ(files_.sameFile(h, path), -53);
 }
 
 TEST(PosixFilesCodes, ErrnoMapping) {

@@ -514,7 +514,7 @@ TEST_F(ElementEditor, WritesOnAFullDiskFailWithTheFileAsItWas) {
     platform.full = false;
     EXPECT_EQ(code, 61);
     EXPECT_EQ(stored(), file);
-    EXPECT_FALSE(platform.fileExists("SATKEP.DAT.new"));
+    EXPECT_EQ(platform.fileNames(), std::vector<std::string>{"SATKEP.DAT"});
   }
 }
 

@@ -71,6 +71,14 @@ class RecordingPlatform : public console::Platform {
     return inner_.replaceFile(source, target);
   }
   int removeFile(const std::string& path) override { return inner_.removeFile(path); }
+  int createTemporaryFile(const std::string& target, std::string& path) override {
+    return inner_.createTemporaryFile(target, path);
+  }
+  int syncDirectory(const std::string& path) override { return inner_.syncDirectory(path); }
+  int lockFile(int handle) override { return inner_.lockFile(handle); }
+  int sameFile(int handle, const std::string& path) override {
+    return inner_.sameFile(handle, path);
+  }
 
  private:
   console::HeadlessPlatform& inner_;

@@ -2,6 +2,7 @@
 // drive that cannot be written or whose directory has vanished, write-protected data
 // files, a data file that disappears after the start-up checks, a failing disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -67,18 +68,21 @@ TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {
   }
 }
 
-// The drive question: a drive that cannot be opened is answered with the program's
-// message, and another drive is asked for.
+// The drive question: a drive that cannot be opened, or a report file that is no file
+// (a FIFO, which an open would wait on for ever), is answered with the program's message,
+// and another drive is asked for.
 TEST(Faults, AVanishedOrWriteProtectedDriveIsRefusedAndAnotherAsked) {
-  for (int kind = 0; kind < 2; ++kind) {
-    SCOPED_TRACE(kind == 0 ? "vanished directory" : "write-protected drive");
+  for (std::string_view kind : {"vanished directory", "write-protected drive", "FIFO"}) {
+    SCOPED_TRACE(kind);
     ProgramRun program;
     program.writeGoodFiles();
     std::filesystem::path gone = program.platform.directory() + "drive-c";
     std::filesystem::create_directory(gone);
     program.platform.setDrive('C', gone.string());
-    if (kind == 0) {
+    if (kind == "vanished directory") {
       std::filesystem::remove(gone);
+    } else if (kind == "FIFO") {
+      ASSERT_EQ(::mkfifo((gone / "SATDATA.TXT").c_str(), 0644), 0);
     } else {
       program.platform.failOpens("drive-c/SATDATA.TXT", 70);
     }
@@ -168,6 +172,8 @@ TEST(Faults, ADataFileGoneAfterTheStartUpChecks) {
 namespace reliability {
 namespace {
 
+const std::vector<std::string> kDataFiles = {"SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"};
+
 // Editing with write-protected data files or a disk that fails: the editors report the
 // failure (location, code, stop notice) and the file is what it was.
 TEST(Faults, EditorsLeaveTheFileAsItWasWhenWritingFails) {
@@ -204,7 +210,7 @@ TEST(Faults, EditorsLeaveTheFileAsItWasWhenWritingFails) {
     const std::string codeText = " " + std::to_string(c.code) + " ";
     EXPECT_NE(program.screenText().find(codeText), std::string::npos) << program.screenText();
     EXPECT_EQ(program.platform.readFile(c.file), before);
-    EXPECT_FALSE(program.platform.fileExists(c.file + ".new"));
+    EXPECT_EQ(program.platform.fileNames(), kDataFiles);  // no temporary file left
   }
 }
 

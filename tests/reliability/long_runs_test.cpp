@@ -181,7 +181,8 @@ void expectValidFiles(const FaultPlatform& platform) {
     EXPECT_TRUE(std::isfinite(set.epochDay) && std::isfinite(set.meanMotion));
   }
   EXPECT_EQ(platform.readFile("SATGRD.DAT").size(), 42u);
-  EXPECT_FALSE(platform.fileExists("SATKEP.DAT.new"));
+  EXPECT_EQ(platform.fileNames(),
+            (std::vector<std::string>{"SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"}));
 }
 
 TEST(LongRuns, RandomKeysOnTheMenuAndInBothEditors) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "elements/element_editor.hpp"
 #include "elements/element_record.hpp"
@@ -102,6 +103,9 @@ void FaultPlatform::present(const console::Screen& screen, bool urgent) {
     for (int c = 0; c < console::kColumns; ++c)
       text[static_cast<std::size_t>(c)] = static_cast<char>(now[c].ch);
     if (badRow_.empty() && showsBadNumber(text)) badRow_ = text;
+    for (auto& [shown, action] : actions_) {
+      if (action && text.find(shown) != std::string::npos) std::exchange(action, nullptr)();
+    }
     seen_.insert(std::move(text));
   }
 }
@@ -111,7 +115,30 @@ bool FaultPlatform::wasShown(std::string_view text) const {
                      [&](const std::string& r) { return r.find(text) != std::string::npos; });
 }
 
+void FaultPlatform::whenShown(std::string text, std::function<void()> action) {
+  actions_.emplace_back(std::move(text), std::move(action));
+}
+
+void FaultPlatform::failSyncs(std::string name, int code) {
+  syncRules_.push_back({std::move(name), code, 0});
+}
+
+std::string FaultPlatform::nameOf(const std::string& path) const {
+  auto temporary = temporaries_.find(path);
+  const std::string& seen = temporary == temporaries_.end() ? path : temporary->second;
+  return seen.substr(seen.rfind('/') + 1);
+}
+
+void FaultPlatform::note(std::string_view operation, const std::string& name) {
+  operations_.push_back(std::string(operation) + " " + name);
+  if (operations_.back() == endAt_ && operation != "close" && operation != "remove") {
+    endAt_.clear();
+    throw console::ProgramEnd{128 + 15};
+  }
+}
+
 int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
+  note("open", nameOf(path));
   for (Rule& rule : openRules_) {
     if (!endsWith(path, rule.name)) continue;
     if (rule.forWritingOnly && mode == console::FileMode::readExisting) continue;
@@ -128,8 +155,9 @@ int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
 
 long FaultPlatform::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   auto path = paths_.find(handle);
+  if (path != paths_.end()) note("write", nameOf(path->second));
   for (Rule& rule : writeRules_) {
-    if (path == paths_.end() || !endsWith(path->second, rule.name)) continue;
+    if (path == paths_.end() || !endsWith(nameOf(path->second), rule.name)) continue;
     if (rule.budget >= static_cast<std::int64_t>(bytes.size())) {
       rule.budget -= static_cast<std::int64_t>(bytes.size());
       break;
@@ -143,9 +171,77 @@ long FaultPlatform::writeAt(int handle, std::int64_t offset, std::span<const std
   return HeadlessPlatform::writeAt(handle, offset, bytes);
 }
 
+int FaultPlatform::syncFile(int handle) {
+  auto path = paths_.find(handle);
+  if (path != paths_.end()) {
+    note("sync", nameOf(path->second));
+    for (const Rule& rule : syncRules_) {
+      if (endsWith(nameOf(path->second), rule.name)) return -rule.code;
+    }
+  }
+  return HeadlessPlatform::syncFile(handle);
+}
+
 int FaultPlatform::closeFile(int handle) {
-  paths_.erase(handle);
+  auto path = paths_.find(handle);
+  if (path != paths_.end()) {
+    note("close", nameOf(path->second));
+    paths_.erase(path);
+  }
   return HeadlessPlatform::closeFile(handle);
+}
+
+int FaultPlatform::replaceFile(const std::string& source, const std::string& target) {
+  note("rename", nameOf(source) + " " + nameOf(target));
+  const int result = HeadlessPlatform::replaceFile(source, target);
+  if (result == 0) {
+    // The renamed file is known by its new name from now on.
+    for (auto& [handle, path] : paths_) {
+      if (path == source) path = target;
+    }
+    temporaries_.erase(source);
+  }
+  return result;
+}
+
+int FaultPlatform::removeFile(const std::string& path) {
+  note("remove", nameOf(path));
+  return HeadlessPlatform::removeFile(path);
+}
+
+int FaultPlatform::createTemporaryFile(const std::string& target, std::string& path) {
+  const std::string seen = target + ".new";
+  note("create", nameOf(seen));
+  for (Rule& rule : openRules_) {
+    if (!endsWith(seen, rule.name)) continue;
+    if (rule.budget > 0) {
+      --rule.budget;
+      continue;
+    }
+    return -rule.code;
+  }
+  int handle = HeadlessPlatform::createTemporaryFile(target, path);
+  if (handle >= 0) {
+    paths_[handle] = path;
+    temporaries_[path] = seen;
+  }
+  return handle;
+}
+
+int FaultPlatform::syncDirectory(const std::string& path) {
+  note("syncDirectory", nameOf(path));
+  return HeadlessPlatform::syncDirectory(path);
+}
+
+int FaultPlatform::lockFile(int handle) {
+  auto path = paths_.find(handle);
+  if (path != paths_.end()) note("lock", nameOf(path->second));
+  return HeadlessPlatform::lockFile(handle);
+}
+
+int FaultPlatform::sameFile(int handle, const std::string& path) {
+  note("sameFile", nameOf(path));
+  return HeadlessPlatform::sameFile(handle, path);
 }
 
 // --- ProgramRun ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // texts a number must never become, and file writes that can be made to fail.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,7 +38,9 @@ std::vector<std::uint8_t> stationFile(std::string_view callsign, std::string_vie
 std::vector<std::uint8_t> mapFile(int length = 16384);
 
 /// A HeadlessPlatform that keeps every row it was asked to show, notes rows that show a
-/// number gone wrong, and fails writes on request.
+/// number gone wrong, fails writes and syncs on request, and writes down the file
+/// operations in their order. A temporary file made to replace NAME answers to the rules
+/// and in the record as "NAME.new".
 class FaultPlatform : public console::HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
@@ -49,11 +52,30 @@ class FaultPlatform : public console::HeadlessPlatform {
   /// Opening files whose name ends in `name` fails with `code` after `skip` openings went
   /// through; with `forWritingOnly` only openings for writing fail (a write-protected file).
   void failOpens(std::string name, int code, int skip = 0, bool forWritingOnly = false);
+  /// Syncs of files whose name ends in `name` fail with `code`.
+  void failSyncs(std::string name, int code);
+  /// Ends the program (as a signal does on the terminal) when the operation `operation`
+  /// of operations() is about to run; closing and removing never end it.
+  void endAt(std::string operation) { endAt_ = std::move(operation); }
+  /// Runs `action` once, when a row first shows `text` (another program acting on the
+  /// files while this one waits on that screen).
+  void whenShown(std::string text, std::function<void()> action);
+
+  /// The file operations so far, one "operation name" each ("write SATKEP.DAT.new",
+  /// "rename SATKEP.DAT.new SATKEP.DAT"); reads and sizes are left out.
+  const std::vector<std::string>& operations() const { return operations_; }
 
   void present(const console::Screen& screen, bool urgent) override;
   int openFile(const std::string& path, console::FileMode mode) override;
   long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
+  int syncFile(int handle) override;
   int closeFile(int handle) override;
+  int replaceFile(const std::string& source, const std::string& target) override;
+  int removeFile(const std::string& path) override;
+  int createTemporaryFile(const std::string& target, std::string& path) override;
+  int syncDirectory(const std::string& path) override;
+  int lockFile(int handle) override;
+  int sameFile(int handle, const std::string& path) override;
 
   /// True when some shown row held `text`.
   bool wasShown(std::string_view text) const;
@@ -72,7 +94,14 @@ class FaultPlatform : public console::HeadlessPlatform {
 
   std::vector<Rule> writeRules_;
   std::vector<Rule> openRules_;
-  std::map<int, std::string> paths_;
+  std::vector<Rule> syncRules_;
+  std::map<int, std::string> paths_;                // as the rules see them
+  std::map<std::string, std::string> temporaries_;  // real path: the name the rules see
+  std::vector<std::string> operations_;
+  std::string endAt_;
+  std::vector<std::pair<std::string, std::function<void()>>> actions_;
+  void note(std::string_view operation, const std::string& path);
+  std::string nameOf(const std::string& path) const;
   std::set<std::string> seen_;
   std::string badRow_;
 };

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,6 +150,15 @@ bool HeadlessPlatform::fileExists(std::string_view name) const {
   return std::filesystem::exists(directory_ + std::string(name));
 }
 
+std::vector<std::string> HeadlessPlatform::fileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string HeadlessPlatform::row(int r) const {
   std::string text;
   for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(screen_.at(r, c).ch);
@@ -184,6 +194,18 @@ int HeadlessPlatform::replaceFile(const std::string& source, const std::string& 
 }
 int HeadlessPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);
+}
+int HeadlessPlatform::createTemporaryFile(const std::string& target, std::string& path) {
+  return files_.createTemporaryFile(target, path);
+}
+int HeadlessPlatform::syncDirectory(const std::string& path) {
+  return files_.syncDirectory(path);
+}
+int HeadlessPlatform::lockFile(int handle) {
+  return files_.lockFile(handle);
+}
+int HeadlessPlatform::sameFile(int handle, const std::string& path) {
+  return files_.sameFile(handle, path);
 }
 
 }  // namespace console

@@ -88,6 +88,8 @@ class HeadlessPlatform : public Platform {
   void writeFile(std::string_view name, std::span<const std::uint8_t> bytes);
   std::vector<std::uint8_t> readFile(std::string_view name) const;
   bool fileExists(std::string_view name) const;
+  /// The names in the drives' directory, sorted (left-over temporary files show here).
+  std::vector<std::string> fileNames() const;
 
   // --- Screen ---
   const Screen& lastScreen() const { return screen_; }
@@ -115,6 +117,10 @@ class HeadlessPlatform : public Platform {
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
   int removeFile(const std::string& path) override;
+  int createTemporaryFile(const std::string& target, std::string& path) override;
+  int syncDirectory(const std::string& path) override;
+  int lockFile(int handle) override;
+  int sameFile(int handle, const std::string& path) override;
 
  private:
   /// More empty polls than this in a row mean the program waits for keys that never come.

@@ -20,7 +20,7 @@ constexpr int kPrinterTimeoutMs = 10000;
 
 }  // namespace
 
-ParallelPort::ParallelPort() : present_(present()) {}
+ParallelPort::ParallelPort(bool (*endAsked)()) : present_(present()), endAsked_(endAsked) {}
 
 ParallelPort::~ParallelPort() {
   endJob(true);
@@ -58,16 +58,25 @@ int ParallelPort::write(std::span<const std::uint8_t> bytes) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (interruptedToEnd()) return 24;
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EBUSY)) {
       // The printer is busy: wait a while for it, never for ever.
       pollfd out{fd_, POLLOUT, 0};
-      if (poll(&out, 1, kPrinterTimeoutMs) > 0) continue;
+      int ready = poll(&out, 1, kPrinterTimeoutMs);
+      if (ready > 0) continue;
+      if (ready < 0 && errno == EINTR && !interruptedToEnd()) continue;
       return 24;
     }
     return terminal::printerFailureCode(n < 0 ? errno : EIO);
   }
   return 0;
+}
+
+bool ParallelPort::interruptedToEnd() const {
+  return endAsked_ != nullptr && endAsked_();
 }
 
 // What was written is on the paper already: the port has nothing to keep or drop.

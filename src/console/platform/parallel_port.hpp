@@ -7,7 +7,9 @@ namespace console {
 /// The first parallel port of Linux (/dev/lp0), its status byte through the lp driver.
 class ParallelPort final : public PrinterPort {
  public:
-  ParallelPort();
+  /// With `endAsked`, a wait for the printer that a signal breaks is not taken up again
+  /// once `endAsked()` is true: the write fails with 24, so that the program can end.
+  explicit ParallelPort(bool (*endAsked)() = nullptr);
   ~ParallelPort() override;
   ParallelPort(const ParallelPort&) = delete;
   ParallelPort& operator=(const ParallelPort&) = delete;
@@ -21,7 +23,10 @@ class ParallelPort final : public PrinterPort {
   int endJob(bool complete) override;
 
  private:
+  bool interruptedToEnd() const;
+
   bool present_ = false;
+  bool (*endAsked_)() = nullptr;
   int fd_ = -1;
 };
 

@@ -110,7 +110,8 @@ class Platform {
   virtual std::optional<std::string> driveDirectory(char drive) = 0;
 
   // Files. Operations return a handle or a byte count >= 0, or minus a failure code
-  // (ENOENT 53, ENOSPC 61, EROFS/EACCES 70, EIO 57, ...).
+  // (ENOENT 53, ENOSPC 61, EROFS/EACCES 70, EIO 57, ...). Only regular files open (any
+  // other kind fails with 64), and no operation waits for ever.
   virtual int openFile(const std::string& path, FileMode mode) = 0;
   virtual long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) = 0;
   virtual long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) = 0;
@@ -120,6 +121,18 @@ class Platform {
   /// Replaces `target` by `source` in one step (rename).
   virtual int replaceFile(const std::string& source, const std::string& target) = 0;
   virtual int removeFile(const std::string& path) = 0;
+  /// Makes a new file of a unique name in the directory of `target`, open for reading and
+  /// writing, with the permission bits `target` has; never follows or reuses anything
+  /// found under that name. Its name goes to `path`.
+  virtual int createTemporaryFile(const std::string& target, std::string& path) = 0;
+  /// Pushes the directory entries of the directory holding `path` to the disk.
+  virtual int syncDirectory(const std::string& path) = 0;
+  /// Takes the advisory lock of an open file for this handle without waiting: 0, or 55
+  /// when another holder has it.
+  virtual int lockFile(int handle) = 0;
+  /// 0 when `path` still names the file open under `handle`; 53 when it names another
+  /// one or none.
+  virtual int sameFile(int handle, const std::string& path) = 0;
 };
 
 }  // namespace console

@@ -1,46 +1,74 @@
 #include "console/platform/posix_files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace console {
 
 namespace {
 
 constexpr int kBadFileNumber = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kFileAlreadyOpen = 55;
 constexpr int kDeviceIoError = 57;
 constexpr int kBadFileName = 64;
 
-/// Syncs the directory holding `path`, so a rename into it survives a power cut.
-void syncDirectoryOf(const std::string& path) {
+/// The directory part of `path` ("" for the current directory) and the name after it.
+std::string directoryOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/// `count` letters and digits, hard to guess: the name of a temporary file is never known
+/// before it is made.
+std::string randomName(std::size_t count) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[16] = {};
+  if (count > sizeof bytes) count = sizeof bytes;
+  if (::getrandom(bytes, count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
+    // No entropy yet: the clock and the process; O_EXCL still keeps the name unique.
+    static unsigned counter = 0;
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    unsigned long long mix = static_cast<unsigned long long>(ts.tv_nsec) ^
+                             (static_cast<unsigned long long>(::getpid()) << 32) ^ ++counter;
+    for (std::size_t k = 0; k < count;
+         ++k, mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) {
+      bytes[k] = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string name;
+  for (std::size_t k = 0; k < count; ++k) name += kAlphabet[bytes[k] % (sizeof kAlphabet - 1)];
+  return name;
 }
 
 /// Writes the contents of `source` over `target` (through links), cut to the new length
 /// and synced; 0 or minus the failure code.
-int copyContents(const std::string& source, const std::string& target) {
-  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+int copyContents(const std::string& source, const std::string& target, bool (*endAsked)()) {
+  auto retry = [endAsked] { return errno == EINTR && (endAsked == nullptr || !endAsked()); };
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0) return -PosixFiles::failureCode(errno);
-  int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (out < 0) {
     const int code = -PosixFiles::failureCode(errno);
     ::close(in);
     return code;
   }
   int code = 0;
+  struct stat st {};
+  if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) code = -kBadFileName;
   char buffer[4096];
   off_t length = 0;
-  for (;;) {
+  while (code == 0) {
     ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && retry()) continue;
     if (n < 0) {
       code = -PosixFiles::failureCode(errno);
       break;
@@ -49,14 +77,13 @@ int copyContents(const std::string& source, const std::string& target) {
     ssize_t done = 0;
     while (done < n) {
       ssize_t w = ::pwrite(out, buffer + done, static_cast<std::size_t>(n - done), length + done);
-      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && retry()) continue;
       if (w <= 0) {
         code = w < 0 ? -PosixFiles::failureCode(errno) : -61;
         break;
       }
       done += w;
     }
-    if (code != 0) break;
     length += n;
   }
   if (code == 0 && ::ftruncate(out, length) != 0) code = -PosixFiles::failureCode(errno);
@@ -116,12 +143,22 @@ int PosixFiles::descriptor(int handle) const {
   return descriptors_[handle];
 }
 
+int PosixFiles::freeSlot() const {
+  for (int slot = 0; slot < kMaxHandles; ++slot) {
+    if (descriptors_[slot] < 0) return slot;
+  }
+  return -1;
+}
+
 int PosixFiles::openFile(const std::string& path, FileMode mode) {
   if (path.empty() || path.find('\0') != std::string::npos) return -kBadFileName;
-  int slot = 0;
-  while (slot < kMaxHandles && descriptors_[slot] >= 0) ++slot;
-  if (slot == kMaxHandles) return -67;
-  int flags = O_CLOEXEC;
+  const int slot = freeSlot();
+  if (slot < 0) return -67;
+  // Only plain files hold records, pictures or reports. Anything else is refused before it
+  // is opened, since opening a FIFO or a device could wait for ever or act on the device.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kBadFileName;
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (mode) {
     case FileMode::readExisting:
       flags |= O_RDONLY;
@@ -136,11 +173,18 @@ int PosixFiles::openFile(const std::string& path, FileMode mode) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -failureCode(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-    // Only plain files hold records or reports; a directory or device is a bad name.
+  } while (fd < 0 && retry());
+  if (fd < 0) {
+    const int error = errno;
+    // A FIFO put in place since the look above: refused like any other non-file.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kBadFileName;
+    return -failureCode(error);
+  }
+  // The same look at what was opened, against a swap since the first; the file is then
+  // read and written with ordinary, waiting calls.
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+      ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return -kBadFileName;
   }
@@ -156,7 +200,7 @@ long PosixFiles::readAt(int handle, std::int64_t offset, std::span<std::uint8_t>
   while (done < out.size()) {
     ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
                         static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && retry()) continue;
     if (n < 0) return -failureCode(errno);
     if (n == 0) break;  // end of file
     done += static_cast<std::size_t>(n);
@@ -172,7 +216,7 @@ long PosixFiles::writeAt(int handle, std::int64_t offset, std::span<const std::u
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
                          static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && retry()) continue;
     if (n < 0) return -failureCode(errno);
     if (n == 0) return -61;  // nothing more fits
     done += static_cast<std::size_t>(n);
@@ -206,24 +250,91 @@ int PosixFiles::closeFile(int handle) {
 
 int PosixFiles::replaceFile(const std::string& source, const std::string& target) {
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode) || st.st_nlink > 1) {
-      // A renamed file would cut the link: the linked file is rewritten where it lies,
-      // so that every name of it sees the new contents.
-      const int code = copyContents(source, target);
-      ::unlink(source.c_str());
-      return code;
-    }
-    // The new file keeps the permission bits of the one it replaces.
-    ::chmod(source.c_str(), st.st_mode & 07777);
+  if (::lstat(target.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_nlink > 1)) {
+    // A renamed file would cut the link: the linked file is rewritten where it lies,
+    // so that every name of it sees the new contents.
+    const int code = copyContents(source, target, endAsked_);
+    ::unlink(source.c_str());
+    return code;
   }
   if (::rename(source.c_str(), target.c_str()) != 0) return -failureCode(errno);
-  syncDirectoryOf(target);
   return 0;
 }
 
 int PosixFiles::removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return -failureCode(errno);
+  return 0;
+}
+
+int PosixFiles::createTemporaryFile(const std::string& target, std::string& path) {
+  if (target.empty() || target.find('\0') != std::string::npos) return -kBadFileName;
+  const int slot = freeSlot();
+  if (slot < 0) return -67;
+  // The new file takes the permission bits and, where allowed, the owner of the file it
+  // is to replace.
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const std::string dir = directoryOf(target);
+  const std::string name = target.substr(dir.size());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = dir + name + "." + randomName(6) + ".new";
+    // A new name, made here and now: nothing planted under it can be followed or reused.
+    int fd;
+    do {
+      fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  0600);
+    } while (fd < 0 && retry());
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -failureCode(errno);
+    if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+      [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (::fchmod(fd, replacing ? (old.st_mode & 0777) : 0644) != 0) {
+      const int code = -failureCode(errno);
+      ::unlink(candidate.c_str());
+      ::close(fd);
+      return code;
+    }
+    descriptors_[slot] = fd;
+    path = candidate;
+    return slot;
+  }
+  return -kDeviceIoError;
+}
+
+int PosixFiles::syncDirectory(const std::string& path) {
+  const std::string dir = directoryOf(path);
+  // A directory that cannot be opened cannot be synced either; the rename stands.
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int code = 0;
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) code = -failureCode(errno);
+  ::close(fd);
+  return code;
+}
+
+int PosixFiles::lockFile(int handle) {
+  int fd = descriptor(handle);
+  if (fd < 0) return -kBadFileNumber;
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && retry());
+  if (result == 0) return 0;
+  if (errno == EWOULDBLOCK) return -kFileAlreadyOpen;
+  // A file system without locks: there is nothing to agree on with another copy.
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return 0;
+  return -failureCode(errno);
+}
+
+int PosixFiles::sameFile(int handle, const std::string& path) {
+  int fd = descriptor(handle);
+  if (fd < 0) return -kBadFileNumber;
+  struct stat open {};
+  struct stat named {};
+  if (::fstat(fd, &open) != 0) return -failureCode(errno);
+  if (::stat(path.c_str(), &named) != 0) return -failureCode(errno);
+  if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return -kFileNotFound;
   return 0;
 }
 

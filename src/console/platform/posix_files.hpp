@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,9 +13,12 @@ namespace console {
 /// The Platform's file operations on a POSIX system: whole-record pread/pwrite, fsync and
 /// rename, with every operating-system error turned into the program's failure code.
 /// Results follow the Platform's convention: a handle or count >= 0, or minus a code.
+/// Only regular files are opened, and no open waits (a FIFO or device is refused).
 class PosixFiles {
  public:
-  PosixFiles() { descriptors_.fill(-1); }
+  /// With `endAsked`, a system call interrupted by a signal is not tried again once
+  /// `endAsked()` is true: it fails, so that the program can end.
+  explicit PosixFiles(bool (*endAsked)() = nullptr) : endAsked_(endAsked) { descriptors_.fill(-1); }
   ~PosixFiles();
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
@@ -27,6 +31,10 @@ class PosixFiles {
   int closeFile(int handle);
   int replaceFile(const std::string& source, const std::string& target);
   int removeFile(const std::string& path);
+  int createTemporaryFile(const std::string& target, std::string& path);
+  int syncDirectory(const std::string& path);
+  int lockFile(int handle);
+  int sameFile(int handle, const std::string& path);
 
   /// The program's failure code for an errno value: ENOENT 53, ENOSPC 61, EROFS 70, ...
   static int failureCode(int error);
@@ -34,7 +42,11 @@ class PosixFiles {
  private:
   static constexpr int kMaxHandles = 32;
   std::array<int, kMaxHandles> descriptors_;
+  bool (*endAsked_)();
   int descriptor(int handle) const;
+  int freeSlot() const;
+  /// True when an interrupted call is to be tried again.
+  bool retry() const { return errno == EINTR && (endAsked_ == nullptr || !endAsked_()); }
 };
 
 }  // namespace console

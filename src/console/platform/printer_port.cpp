@@ -11,8 +11,8 @@ PrinterChoice choosePrinter(std::string_view namedQueue, bool parallelPortPresen
   return {PrinterChoice::Kind::queue, ""};
 }
 
-std::unique_ptr<PrinterPort> openPrinterPort(const PrinterChoice& choice) {
-  if (choice.kind == PrinterChoice::Kind::parallel) return std::make_unique<ParallelPort>();
+std::unique_ptr<PrinterPort> openPrinterPort(const PrinterChoice& choice, bool (*endAsked)()) {
+  if (choice.kind == PrinterChoice::Kind::parallel) return std::make_unique<ParallelPort>(endAsked);
   return std::make_unique<CupsPort>(choice.queue);
 }
 

@@ -39,7 +39,8 @@ struct PrinterChoice {
 /// else the print system's default destination.
 PrinterChoice choosePrinter(std::string_view namedQueue, bool parallelPortPresent);
 
-/// The port for a choice.
-std::unique_ptr<PrinterPort> openPrinterPort(const PrinterChoice& choice);
+/// The port for a choice; `endAsked` as for ParallelPort.
+std::unique_ptr<PrinterPort> openPrinterPort(const PrinterChoice& choice,
+                                             bool (*endAsked)() = nullptr);
 
 }  // namespace console

@@ -41,6 +41,10 @@ bool gTermiosSaved = false;
 char gRestoreSequence[256] = {};
 std::size_t gRestoreLength = 0;
 
+bool endAsked() {
+  return gEndSignal != 0;
+}
+
 void hardRestore() {
   if (gRestoreLength > 0) {
     ssize_t ignored = ::write(STDOUT_FILENO, gRestoreSequence, gRestoreLength);
@@ -114,8 +118,13 @@ timespec asTimespec(std::int64_t micros) {
 
 }  // namespace
 
+bool TerminalPlatform::askedToEnd() {
+  return endAsked();
+}
+
 TerminalPlatform::TerminalPlatform(std::unique_ptr<PrinterPort> printer)
-    : shown_(std::make_unique<Screen>()),
+    : files_(endAsked),
+      shown_(std::make_unique<Screen>()),
       drawn_(std::make_unique<Screen>()),
       printer_(std::move(printer)) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -393,7 +402,10 @@ std::uint8_t TerminalPlatform::readPort(std::uint16_t port) {
 }
 
 int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
-  return printer_->write(bytes);
+  // The port gives up a wait that a termination signal breaks; the program then ends.
+  int code = printer_->write(bytes);
+  checkSignals();
+  return code;
 }
 
 int TerminalPlatform::printerClose(bool complete) {
@@ -408,30 +420,53 @@ std::optional<std::string> TerminalPlatform::driveDirectory(char drive) {
   return terminal::driveDirectoryFor(drive, configured);
 }
 
+// A signal that asks the program to end ends it before a file operation starts and when it
+// cut one short. Closing and removing never end it, so that cleaning up after an ending
+// runs to its end.
+template <typename Result, typename Operation>
+Result TerminalPlatform::fileCall(Operation operation) {
+  checkSignals();
+  Result result = operation();
+  if (result < 0) checkSignals();
+  return result;
+}
+
 int TerminalPlatform::openFile(const std::string& path, FileMode mode) {
-  return files_.openFile(path, mode);
+  return fileCall<int>([&] { return files_.openFile(path, mode); });
 }
 long TerminalPlatform::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
-  return files_.readAt(handle, offset, out);
+  return fileCall<long>([&] { return files_.readAt(handle, offset, out); });
 }
 long TerminalPlatform::writeAt(int handle, std::int64_t offset,
                                std::span<const std::uint8_t> bytes) {
-  return files_.writeAt(handle, offset, bytes);
+  return fileCall<long>([&] { return files_.writeAt(handle, offset, bytes); });
 }
 int TerminalPlatform::syncFile(int handle) {
-  return files_.syncFile(handle);
+  return fileCall<int>([&] { return files_.syncFile(handle); });
 }
 std::int64_t TerminalPlatform::fileSize(int handle) {
-  return files_.fileSize(handle);
+  return fileCall<std::int64_t>([&] { return files_.fileSize(handle); });
 }
 int TerminalPlatform::closeFile(int handle) {
   return files_.closeFile(handle);
 }
 int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
-  return files_.replaceFile(source, target);
+  return fileCall<int>([&] { return files_.replaceFile(source, target); });
 }
 int TerminalPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);
+}
+int TerminalPlatform::createTemporaryFile(const std::string& target, std::string& path) {
+  return fileCall<int>([&] { return files_.createTemporaryFile(target, path); });
+}
+int TerminalPlatform::syncDirectory(const std::string& path) {
+  return fileCall<int>([&] { return files_.syncDirectory(path); });
+}
+int TerminalPlatform::lockFile(int handle) {
+  return fileCall<int>([&] { return files_.lockFile(handle); });
+}
+int TerminalPlatform::sameFile(int handle, const std::string& path) {
+  return fileCall<int>([&] { return files_.sameFile(handle, path); });
 }
 
 }  // namespace console

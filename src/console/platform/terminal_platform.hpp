@@ -34,6 +34,10 @@ class TerminalPlatform final : public Platform {
   /// the normal terminal so that it stays visible. Called at most once (later: nothing).
   void restore(bool showFinalScreen);
 
+  /// True once a termination signal asked the program to end: a port that waits for a
+  /// device gives up then (ParallelPort).
+  static bool askedToEnd();
+
   void present(const Screen& screen, bool urgent) override;
   std::optional<Key> nextKey() override;
   std::int64_t nowMicros() override;
@@ -53,6 +57,10 @@ class TerminalPlatform final : public Platform {
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
   int removeFile(const std::string& path) override;
+  int createTemporaryFile(const std::string& target, std::string& path) override;
+  int syncDirectory(const std::string& path) override;
+  int lockFile(int handle) override;
+  int sameFile(int handle, const std::string& path) override;
 
  private:
   void draw();
@@ -60,6 +68,8 @@ class TerminalPlatform final : public Platform {
   void readKeys();
   void ringDueBells();
   void checkSignals();
+  template <typename Result, typename Operation>
+  Result fileCall(Operation operation);
 
   PosixFiles files_;
   bool active_ = false;
