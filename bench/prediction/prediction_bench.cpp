@@ -1,11 +1,14 @@
 // A year of predictions at one-minute steps for a low-orbit satellite, written to the
-// file with its rows and progress lines on the headless platform.
+// file with its rows and progress lines on the headless platform, beside a bare loop of
+// the same arithmetic over the same year that prepares the orbit once and writes
+// nothing: the ratio of the two is the report's cost above the arithmetic floor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bare_orbit.hpp"
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model.hpp"
@@ -68,5 +71,22 @@ void BM_YearToFile(benchmark::State& state) {
   state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_YearToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BareYear(benchmark::State& state) {
+  prediction::PredictionModel model = lowOrbitModel();
+  const float G0 = orbit::siderealValue(model.sidereal, 87.0f);
+  const double step = double(1.0f / 1440.0f);
+  for (auto _ : state) {
+    bare::Orbit orbit(model.table.entry(1), model.constants, model.stationVector, G0);
+    double T = 1.0;
+    float highest = -90;
+    while (T < 366.0) {
+      T = T + step;
+      highest = std::max(highest, orbit.step(T).elevation);
+    }
+    benchmark::DoNotOptimize(highest);
+  }
+}
+BENCHMARK(BM_BareYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -163,6 +163,10 @@ class Console {
   /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
   int openOutput(std::string_view device);
   void writeOutput(int channel, std::string_view bytes);
+  /// Bytes a file channel holds: after a failed write, up to where that write got.
+  std::int64_t outputLength(int channel);
+  /// Cuts a file channel back to `length` bytes; the next write goes there.
+  void cutOutput(int channel, std::int64_t length);
   /// Closes a channel. The printer takes what a channel wrote as one document when the
   /// program closes it here or in closeAll; a printer channel still open when the program
   /// ends (a failure, Break) is closed unfinished.

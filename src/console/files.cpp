@@ -248,14 +248,36 @@ void Console::writeOutput(int number, std::string_view bytes) {
       break;
     case Channel::Kind::file: {
       long written = impl.platform.writeAt(c.handle, c.position, data);
-      check(written);
-      if (static_cast<std::size_t>(written) != data.size()) fail(61);
+      if (written < 0 || static_cast<std::size_t>(written) != data.size()) {
+        // The position moves past what did reach the file (an output file only grows at
+        // its end), so that nothing written later lands on it.
+        std::int64_t size = impl.platform.fileSize(c.handle);
+        if (size > c.position) {
+          c.position = std::min<std::int64_t>(size, c.position + std::ssize(data));
+        }
+        check(written);
+        fail(61);
+      }
       c.position += written;
       break;
     }
     default:
       fail(kBadFileMode);
   }
+}
+
+std::int64_t Console::outputLength(int number) {
+  Channel& c = impl_->channel(number);
+  if (c.kind != Channel::Kind::file) fail(kBadFileMode);
+  return c.position;
+}
+
+void Console::cutOutput(int number, std::int64_t length) {
+  Channel& c = impl_->channel(number);
+  if (c.kind != Channel::Kind::file) fail(kBadFileMode);
+  if (length < 0 || length > c.position) fail(kIllegalFunctionCall);
+  check(impl_->platform.truncateFile(c.handle, length));
+  c.position = length;
 }
 
 void Console::closeFile(int number) {

@@ -13,14 +13,7 @@ using detail::Digits;
 constexpr int kMostPositions = 24;
 constexpr int kMostOverflow = 4;  // positions beyond the field still written as digits
 
-// One numeric field of a format text: [start, end) and its shape.
-struct Field {
-  std::size_t start = std::string_view::npos;
-  std::size_t end = 0;
-  int before = 0;    // positions before the point, the "+" included
-  int decimals = 0;  // "#" after the point
-  bool plus = false;
-
+struct Field : detail::FieldShape {
   bool found() const { return start != std::string_view::npos; }
 };
 
@@ -59,7 +52,7 @@ Field nextField(std::string_view text, std::size_t from) {
   return Field{};
 }
 
-void checkWidth(const Field& f) {
+void checkWidth(const detail::FieldShape& f) {
   if (f.before + f.decimals > kMostPositions) throw Failure{5, 0};
 }
 
@@ -85,7 +78,8 @@ void appendDigit(std::string& out, int digit) {
 
 // The exponent form written after "%" when plain digits would run more than four
 // positions past the field: as many significant digits as the field has positions.
-void appendOverflowExponent(std::string& out, const Field& f, Digits d, bool negative, Kind kind) {
+void appendOverflowExponent(std::string& out, const detail::FieldShape& f, Digits d, bool negative,
+                            Kind kind) {
   int significant = f.before - (f.plus ? 1 : 0) + f.decimals;
   significant = std::max(1, std::min(significant, conversionDigits(kind)));
   detail::roundDigits(d, significant);
@@ -108,7 +102,7 @@ void appendOverflowExponent(std::string& out, const Field& f, Digits d, bool neg
   appendDigit(out, magnitude % 10);
 }
 
-void appendValue(std::string& out, const Field& f, const Number& n) {
+void appendValue(std::string& out, const detail::FieldShape& f, const Number& n) {
   double value = n.kind == Kind::single ? static_cast<double>(toSingle(n.value)) : n.value;
   if (!std::isfinite(value)) throw Failure{6, 0};
   const bool negative = value < 0;
@@ -153,27 +147,37 @@ std::string formatField(std::string_view field, const Number& n) {
   return out;
 }
 
-void appendValues(std::string& out, std::string_view format, std::span<const Number> values) {
-  Field first = nextField(format, 0);
-  if (!first.found()) throw Failure{5, 0};
-  for (Field f = first; f.found(); f = nextField(format, f.end)) checkWidth(f);
+FormatText::FormatText(std::string_view format) : text_(format) {
+  for (Field f = nextField(format, 0); f.found(); f = nextField(format, f.end)) {
+    checkWidth(f);
+    fields_.push_back(f);
+  }
+  if (fields_.empty()) throw Failure{5, 0};
+}
 
+void FormatText::append(std::string& out, std::span<const Number> values) const {
+  const std::string_view format = text_;
   std::size_t pos = 0;
-  Field next = first;
-  if (values.empty()) out.append(format.substr(0, first.start));
+  std::size_t next = 0;  // index of the next field to fill
+  if (values.empty()) out.append(format.substr(0, fields_[0].start));
   for (const Number& n : values) {
-    if (!next.found()) {  // more values than fields: the format starts again
+    if (next == fields_.size()) {  // more values than fields: the format starts again
       pos = 0;
-      next = first;
+      next = 0;
     }
-    out.append(format.substr(pos, next.start - pos));
-    appendValue(out, next, n);
-    pos = next.end;
-    next = nextField(format, pos);
-    std::size_t stop = next.found() ? next.start : format.size();
+    const detail::FieldShape& f = fields_[next];
+    out.append(format.substr(pos, f.start - pos));
+    appendValue(out, f, n);
+    pos = f.end;
+    ++next;
+    std::size_t stop = next < fields_.size() ? fields_[next].start : format.size();
     out.append(format.substr(pos, stop - pos));
     pos = stop;
   }
+}
+
+void appendValues(std::string& out, std::string_view format, std::span<const Number> values) {
+  FormatText(format).append(out, values);
 }
 
 std::string formatValues(std::string_view format, std::span<const Number> values) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numbers/failure.hpp"
 
@@ -47,6 +48,30 @@ void appendField(std::string& out, std::string_view field, const Number& n);
 std::string formatValues(std::string_view format, std::span<const Number> values);
 /// formatValues appended to `out`: a report can format every row into one reused buffer.
 void appendValues(std::string& out, std::string_view format, std::span<const Number> values);
+
+namespace detail {
+/// One numeric field of a format text: [start, end) and its shape.
+struct FieldShape {
+  std::size_t start = std::string_view::npos;
+  std::size_t end = 0;
+  int before = 0;    // positions before the point, the "+" included
+  int decimals = 0;  // "#" after the point
+  bool plus = false;
+};
+}  // namespace detail
+
+/// A format text read once, for a caller that writes many values through it (the report's
+/// rows): append gives what appendValues gives. Fails with 5 as formatValues does.
+class FormatText {
+ public:
+  explicit FormatText(std::string_view format);
+  void append(std::string& out, std::span<const Number> values) const;
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::vector<detail::FieldShape> fields_;
+};
 
 /// Result of reading a number: the value in the requested kind and the position in the text
 /// where reading stopped (the first character not taken). Blanks before and inside the

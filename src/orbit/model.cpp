@@ -1,39 +1,28 @@
 #include "orbit/model.hpp"
 
-#include <array>
-#include <cfloat>
 #include <cmath>
+#include <limits>
+
+#include "numbers/failure.hpp"
 
 namespace orbit {
 namespace {
 
-// A value the displays can show: NaN becomes 0, an infinity the largest single of its sign.
-// Only element sets the model cannot propagate (or absurd instants) ever need it.
-float finite(float x) {
-  if (std::isnan(x)) return 0.0f;
-  if (std::isinf(x)) return x > 0.0f ? FLT_MAX : -FLT_MAX;
-  return x;
+constexpr int kOverflow = 6;
+constexpr int kDivisionByZero = 11;
+
+// A result beyond the range of its kind fails the step with Overflow, as the number model
+// does for any computation; the step's location comes from the caller. An infinity or a
+// NaN (made from one) is not within the largest single.
+template <typename... Singles>
+void checkRange(Singles... x) {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  if (!((std::fabs(x) <= kLargest) && ...)) throw numbers::Failure{kOverflow, 0};
 }
 
-// The sum of a set of singles, formed in double, is finite exactly when every one of them is
-// (it cannot overflow), so the common case costs one pass of additions.
-template <std::size_t Count>
-void makeFinite(const std::array<float*, Count>& values) {
-  double total = 0;
-  for (const float* v : values) total += static_cast<double>(*v);
-  if (std::isfinite(total)) return;
-  for (float* v : values) *v = finite(*v);
-}
-
-void makeFinite(OrbitState& s) {
-  makeFinite(std::array{&s.raanNow, &s.argPerigeeNow, &s.sinRaan, &s.cosRaan, &s.sinArgp,
-                        &s.cosArgp, &s.Px, &s.Py, &s.Pz, &s.Qx, &s.Qy, &s.Qz, &s.N, &s.orbitNumber,
-                        &s.phase, &s.meanAnomalyNow});
-}
-
-void makeFinite(SatelliteFix& f) {
-  makeFinite(std::array{&f.radius, &f.height, &f.range, &f.azimuth, &f.elevation, &f.subLatitude,
-                        &f.subWestLongitude, &f.rangeRate});
+template <typename Number>
+void checkDivisor(Number x) {
+  if (x == Number{0}) throw numbers::Failure{kDivisionByZero, 0};
 }
 
 // Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.
@@ -97,6 +86,7 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& c) {
   OrbitConstants o;
   // 1. Semi-major axis in double, rounded to single.
   const double n = entry.meanMotion;
+  checkDivisor(n * n);
   o.a = static_cast<float>(
       std::pow(static_cast<double>(c.gravity) / (n * n), static_cast<double>(0.33333334f)));
   entry.semiMajorAxis = o.a;
@@ -105,7 +95,9 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& c) {
   o.q = 1.0f - e * e;
   o.sq = std::sqrt(o.q);
   o.Nep = entry.epochOrbit + entry.meanAnomaly / 360.0f;
+  checkDivisor(o.q * o.q);
   o.K = 9.95f * (std::pow(c.earthRadius / o.a, 3.5f) / (o.q * o.q));
+  checkRange(o.K);
   o.sinI = std::sin(c.degree * entry.inclination);
   o.cosI = std::cos(c.degree * entry.inclination);
   return o;
@@ -120,9 +112,12 @@ bool canPropagate(const ElementSet& s) {
   return s.eccentricity >= 0.0f && s.eccentricity < 1.0f && s.meanMotion > 0.0;
 }
 
-OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
-                     double T, ProgressLines* progress) {
-  OrbitState s;
+namespace {
+
+// Steps B to D into `s`; shared by propagate and predictionStep, and inlined into both.
+// The caller checks the node, the perigee and the orbit count (checkPropagated).
+inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
+                          const ModelConstants& c, double T) {
   const double dt = T - entry.epochDay;
   const double kdt = static_cast<double>(o.K) * dt;
 
@@ -150,17 +145,31 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
   s.orbitNumber = std::floor(s.N);
   s.phase = std::floor(256.0f * (s.N - s.orbitNumber));
   s.meanAnomalyNow = c.twoPi * (s.N - s.orbitNumber);
+}
 
-  makeFinite(s);
+// Nothing else in the orbit state can go beyond the single range when these did not.
+void checkPropagated(const OrbitState& s) {
+  checkRange(s.raanNow, s.argPerigeeNow, s.N);
+}
+
+}  // namespace
+
+OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
+                     double T, ProgressLines* progress) {
+  OrbitState s;
+  propagateInto(s, entry, o, c, T);
+  checkPropagated(s);
   if (progress != nullptr) progress->show(T);
   return s;
 }
 
-SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
-                    const StationVector& st, const ModelConstants& c, float G0, double T,
-                    RangeRateMemory* memory) {
-  SatelliteFix fix;
-  static_cast<OrbitState&>(fix) = s;
+namespace {
+
+// Steps E to J into `fix`, whose orbit state is `s` (fix itself or a copy of it). The
+// caller checks the range and the range rate (checkLocated).
+inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const OrbitConstants& o,
+                       const OrbitState& s, const StationVector& st, const ModelConstants& c,
+                       float G0, double T, RangeRateMemory* memory, float minElevation) {
   fix.dayNumber = T;
   const float e = entry.eccentricity;
   const float M = s.meanAnomalyNow;
@@ -205,13 +214,6 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   // A satellite at the station itself counts as straight overhead.
   const float sinEl = range > 0.0f ? U / range : 1.0f;
   fix.elevation = arcSineDegrees(sinEl, c);
-  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
-
-  // I. Sub-satellite point.
-  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
-  const float z = r > 0.0f ? Zf / r : 0.0f;
-  fix.subLatitude = arcSineDegrees(z, c);
-
   fix.radius = r;
   fix.height = r - c.earthRadius;
   fix.range = range;
@@ -232,8 +234,44 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
     memory->filled = true;
   }
 
-  makeFinite(fix);
+  // A step below the minimum elevation is not shown: its azimuth and sub-satellite point
+  // are left out.
+  if (fix.elevation < minElevation) return;
+  fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
+
+  // I. Sub-satellite point.
+  fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
+  const float z = r > 0.0f ? Zf / r : 0.0f;
+  fix.subLatitude = arcSineDegrees(z, c);
+}
+
+// The range and the range rate are the results of locate that can go beyond the single
+// range (a station or an orbit far out); the look angles and the sub-satellite point
+// cannot.
+void checkLocated(const SatelliteFix& fix) {
+  checkRange(fix.range, fix.rangeRate);
+}
+
+}  // namespace
+
+SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const OrbitState& s,
+                    const StationVector& st, const ModelConstants& c, float G0, double T,
+                    RangeRateMemory* memory) {
+  SatelliteFix fix;
+  static_cast<OrbitState&>(fix) = s;
+  locateInto(fix, entry, o, s, st, c, G0, T, memory, -std::numeric_limits<float>::infinity());
+  checkLocated(fix);
   return fix;
+}
+
+void predictionStep(const SatelliteEntry& entry, const OrbitConstants& o, const StationVector& st,
+                    const ModelConstants& c, float G0, double T, RangeRateMemory& memory,
+                    float minElevation, ProgressLines* progress, SatelliteFix& fix) {
+  propagateInto(fix, entry, o, c, T);
+  checkPropagated(fix);
+  if (progress != nullptr) progress->show(T);
+  locateInto(fix, entry, o, fix, st, c, G0, T, &memory, minElevation);
+  checkLocated(fix);
 }
 
 float directionAngle(float n, float e, const ModelConstants& c) {
@@ -244,7 +282,9 @@ float directionAngle(float n, float e, const ModelConstants& c) {
 }
 
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& c) {
-  return finite(((rangeRate * (-frequencyMHz)) * 1000000.0f) / c.lightSpeed);
+  const float doppler = ((rangeRate * (-frequencyMHz)) * 1000000.0f) / c.lightSpeed;
+  checkRange(doppler);
+  return doppler;
 }
 
 }  // namespace orbit

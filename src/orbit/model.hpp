@@ -98,7 +98,9 @@ ModelConstants setModelConstants();
 /// The station vector; also completes twoPi, d and the flattening of the constants.
 StationVector prepareStation(const GroundStation& station, ModelConstants& constants);
 
-/// The orbit constants of an entry; writes its semiMajorAxis.
+/// The orbit constants of an entry; writes its semiMajorAxis. A mean motion of 0 or an
+/// eccentricity of 1 fails with 11 (Division by zero), a precession factor beyond the
+/// single range with 6 (Overflow).
 OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& constants);
 
 /// False for element sets the model cannot propagate: e < 0, e >= 1, n <= 0 or a field that
@@ -106,15 +108,27 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& constan
 bool canPropagate(const ElementSet& set);
 
 /// The orbit state at day number T (on the epoch year's count); ends with the progress
-/// lines when given them (null in realtime and for a report on the screen).
+/// lines when given them (null in realtime and for a report on the screen). A node,
+/// perigee or orbit count beyond the single range fails with 6 (Overflow).
 OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                      const ModelConstants& constants, double T, ProgressLines* progress);
 
 /// The fix at T from the state propagate gave for T; with a memory (prediction) also the
-/// range rate, and the memory takes this step.
+/// range rate, and the memory takes this step. A range or range rate beyond the single
+/// range fails with 6 (Overflow).
 SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
                     const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
+
+/// One step of a prediction into `fix`, which the run keeps from step to step: propagate
+/// (with its progress lines) and locate at T, with the orbit constants the request
+/// prepared once; the same values as the two calls. A step below `minElevation` is not
+/// written by the report, so it leaves out what only a written row needs: the azimuth and
+/// the sub-satellite point keep the values of the step before.
+void predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                    const StationVector& station, const ModelConstants& constants, float G0,
+                    double T, RangeRateMemory& memory, float minElevation, ProgressLines* progress,
+                    SatelliteFix& fix);
 
 /// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
 /// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from
@@ -122,6 +136,7 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
 float directionAngle(float n, float e, const ModelConstants& constants);
 
 /// Doppler shift in Hz of a beacon at frequencyMHz: negative while the satellite recedes.
+/// A shift beyond the single range fails with 6 (Overflow).
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& constants);
 
 /// Day number of the clock's reading on the count of the entry's epoch year.

@@ -10,7 +10,7 @@ namespace prediction {
 /// The three progress lines of a report to the printer or the file, on rows 21 to 23:
 /// the start day, the end day and the day now being calculated, all on the start year's
 /// count (the day numbers the dialog echoed). A long run calls show() at every step;
-/// the lines are formatted only every few thousand steps, before the report waits for
+/// the lines are formatted only once in kStride steps, before the report waits for
 /// the printer, and at the end, so the screen shows the latest step whenever it is drawn
 /// without the run paying for lines nobody sees.
 class ProgressDisplay final : public orbit::ProgressLines {
@@ -22,8 +22,8 @@ class ProgressDisplay final : public orbit::ProgressLines {
   /// Writes the lines now if a step has not been shown yet.
   void update();
 
-  /// Steps between two drawings during a run.
-  static constexpr int kStride = 2048;
+  /// Steps between two drawings during a run: a year of one-minute steps draws 33 times.
+  static constexpr int kStride = 16384;
 
  private:
   void draw();

@@ -52,6 +52,12 @@ char characterOfCode(double code) {
   return static_cast<char>(static_cast<unsigned char>(c));
 }
 
+void appendTwoDigits(std::string& out, float x) {
+  float tens = numbers::floorValue(x / 10.0f);
+  out += characterOfCode(double(48.0f + tens));
+  out += characterOfCode(double((48.0f - 10.0f * tens) + x));
+}
+
 // The time of day of a step as HHMM:SS, from whole seconds of the day.
 std::string timeOfDay(double T, float D) {
   double F = T - double(D);
@@ -60,7 +66,12 @@ std::string timeOfDay(double T, float D) {
   double rest = double(S) - 3600.0 * double(H);
   float M = static_cast<float>(numbers::floorValue(rest / 60.0 + 0.000001));
   float Sc = static_cast<float>(rest - 60.0 * double(M));
-  return twoDigits(H) + twoDigits(M) + ":" + twoDigits(Sc);
+  std::string text;
+  appendTwoDigits(text, H);
+  appendTwoDigits(text, M);
+  text += ':';
+  appendTwoDigits(text, Sc);
+  return text;
 }
 
 // Writes one report: the steps share this state.
@@ -83,6 +94,9 @@ class ReportWriter {
   ReportSink& sink_;
   orbit::SatelliteEntry& entry_;
   float page_ = 0;
+  // The row's format texts, read once for the whole run.
+  const numbers::FormatText rowFirstPart_{kRowFirstPart};
+  const numbers::FormatText rowSecondPart_{kRowSecondPart};
 };
 
 void ReportWriter::header() {
@@ -192,11 +206,11 @@ void ReportWriter::row(double T, float D, const orbit::SatelliteFix& fix) {
   sink_.text(timeOfDay(T, D));
   std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
                               Number::single(doppler)};
-  sink_.formatted(kRowFirstPart, first, false);
+  sink_.formatted(rowFirstPart_, first, false);
   std::array<Number, 5> second{Number::single(fix.range), Number::single(height),
                                Number::single(fix.subLatitude),
                                Number::single(fix.subWestLongitude), Number::single(fix.phase)};
-  sink_.formatted(kRowSecondPart, second, true);
+  sink_.formatted(rowSecondPart_, second, true);
 }
 
 void blankRow(console::Console& con, bool endsLine) {
@@ -207,10 +221,8 @@ void blankRow(console::Console& con, bool endsLine) {
 }  // namespace
 
 std::string twoDigits(float x) {
-  float tens = numbers::floorValue(x / 10.0f);
   std::string text;
-  text += characterOfCode(double(48.0f + tens));
-  text += characterOfCode(double((48.0f - 10.0f * tens) + x));
+  appendTwoDigits(text, x);
   return text;
 }
 
@@ -279,7 +291,9 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
     progress.emplace(con, request.startDay, request.endDay, shift);
   }
   orbit::ProgressLines* lines = progress ? &*progress : nullptr;
-  orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
+  // The orbit constants depend only on the entry and the model constants: prepared once,
+  // they are the values every step would prepare again.
+  const orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
   orbit::OrbitState start = orbit::propagate(entry, oc, mc, T, lines);
   // The start instant is located too (not written), so that the first step's range rate
   // is a true difference to the instant one step before it.
@@ -296,18 +310,17 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
   stepLimit = 2.0 * stepLimit + 2.0;
   std::optional<float> lastDay;
   std::optional<float> lastOrbit;
+  orbit::SatelliteFix fix;
   for (double k = 1; k <= stepLimit; k += 1) {
     con.step(kLocReportStep);
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
-    oc = orbit::prepareOrbit(entry, mc);
-    orbit::OrbitState state = orbit::propagate(entry, oc, mc, T, lines);
+    orbit::predictionStep(entry, oc, model.stationVector, mc, G0, T, memory, request.minElevation,
+                          lines, fix);
     if (lastDay != D) {
       lastDay.reset();
       lastOrbit.reset();
     }
-    orbit::SatelliteFix fix =
-        orbit::locate(entry, oc, state, model.stationVector, mc, G0, T, &memory);
     if (fix.elevation >= request.minElevation) {
       con.step(kLocReportRow);
       // A blocking printer write comes next: the screen shows this step while it waits.

@@ -1,6 +1,9 @@
 #include "prediction/report_sink.hpp"
 
+#include <algorithm>
 #include <utility>
+
+#include "numbers/failure.hpp"
 
 namespace prediction {
 
@@ -10,6 +13,7 @@ constexpr int kPrinterWidth = 80;
 // A file report is handed to the console in pieces of about this size.
 constexpr std::size_t kFileBufferBytes = 16384;
 constexpr char kEndOfFile = 26;
+constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -35,7 +39,10 @@ ReportSink::ReportSink(ReportSink&& other) noexcept
       kind_(other.kind_),
       channel_(std::exchange(other.channel_, -1)),
       count_(other.count_),
-      buffer_(std::move(other.buffer_)) {}
+      buffer_(std::move(other.buffer_)),
+      written_(other.written_),
+      wholeLines_(other.wholeLines_),
+      failed_(other.failed_) {}
 
 ReportSink& ReportSink::operator=(ReportSink&& other) noexcept {
   con_ = other.con_;
@@ -43,15 +50,20 @@ ReportSink& ReportSink::operator=(ReportSink&& other) noexcept {
   channel_ = std::exchange(other.channel_, -1);
   count_ = other.count_;
   buffer_ = std::move(other.buffer_);
+  written_ = other.written_;
+  wholeLines_ = other.wholeLines_;
+  failed_ = other.failed_;
   return *this;
 }
 
-// A file report cut short by a failure keeps what it wrote so far, with its end byte;
-// the console closes the channel. A printer is written line by line already.
+// A file report cut short (a failure, Break, a signal) keeps its whole lines and nothing
+// after them: no partial line, no end byte. The console closes the channel. A printer has
+// every finished line already.
 ReportSink::~ReportSink() {
   if (kind_ != SinkKind::file || channel_ < 0) return;
+  std::size_t lineEnd = buffer_.rfind(kLineEnd);
+  buffer_.resize(lineEnd == std::string::npos ? 0 : lineEnd + kLineEnd.size());
   try {
-    buffer_.push_back(kEndOfFile);
     flush();
   } catch (...) {
     // The disk that failed the report cannot take its rest either.
@@ -73,6 +85,11 @@ int ReportSink::column() const {
 }
 
 void ReportSink::put(std::string_view bytes) {
+  if (kind_ != SinkKind::printer) {
+    buffer_.append(bytes);
+    countColumns(bytes);
+    return;
+  }
   for (char c : bytes) {
     buffer_.push_back(c);
     auto code = static_cast<unsigned char>(c);
@@ -80,14 +97,22 @@ void ReportSink::put(std::string_view bytes) {
       count_ = 0;
     } else if (code >= 32) {
       ++count_;
-      if (kind_ == SinkKind::printer && count_ == kPrinterWidth) putLineEnd();
+      if (count_ == kPrinterWidth) putLineEnd();
     }
   }
-  if (buffer_.size() >= kFileBufferBytes) flush();
+}
+
+void ReportSink::countColumns(std::string_view bytes) {
+  std::size_t carriageReturn = bytes.rfind('\r');
+  if (carriageReturn != std::string_view::npos) {
+    count_ = 0;
+    bytes.remove_prefix(carriageReturn + 1);
+  }
+  count_ += printableLength(bytes);
 }
 
 void ReportSink::putLineEnd() {
-  buffer_ += "\r\n";
+  buffer_ += kLineEnd;
   count_ = 0;
 }
 
@@ -114,11 +139,25 @@ void ReportSink::number(const numbers::Number& n) {
 
 void ReportSink::formatted(std::string_view format, std::span<const numbers::Number> values,
                            bool endsLine) {
+  formatted(numbers::FormatText(format), values, endsLine);
+}
+
+void ReportSink::formatted(const numbers::FormatText& format,
+                           std::span<const numbers::Number> values, bool endsLine) {
   if (kind_ == SinkKind::screen) {
-    con_->printFormatted(format, values, endsLine);
+    con_->printFormatted(format.text(), values, endsLine);
     return;
   }
-  put(numbers::formatValues(format, values));
+  if (kind_ == SinkKind::file) {
+    // Formatted straight into the buffer; only the new part is counted.
+    std::size_t from = buffer_.size();
+    format.append(buffer_, values);
+    countColumns(std::string_view(buffer_).substr(from));
+  } else {
+    std::string text;
+    format.append(text, values);
+    put(text);
+  }
   if (endsLine) lineEnd();
 }
 
@@ -150,12 +189,40 @@ void ReportSink::pageSeparator() {
 }
 
 void ReportSink::flush() {
-  if (buffer_.empty() || channel_ < 0) return;
+  if (buffer_.empty() || channel_ < 0 || failed_) return;
   // Cleared first: after a failed write the bytes are not offered again.
   std::string bytes;
   bytes.swap(buffer_);
   buffer_.reserve(bytes.capacity());
-  con_->writeOutput(channel_, bytes);
+  try {
+    con_->writeOutput(channel_, bytes);
+  } catch (const numbers::Failure&) {
+    failed_ = true;
+    if (kind_ == SinkKind::file) keepWholeLines(bytes);
+    throw;
+  }
+  if (kind_ != SinkKind::file) return;
+  std::size_t lineEnd = bytes.rfind(kLineEnd);
+  if (lineEnd != std::string::npos) {
+    wholeLines_ = written_ + static_cast<std::int64_t>(lineEnd + kLineEnd.size());
+  }
+  written_ += static_cast<std::int64_t>(bytes.size());
+}
+
+void ReportSink::keepWholeLines(std::string_view failedChunk) {
+  try {
+    // The part of the chunk that reached the file may end in the middle of a line.
+    std::int64_t reached = con_->outputLength(channel_) - written_;
+    reached = std::clamp<std::int64_t>(reached, 0, std::ssize(failedChunk));
+    std::size_t lineEnd = failedChunk.substr(0, static_cast<std::size_t>(reached)).rfind(kLineEnd);
+    if (lineEnd != std::string_view::npos) {
+      wholeLines_ = written_ + static_cast<std::int64_t>(lineEnd + kLineEnd.size());
+    }
+    con_->cutOutput(channel_, wholeLines_);
+    written_ = wholeLines_;
+  } catch (const numbers::Failure&) {
+    // The write's own failure is the one reported.
+  }
 }
 
 void ReportSink::close() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,7 +20,12 @@ inline constexpr std::string_view kFormFeedSeparator = "\f\a";
 /// Where a report goes: the printer "LPT1:", the screen or the file SATDATA.TXT. The sink
 /// counts its own column (printable characters since the last carriage return), breaks
 /// lines at 80 characters on the printer, and buffers what goes to a channel so that a
-/// long report costs one write per few kilobytes.
+/// long report costs one write per few kilobytes, always at a line end.
+///
+/// Only a report that ran to its end looks complete: close() writes the end byte 26.
+/// A sink given up without close() (a failure, Break, a signal ending the program) writes
+/// its buffered whole lines and nothing after them, and a file write that fails (a full
+/// disk) leaves the file cut back to the last whole line that reached it.
 class ReportSink {
  public:
   /// The console itself, under the device name "SCRN:".
@@ -44,6 +50,8 @@ class ReportSink {
   void number(const numbers::Number& n);
   /// Values through a format text; `endsLine` adds the line end after the last value.
   void formatted(std::string_view format, std::span<const numbers::Number> values, bool endsLine);
+  void formatted(const numbers::FormatText& format, std::span<const numbers::Number> values,
+                 bool endsLine);
   /// Blanks up to column n; a new line first when the column is already beyond n.
   void tab(int n);
   /// The sink's line end: CR LF on printer and file, the console's new line on the screen.
@@ -53,7 +61,7 @@ class ReportSink {
   int column() const;
 
   /// Writes out what is buffered; a write failure (61 Disk full, the printer's codes) is
-  /// thrown as it is.
+  /// thrown as it is, and the sink writes nothing more.
   void flush();
   /// Ends the report: the file gets its end byte 26; everything is written and the
   /// channel closed. Closing twice does nothing.
@@ -63,14 +71,21 @@ class ReportSink {
   ReportSink(console::Console& con, SinkKind kind, int channel);
   // Raw bytes past the item rules: counts the column, breaks at the width.
   void put(std::string_view bytes);
+  // The column after `bytes` on a sink without a width.
+  void countColumns(std::string_view bytes);
   void putLineEnd();
   static int printableLength(std::string_view text);
+  // After a failed file write: the file is cut back to its last whole line.
+  void keepWholeLines(std::string_view failedChunk);
 
   console::Console* con_ = nullptr;
   SinkKind kind_ = SinkKind::screen;
   int channel_ = -1;
   int count_ = 0;  // printable characters since the last carriage return
   std::string buffer_;
+  std::int64_t written_ = 0;     // bytes the channel has taken
+  std::int64_t wholeLines_ = 0;  // of them, up to the end of the last whole line
+  bool failed_ = false;          // a write failed: nothing more is written
 };
 
 }  // namespace prediction

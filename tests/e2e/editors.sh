@@ -4,16 +4,6 @@ source "$E2E_LIB"
 
 fail() { echo "$*"; e2e_screen; exit 1; }
 
-# answer TEXT...: types each answer followed by Enter, waiting briefly between them.
-answer() {
-  local a
-  for a in "$@"; do
-    [ -n "$a" ] && e2e_keys -l -- "$a"
-    e2e_keys Enter
-    sleep 0.2
-  done
-}
-
 e2e_seed
 e2e_start
 e2e_wait_for "SELECT    (P,R,E,G,D)-->"
@@ -30,7 +20,7 @@ e2e_wait_for "DO YOU WANT DO INSERT this SATELLITE in a SPECIFIC POSITION ? (Y/N
 e2e_keys N
 e2e_wait_for "New SATELLITE. Enter following DATA:"
 e2e_wait_for "SATELLITE DESIGNATION  ="
-answer OSCAR-7 99 335.5 101.7 300.25 .0012 200.5 160.25 12.536 10000 145.975
+e2e_answer OSCAR-7 99 335.5 101.7 300.25 .0012 200.5 160.25 12.536 10000 145.975
 e2e_wait_for "ALL CORRECT ? (Y/N)"
 e2e_keys Y
 e2e_wait_for "ELEMENTS changed."
@@ -47,14 +37,14 @@ e2e_wait_for "SELECT    (P,R,E,G,D)-->"
 # The prediction offers the new satellite as number 7.
 e2e_keys P
 e2e_wait_for "Start  Year (19YY) ="
-answer 1999 12 1 12 0 2 0 1 ""
+e2e_answer 1999 12 1 12 0 2 0 1 ""
 e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
 e2e_keys S
 e2e_wait_for "SATELLITE No."
 e2e_screen | grep -q "ENTER  No. :  7  for OSCAR-7" || fail "OSCAR-7 is not in the satellite list"
-answer 7
+e2e_answer 7
 e2e_wait_for "Enter changed Frequ. or 0 for Default"
-answer ""
+e2e_answer ""
 e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 30
 e2e_keys n
 e2e_wait_for "SELECT    (P,R,E,G,D)-->"
@@ -65,7 +55,7 @@ e2e_wait_for "  CHANGE ? (Y/N)"
 e2e_expect_row 3 29 "  GROUNDSTATION DATA"
 e2e_keys Y
 e2e_wait_for "CALLSIGN (max. 10 Characters)   :"
-answer G3XYZ LONDON 45.4 -0.5 51.5
+e2e_answer G3XYZ LONDON 45.4 -0.5 51.5
 e2e_wait_for "Do YOU want to CHANGE AGAIN ? (Y/N)"
 e2e_expect_row 5 22 "CALLSIGN                   : G3XYZ"
 e2e_expect_row 6 22 "LOCATION                   : LONDON"

@@ -65,3 +65,21 @@ e2e_enter_realtime() {
   e2e_wait_for "ENTER NEW UTC-TIME"
   if [ -n "${2:-}" ]; then e2e_keys "$2" Enter; else e2e_keys Enter; fi
 }
+
+# e2e_answer TEXT...: types each answer followed by Enter, waiting briefly between them
+# (an empty answer is Enter alone).
+e2e_answer() {
+  local a
+  for a in "$@"; do
+    [ -n "$a" ] && e2e_keys -l -- "$a"
+    e2e_keys Enter
+    sleep 0.2
+  done
+}
+
+# e2e_program_pid: the process id of the program running in the session's shell.
+e2e_program_pid() {
+  local shell_pid
+  shell_pid=$(tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+  ps -o pid= --ppid "$shell_pid" | awk 'NR == 1 { print $1 }'
+}

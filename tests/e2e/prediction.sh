@@ -4,29 +4,19 @@ source "$E2E_LIB"
 
 fail() { echo "$*"; e2e_screen; exit 1; }
 
-# answer TEXT...: types each answer followed by Enter, waiting briefly between them.
-answer() {
-  local a
-  for a in "$@"; do
-    [ -n "$a" ] && e2e_keys -l "$a"
-    e2e_keys Enter
-    sleep 0.2
-  done
-}
-
 # dialog OUTPUT_KEY: from the main menu through the questions to the satellite list:
 # 1 December 1999, 12:00 UTC, for 2 hours at 1-minute steps, minimum elevation 0.
 dialog() {
   e2e_keys P
   e2e_wait_for "Start  Year (19YY) ="
-  answer 1999 12 1 12 0 2 0 1 ""
+  e2e_answer 1999 12 1 12 0 2 0 1 ""
   e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
   e2e_keys "$1"
   e2e_wait_for "SATELLITE No."
   e2e_expect_row 4 1 "ENTER  No. :  2  for ISS"
-  answer 2
+  e2e_answer 2
   e2e_wait_for "Enter changed Frequ. or 0 for Default"
-  answer ""
+  e2e_answer ""
 }
 
 e2e_seed
@@ -36,7 +26,7 @@ e2e_wait_for "SELECT    (P,R,E,G,D)-->"
 # To the file.
 dialog F
 e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
-answer C
+e2e_answer C
 e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 30
 e2e_expect_row 18 60 "END OF CALCULATION!"
 e2e_expect_row 20 4 "*** NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C: ***"

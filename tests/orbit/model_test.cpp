@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "numbers/failure.hpp"
 #include "support/worked_example.hpp"
 
 namespace orbit {
@@ -198,6 +202,47 @@ TEST(Locate, CircularOrbitNeedsNoIteration) {
   }
 }
 
+// The prediction's step with the orbit prepared once gives, bit for bit, what preparing,
+// propagating and locating at every step gives; below the minimum elevation it leaves out
+// only the azimuth and the sub-satellite point, which no row shows.
+TEST(PredictionStep, IsTheFixOfPrepareOrbitPropagateAndLocate) {
+  ModelConstants c = setModelConstants();
+  const StationVector sv = prepareStation(station(40, 75, 100), c);
+  SatelliteEntry eccentric = worked::elementSet();
+  eccentric.eccentricity = 0.72f;
+  eccentric.meanMotion = 2.00563;
+  auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
+  for (const SatelliteEntry& set : {worked::elementSet(), eccentric}) {
+    SCOPED_TRACE(set.eccentricity);
+    for (float minElevation : {-std::numeric_limits<float>::infinity(), 10.0f}) {
+      SatelliteEntry once = set;
+      SatelliteEntry everyStep = set;
+      const OrbitConstants o = prepareOrbit(once, c);
+      RangeRateMemory memory;
+      RangeRateMemory referenceMemory;
+      SatelliteFix f;
+      for (int k = 1; k <= 3000; ++k) {
+        const double T = 100.5 + k * (1.0 / 1440.0);
+        predictionStep(once, o, sv, c, kG0of87, T, memory, minElevation, nullptr, f);
+        const OrbitConstants r = prepareOrbit(everyStep, c);
+        const SatelliteFix g = locate(everyStep, r, propagate(everyStep, r, c, T, nullptr), sv, c,
+                                      kG0of87, T, &referenceMemory);
+        ASSERT_TRUE(same(f.elevation, g.elevation) && same(f.range, g.range) &&
+                    same(f.radius, g.radius) && same(f.rangeRate, g.rangeRate) &&
+                    same(f.phase, g.phase) && same(f.orbitNumber, g.orbitNumber) &&
+                    same(f.meanAnomalyNow, g.meanAnomalyNow))
+            << "T " << T;
+        if (f.elevation < minElevation) continue;
+        ASSERT_TRUE(same(f.azimuth, g.azimuth) && same(f.subLatitude, g.subLatitude) &&
+                    same(f.subWestLongitude, g.subWestLongitude))
+            << "T " << T;
+      }
+    }
+  }
+}
+
 TEST(DirectionAngle, AzimuthAndWestLongitudeRules) {
   ModelConstants c = setModelConstants();
   prepareStation(station(0, 0, 0), c);
@@ -353,45 +398,79 @@ TEST(CanPropagate, RefusesWhatTheModelCannotWorkWith) {
   }
 }
 
-TEST(Robustness, AnyElementSetGivesFiniteValuesAndReturns) {
+// Every element set either gives finite values or fails with the number model's code:
+// 6 (Overflow) for a result beyond the single range, 11 (Division by zero) for n = 0 or
+// e = 1. A made-up number never comes back. It used to be 0 or the largest single.
+TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
   constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
   ModelConstants c = setModelConstants();
   const StationVector sv = prepareStation(station(40, 75, 100), c);
+  constexpr int kFinite = 0;
   struct Row {
     const char* what;
     void (*change)(SatelliteEntry&);
+    int atTheEpoch;  // the outcome of one fix at T = 100.6: finite, or the code
   };
   const Row rows[] = {
-      {"e just below 1", [](SatelliteEntry& e) { e.eccentricity = 0.99999994f; }},
-      {"e = 0.999", [](SatelliteEntry& e) { e.eccentricity = 0.999f; }},
-      {"e = 1", [](SatelliteEntry& e) { e.eccentricity = 1; }},
-      {"e = 1.5", [](SatelliteEntry& e) { e.eccentricity = 1.5f; }},
-      {"e = 1e30", [](SatelliteEntry& e) { e.eccentricity = 1e30f; }},
-      {"e < 0", [](SatelliteEntry& e) { e.eccentricity = -3; }},
-      {"e NaN", [](SatelliteEntry& e) { e.eccentricity = kNan; }},
-      {"n = 0", [](SatelliteEntry& e) { e.meanMotion = 0; }},
-      {"n < 0", [](SatelliteEntry& e) { e.meanMotion = -14; }},
-      {"n tiny", [](SatelliteEntry& e) { e.meanMotion = 1e-200; }},
-      {"n huge", [](SatelliteEntry& e) { e.meanMotion = 1e300; }},
-      {"n NaN", [](SatelliteEntry& e) { e.meanMotion = std::nan(""); }},
-      {"epoch day far away", [](SatelliteEntry& e) { e.epochDay = -1e300; }},
-      {"inclination infinite", [](SatelliteEntry& e) { e.inclination = kInf; }},
-      {"angles huge", [](SatelliteEntry& e) { e.raan = e.argPerigee = e.meanAnomaly = 3e38f; }},
-      {"orbit huge", [](SatelliteEntry& e) { e.epochOrbit = 3e38f; }},
+      {"e just below 1", [](SatelliteEntry& e) { e.eccentricity = 0.99999994f; }, kFinite},
+      {"e = 0.999", [](SatelliteEntry& e) { e.eccentricity = 0.999f; }, kFinite},
+      {"e = 1", [](SatelliteEntry& e) { e.eccentricity = 1; }, 11},
+      {"e = 1.5", [](SatelliteEntry& e) { e.eccentricity = 1.5f; }, 6},
+      {"e = 1e30", [](SatelliteEntry& e) { e.eccentricity = 1e30f; }, 6},
+      {"e < 0", [](SatelliteEntry& e) { e.eccentricity = -3; }, 6},
+      {"e NaN", [](SatelliteEntry& e) { e.eccentricity = kNan; }, 6},
+      {"n = 0", [](SatelliteEntry& e) { e.meanMotion = 0; }, 11},
+      {"n < 0", [](SatelliteEntry& e) { e.meanMotion = -14; }, kFinite},
+      {"n tiny", [](SatelliteEntry& e) { e.meanMotion = 1e-200; }, 11},
+      {"n huge", [](SatelliteEntry& e) { e.meanMotion = 1e300; }, 6},
+      {"n NaN", [](SatelliteEntry& e) { e.meanMotion = std::nan(""); }, 6},
+      {"epoch day 1.7E38", [](SatelliteEntry& e) { e.epochDay = 1.7e38; }, 6},
+      {"epoch day far away", [](SatelliteEntry& e) { e.epochDay = -1e300; }, 6},
+      {"inclination infinite", [](SatelliteEntry& e) { e.inclination = kInf; }, 6},
+      {"angles huge", [](SatelliteEntry& e) { e.raan = e.argPerigee = e.meanAnomaly = 3e38f; },
+       kFinite},
+      {"orbit huge", [](SatelliteEntry& e) { e.epochOrbit = 3e38f; }, kFinite},
+  };
+  auto fixAt = [&](SatelliteEntry& e, double T, RangeRateMemory& memory) {
+    const OrbitConstants o = prepareOrbit(e, c);
+    const OrbitState s = propagate(e, o, c, T, nullptr);
+    return locate(e, o, s, sv, c, kG0of87, T, &memory);
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SatelliteEntry e = worked::elementSet();
     r.change(e);
     RangeRateMemory memory;
-    for (double T : {100.6, 100.6, 5000.0, -1e300}) {
-      const OrbitConstants o = prepareOrbit(e, c);
-      const OrbitState s = propagate(e, o, c, T, nullptr);
-      const SatelliteFix f = locate(e, o, s, sv, c, kG0of87, T, &memory);
-      EXPECT_TRUE(allFinite(f)) << "T = " << T;
-      EXPECT_TRUE(std::isfinite(dopplerShift(f.rangeRate, 3e38f, c)));
+    int outcome = kFinite;
+    try {
+      EXPECT_TRUE(allFinite(fixAt(e, 100.6, memory)));
+    } catch (const numbers::Failure& f) {
+      outcome = f.code;
+      EXPECT_EQ(f.location, 0);  // the caller's step names the location
     }
+    EXPECT_EQ(outcome, r.atTheEpoch);
+    // Other instants, the same instant again (the range-rate marker) and one far away:
+    // finite values or an Overflow, never anything else.
+    for (double T : {100.6, 5000.0, -1e300}) {
+      try {
+        EXPECT_TRUE(allFinite(fixAt(e, T, memory))) << "T = " << T;
+      } catch (const numbers::Failure& f) {
+        EXPECT_TRUE(f.code == 6 || f.code == 11) << "T = " << T << ": " << f.code;
+      }
+    }
+  }
+}
+
+TEST(Robustness, ADopplerShiftBeyondTheSingleRangeIsAnOverflow) {
+  ModelConstants c = setModelConstants();
+  EXPECT_NEAR(dopplerShift(-3.6735f, 145.8f, c), 1786.5f, 0.1f);
+  EXPECT_THROW(dopplerShift(kSameInstantRangeRate, 3e38f, c), numbers::Failure);
+  try {
+    dopplerShift(-3.6735f, -3e38f, c);
+    ADD_FAILURE() << "no failure";
+  } catch (const numbers::Failure& f) {
+    EXPECT_EQ(f.code, 6);
   }
 }
 

@@ -259,8 +259,8 @@ TEST_F(PredictionTest, TheEndOfARunToTheFileShowsTheLastStepAndTheDrive) {
 
 TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
   // A step so large that the time of day of the first row overflows: the program ends
-  // with "Overflow", but the lines written before it are in the file, closed with its end
-  // byte.
+  // with "Overflow", and the whole lines written before it are in the file, without the
+  // end byte of a complete report (it used to get one).
   Answers a;
   a.spanHours = "2.4D37";
   a.spanMinutes = "0";
@@ -275,7 +275,7 @@ TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
   std::string text = fileText();
   EXPECT_TRUE(text.starts_with("\r\nORBIT DATA for   OSCAR-X\r\n")) << text;
   EXPECT_NE(text.find("Freq.,MHz           145.8 \r\n"), std::string::npos) << text;
-  EXPECT_TRUE(text.ends_with(" - - - ORBIT  No. 8.520001E+34 - - -\r\n\x1a")) << text;
+  EXPECT_TRUE(text.ends_with(" - - - ORBIT  No. 8.520001E+34 - - -\r\n")) << text;
 }
 
 }  // namespace

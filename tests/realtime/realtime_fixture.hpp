@@ -66,6 +66,9 @@ class RecordingPlatform : public console::Platform {
   }
   int syncFile(int handle) override { return inner_.syncFile(handle); }
   std::int64_t fileSize(int handle) override { return inner_.fileSize(handle); }
+  int truncateFile(int handle, std::int64_t length) override {
+    return inner_.truncateFile(handle, length);
+  }
   int closeFile(int handle) override { return inner_.closeFile(handle); }
   int replaceFile(const std::string& source, const std::string& target) override {
     return inner_.replaceFile(source, target);

@@ -2,9 +2,16 @@
 // drive that cannot be written or whose directory has vanished, write-protected data
 // files, a data file that disappears after the start-up checks, a failing disk.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "program_run.hpp"
 
@@ -14,8 +21,36 @@ namespace {
 // A day at one-minute steps with every row reported: about 95 kB of report.
 const std::string kLongReportKeys = "P1987\r4\r10\r14\r19\r24\r0\r1\r-90\rF1\r\rC\rn";
 
+// The complete report of kLongReportKeys, written with room to spare.
+std::vector<std::uint8_t> completeLongReport() {
+  ProgramRun program;
+  program.writeGoodFiles();
+  program.keys(kLongReportKeys);
+  program.keys("D");
+  EXPECT_EQ(program.run(), Ending::programEnd);
+  EXPECT_TRUE(program.platform.wasShown("NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C: ***"));
+  return program.platform.readFile("SATDATA.TXT");
+}
+
+// A report cut short is the complete report's whole lines up to some line end: no part
+// of a line, no end byte, and nothing written over.
+void expectWholeLinesOf(const std::vector<std::uint8_t>& cut,
+                        const std::vector<std::uint8_t>& complete) {
+  ASSERT_LT(cut.size(), complete.size());
+  EXPECT_TRUE(std::equal(cut.begin(), cut.end(), complete.begin())) << "not the report's start";
+  if (!cut.empty()) {
+    ASSERT_GE(cut.size(), 2u);
+    EXPECT_EQ(cut[cut.size() - 2], '\r');
+    EXPECT_EQ(cut.back(), '\n');
+  }
+}
+
 TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
-  for (std::int64_t budget : {0, 5000, 16384, 40000}) {
+  const std::vector<std::uint8_t> complete = completeLongReport();
+  ASSERT_GT(complete.size(), 90000u);
+  EXPECT_EQ(complete.back(), 26);
+  for (std::int64_t budget : {std::int64_t{0}, std::int64_t{5000}, std::int64_t{16384},
+                              std::int64_t{40000}, std::ssize(complete) - 1}) {
     SCOPED_TRACE(budget);
     ProgramRun program;
     program.writeGoodFiles();
@@ -27,27 +62,100 @@ TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
     EXPECT_TRUE(program.platform.wasShown("Disk full in line ")) << program.screenText();
     EXPECT_FALSE(program.platform.wasShown("NOW DATA is SAVED"));
     EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
-    // What reached the disk is a part of the report without its end byte: it cannot be
-    // taken for a complete one.
+    // What reached the disk is the report's whole lines, cut where the disk filled up: it
+    // cannot be taken for a complete one. The end byte used to land on written data.
     std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
     EXPECT_LE(file.size(), static_cast<std::size_t>(budget));
-    if (!file.empty()) {
-      EXPECT_NE(file.back(), 26);
-    }
+    EXPECT_GT(file.size() + 200, static_cast<std::size_t>(budget)) << "whole lines were lost";
+    expectWholeLinesOf(file, complete);
     EXPECT_EQ(program.platform.readFile("SATKEP.DAT"), elementFile({workedSet()}));
   }
 }
 
-TEST(Faults, TheSameReportWithRoomEndsWithItsEndByte) {
+// Four days at one-minute steps, every row reported: about 380 kB, with progress lines
+// (and so chances for a signal to end the program) during the run.
+const std::string kFourDaysKeys = "P1987\r4\r10\r14\r19\r96\r0\r1\r-90\rF1\r\rC\rn";
+
+TEST(Faults, AReportEndedByASignalKeepsItsWholeLinesAndNoEndByte) {
+  ProgramRun full;
+  full.writeGoodFiles();
+  full.keys(kFourDaysKeys);
+  full.keys("D");
+  ASSERT_EQ(full.run(), Ending::programEnd);
+  const std::vector<std::uint8_t> complete = full.platform.readFile("SATDATA.TXT");
+  ASSERT_GT(complete.size(), 300000u);
+  for (std::int64_t written : {1, 100000, 300000}) {
+    SCOPED_TRACE(written);
+    ProgramRun program;
+    program.writeGoodFiles();
+    program.platform.endWhenWritten("SATDATA.TXT", written);
+    program.keys(kFourDaysKeys);
+    program.keys("D");
+    try {
+      shell::runProgram(program.con, program.activities);
+    } catch (const console::ProgramEnd& end) {
+      EXPECT_EQ(end.exitStatus, 143);
+    }
+    EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
+    // It used to end in the separator, a line end and the end byte, like a whole report.
+    std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
+    EXPECT_GE(file.size(), static_cast<std::size_t>(written));
+    expectWholeLinesOf(file, complete);
+  }
+}
+
+// A real file system that fills up: a tmpfs of 64 kB as drive C.
+class SmallTmpfs {
+ public:
+  SmallTmpfs() {
+    if (::geteuid() != 0) {
+      why_ = "mounting a tmpfs needs root";
+      return;
+    }
+    char pattern[] = "/tmp/orbitdesk-tmpfs-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+      why_ = "no directory for the tmpfs";
+      return;
+    }
+    dir_ = pattern;
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      why_ = std::string("mount -t tmpfs failed: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallTmpfs() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    if (!dir_.empty()) ::rmdir(dir_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  std::string dir() const { return dir_ + "/"; }
+
+ private:
+  std::string dir_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+TEST(Faults, AReportOnARealFullDiskKeepsItsWholeLines) {
+  SmallTmpfs tmpfs;
+  if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.why();
+  const std::vector<std::uint8_t> complete = completeLongReport();
   ProgramRun program;
   program.writeGoodFiles();
+  program.platform.setDrive('C', tmpfs.dir());
   program.keys(kLongReportKeys);
   program.keys("D");
   ASSERT_EQ(program.run(), Ending::programEnd);
-  EXPECT_TRUE(program.platform.wasShown("NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C: ***"));
-  std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
-  ASSERT_GT(file.size(), 90000u);
-  EXPECT_EQ(file.back(), 26);
+  EXPECT_TRUE(program.platform.wasShown("Disk full in line 6120")) << program.screenText();
+  std::ifstream in(tmpfs.dir() + "SATDATA.TXT", std::ios::binary);
+  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  // Nearly all of the 64 kB hold whole lines of the report; the last byte is the line
+  // feed of a finished row, not the end byte 26 written over it.
+  EXPECT_GT(file.size(), 48000u);
+  expectWholeLinesOf(file, complete);
 }
 
 TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {

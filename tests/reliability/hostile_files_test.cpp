@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 
 #include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
@@ -21,9 +22,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 // What the program does with a hostile file.
 enum class Expect {
-  refused,   // the loader's refusal of the element set, then the main menu
-  computed,  // the activity runs as with any file (the prediction's report completed)
-  stopped,   // the general failure report: location, code and the stop notice
+  refused,           // the loader's refusal of the element set, then the main menu
+  computed,          // the activity runs as with any file (the prediction's report completed)
+  stopped,           // the general failure report: location, code and the stop notice
+  overflow,          // a result beyond the single range: Overflow (6) at the step that computed it
+  overflowInReport,  // the Doppler shift overflows: the report stops, the realtime mode runs
 };
 
 struct HostileFile {
@@ -78,13 +81,13 @@ std::vector<HostileFile> hostileElementFiles() {
       {"random bytes", f, randomBytes(1120, 1), Expect::refused},
       {"random bytes, printable first", f, printableFirst, Expect::refused},
       // MBF exponents of 255: about 1.7E38.
-      {"epoch day exponent 255", f, elementsWith(12, doubleMax), Expect::computed},
+      {"epoch day exponent 255", f, elementsWith(12, doubleMax), Expect::overflow},
       {"inclination exponent 255", f, elementsWith(20, singleMax), Expect::computed},
       {"eccentricity exponent 255", f, elementsWith(28, singleMax), Expect::refused},
-      {"mean motion exponent 255", f, elementsWith(40, doubleMax), Expect::computed},
+      {"mean motion exponent 255", f, elementsWith(40, doubleMax), Expect::overflow},
       {"orbit number exponent 255", f, elementsWith(48, singleMax), Expect::computed},
-      {"beacon exponent 255", f, elementsWith(52, singleMax), Expect::computed},
-      {"beacon -1.7E38", f, elementsWith(52, {0xFF, 0xFF, 0xFF, 0xFF}), Expect::computed},
+      {"beacon exponent 255", f, elementsWith(52, singleMax), Expect::overflowInReport},
+      {"beacon -1.7E38", f, elementsWith(52, {0xFF, 0xFF, 0xFF, 0xFF}), Expect::overflowInReport},
       // Orbits the model cannot compute, and values far out of any range.
       {"e = 1", f, with([](orbit::ElementSet& s) { s.eccentricity = 1.0f; }), Expect::refused},
       {"e = 0.999", f, with([](orbit::ElementSet& s) { s.eccentricity = 0.999f; }),
@@ -93,8 +96,8 @@ std::vector<HostileFile> hostileElementFiles() {
        Expect::refused},
       {"n = 0", f, with([](orbit::ElementSet& s) { s.meanMotion = 0.0; }), Expect::refused},
       {"n negative", f, with([](orbit::ElementSet& s) { s.meanMotion = -14.2; }), Expect::refused},
-      {"n enormous", f, with([](orbit::ElementSet& s) { s.meanMotion = 1e30; }), Expect::computed},
-      {"n tiny", f, with([](orbit::ElementSet& s) { s.meanMotion = 1e-30; }), Expect::computed},
+      {"n enormous", f, with([](orbit::ElementSet& s) { s.meanMotion = 1e30; }), Expect::overflow},
+      {"n tiny", f, with([](orbit::ElementSet& s) { s.meanMotion = 1e-30; }), Expect::overflow},
       {"angles enormous", f, with([](orbit::ElementSet& s) {
          s.inclination = 1e38f;
          s.raan = -1e38f;
@@ -125,14 +128,17 @@ std::vector<HostileFile> hostileStationFiles() {
   Bytes cut = good;
   cut.resize(36);
   const std::string f = "SATGRD.DAT";
-  // The station is taken as it stands: every one of these is computed.
+  // The station is taken as it stands: every one of these is computed, unless the range
+  // to the satellite goes beyond the single range.
   return {
       {"0 bytes", f, {}, Expect::computed},
       {"1 byte", f, {'D'}, Expect::computed},
       {"cut in the numbers", f, cut, Expect::computed},
       {"random bytes", f, randomBytes(42, 3), Expect::computed},
-      {"exponents 255", f, exponents, Expect::computed},
-      {"height enormous", f, stationFile("DL0ABC", "X", 1e38f, 75.0f, 40.0f), Expect::computed},
+      {"exponents 255", f, exponents, Expect::overflow},
+      // Every number about -1.7E38: the range to any satellite is beyond the single range.
+      {"all bytes 0xFF", f, Bytes(42, 0xFF), Expect::overflow},
+      {"height enormous", f, stationFile("DL0ABC", "X", 1e38f, 75.0f, 40.0f), Expect::overflow},
       {"height very negative", f, stationFile("DL0ABC", "X", -1e7f, 75.0f, 40.0f),
        Expect::computed},
       {"longitude and latitude out of range", f, stationFile("DL0ABC", "X", 100.0f, -1e6f, 1e6f),
@@ -240,6 +246,25 @@ void expectOutcome(const HostileFile& file, Activity activity) {
       break;
     case Expect::stopped:
       EXPECT_TRUE(stopped && !backAtMenu) << screen;
+      break;
+    case Expect::overflow:
+    case Expect::overflowInReport:
+      if (activity == Activity::prediction) {
+        // No handler during the run: the program ends with the failure's message, and
+        // the report is cut short without the end byte of a complete one.
+        EXPECT_TRUE(platform.wasShown("Overflow in line 61")) << screen;
+        EXPECT_FALSE(platform.wasShown("END OF CALCULATION!")) << screen;
+        std::vector<std::uint8_t> report = platform.readFile("SATDATA.TXT");
+        EXPECT_TRUE(report.empty() || report.back() != 26);
+        EXPECT_FALSE(holdsBadNumber({report.begin(), report.end()}));
+      } else if (file.expect == Expect::overflow) {
+        // The general failure report: the fix's location, then the code 6 in the next
+        // print zone (here on the next line).
+        EXPECT_TRUE(stopped && !backAtMenu) << screen;
+        EXPECT_TRUE(std::regex_search(screen, std::regex(" 5011 [ |\n]+ 6 "))) << screen;
+      } else {
+        EXPECT_TRUE(backAtMenu && !stopped) << screen;
+      }
       break;
   }
 }

@@ -88,7 +88,16 @@ void FaultPlatform::failOpens(std::string name, int code, int skip, bool forWrit
   openRules_.push_back({std::move(name), code, skip, forWritingOnly});
 }
 
+void FaultPlatform::endWhenWritten(std::string name, std::int64_t bytes) {
+  endRule_ = Rule{std::move(name), 0, bytes};
+}
+
 void FaultPlatform::present(const console::Screen& screen, bool urgent) {
+  if (ending_) {
+    ending_ = false;
+    endRule_.reset();
+    throw console::ProgramEnd{128 + 15};
+  }
   // Only the rows that changed since the frame before are looked at: most frames repeat
   // most of the screen.
   const bool first = presents() == 0;
@@ -156,6 +165,10 @@ int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
 long FaultPlatform::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   auto path = paths_.find(handle);
   if (path != paths_.end()) note("write", nameOf(path->second));
+  if (endRule_ && path != paths_.end() && endsWith(nameOf(path->second), endRule_->name)) {
+    endRule_->budget -= std::ssize(bytes);
+    if (endRule_->budget <= 0) ending_ = true;
+  }
   for (Rule& rule : writeRules_) {
     if (path == paths_.end() || !endsWith(nameOf(path->second), rule.name)) continue;
     if (rule.budget >= static_cast<std::int64_t>(bytes.size())) {

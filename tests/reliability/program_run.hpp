@@ -64,6 +64,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   /// The file operations so far, one "operation name" each ("write SATKEP.DAT.new",
   /// "rename SATKEP.DAT.new SATKEP.DAT"); reads and sizes are left out.
   const std::vector<std::string>& operations() const { return operations_; }
+  /// Once `bytes` have been written to files whose name ends in `name`, the next present
+  /// ends the program as SIGTERM does on the terminal (ProgramEnd with status 143).
+  void endWhenWritten(std::string name, std::int64_t bytes);
 
   void present(const console::Screen& screen, bool urgent) override;
   int openFile(const std::string& path, console::FileMode mode) override;
@@ -95,6 +98,8 @@ class FaultPlatform : public console::HeadlessPlatform {
   std::vector<Rule> writeRules_;
   std::vector<Rule> openRules_;
   std::vector<Rule> syncRules_;
+  std::optional<Rule> endRule_;
+  bool ending_ = false;
   std::map<int, std::string> paths_;                // as the rules see them
   std::map<std::string, std::string> temporaries_;  // real path: the name the rules see
   std::vector<std::string> operations_;

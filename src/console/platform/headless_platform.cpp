@@ -186,6 +186,9 @@ int HeadlessPlatform::syncFile(int handle) {
 std::int64_t HeadlessPlatform::fileSize(int handle) {
   return files_.fileSize(handle);
 }
+int HeadlessPlatform::truncateFile(int handle, std::int64_t length) {
+  return files_.truncateFile(handle, length);
+}
 int HeadlessPlatform::closeFile(int handle) {
   return files_.closeFile(handle);
 }

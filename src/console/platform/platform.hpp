@@ -117,6 +117,8 @@ class Platform {
   virtual long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) = 0;
   virtual int syncFile(int handle) = 0;
   virtual std::int64_t fileSize(int handle) = 0;
+  /// Cuts the file to `length` bytes.
+  virtual int truncateFile(int handle, std::int64_t length) = 0;
   virtual int closeFile(int handle) = 0;
   /// Replaces `target` by `source` in one step (rename).
   virtual int replaceFile(const std::string& source, const std::string& target) = 0;

@@ -239,6 +239,16 @@ std::int64_t PosixFiles::fileSize(int handle) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+int PosixFiles::truncateFile(int handle, std::int64_t length) {
+  int fd = descriptor(handle);
+  if (fd < 0) return -kBadFileNumber;
+  if (length < 0) return -63;
+  while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return -failureCode(errno);
+  }
+  return 0;
+}
+
 int PosixFiles::closeFile(int handle) {
   int fd = descriptor(handle);
   if (fd < 0) return -kBadFileNumber;

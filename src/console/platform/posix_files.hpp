@@ -28,6 +28,7 @@ class PosixFiles {
   long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes);
   int syncFile(int handle);
   std::int64_t fileSize(int handle);
+  int truncateFile(int handle, std::int64_t length);
   int closeFile(int handle);
   int replaceFile(const std::string& source, const std::string& target);
   int removeFile(const std::string& path);

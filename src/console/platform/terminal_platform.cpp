@@ -447,6 +447,9 @@ int TerminalPlatform::syncFile(int handle) {
 std::int64_t TerminalPlatform::fileSize(int handle) {
   return fileCall<std::int64_t>([&] { return files_.fileSize(handle); });
 }
+int TerminalPlatform::truncateFile(int handle, std::int64_t length) {
+  return files_.truncateFile(handle, length);
+}
 int TerminalPlatform::closeFile(int handle) {
   return files_.closeFile(handle);
 }

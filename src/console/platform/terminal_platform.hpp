@@ -54,6 +54,7 @@ class TerminalPlatform final : public Platform {
   long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
   int syncFile(int handle) override;
   std::int64_t fileSize(int handle) override;
+  int truncateFile(int handle, std::int64_t length) override;
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
   int removeFile(const std::string& path) override;
