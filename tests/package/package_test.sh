@@ -4,10 +4,10 @@
 # (orbitdesk seeds a new user's data directory and shows its menu), then removed again.
 # Needs BINARY_DIR, SOURCE_DIR, VERSION and E2E_LIB; exits 77 (skipped) without the tools.
 set -u
-for tool in cpack dpkg-deb dpkg dpkg-shlibdeps; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed (dpkg-dev)"; exit 77; }
+for tool in cpack dpkg-deb dpkg dpkg-shlibdeps tmux; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
-ORBITDESK=unused source "$E2E_LIB"  # a working directory and tmux; 77 without tmux
+ORBITDESK=unused source "$E2E_LIB"  # a working directory and a tmux server of its own
 
 fail() { echo "FAIL: $*"; exit 1; }
 work=$E2E_DIR
