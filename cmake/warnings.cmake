@@ -15,6 +15,7 @@ function(orbitdesk_test name)
   # GCC 12 at -O3 reports overlaps and bounds inside inlined std::string code of the tests
   # that cannot happen; the program's own sources keep both warnings as errors.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread>)
+  # A test that hangs fails at its time limit.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ORBITDESK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "ORBITDESK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 120)
 endfunction()

@@ -254,8 +254,8 @@ TEST(FilesOnAFailingDisk, AReplaceWhoseNewFileCannotBeSyncedLeavesTheOldOne) {
 }
 
 TEST(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
-  // Closing used to drop the result of the last sync, so a write that never reached the
-  // disk was reported as done.
+  // Closing reports the result of the last sync: a write that never reached the disk is
+  // not reported as done.
   FailingSyncPlatform platform;
   Console con(platform);
   platform.writeFile("SATGRD.DAT", bytes({0}));

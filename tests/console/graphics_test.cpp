@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/font8x8.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "support/data_files.hpp"
 #include "support/failure_code.hpp"
 
 namespace console {
@@ -21,16 +22,8 @@ class Graphics : public ::testing::Test {
     for (auto b : platform.lastScreen().graphics) n += __builtin_popcount(b);
     return n;
   }
-  std::vector<std::uint8_t> image(std::size_t length, std::uint8_t fill, std::size_t extra = 0) {
-    std::vector<std::uint8_t> file = {0xFD,
-                                      0x00,
-                                      0xB8,
-                                      0x00,
-                                      0x00,
-                                      static_cast<std::uint8_t>(length & 0xFF),
-                                      static_cast<std::uint8_t>(length >> 8)};
-    file.resize(7 + length + extra, fill);
-    return file;
+  std::vector<std::uint8_t> image(int length, std::uint8_t fill) {
+    return support::pictureFile(length, fill, static_cast<std::size_t>(length));
   }
 };
 
@@ -131,10 +124,11 @@ TEST_F(Graphics, TextIsDrawnWithOurFontAndKeptInTheCells) {
   con.print("A");
   const Screen& s = platform.lastScreen();
   EXPECT_EQ(s.at(25, 1).ch, 'A');
-  for (int line = 0; line < 8; ++line) {
-    int y = 192 + line;
-    EXPECT_EQ(s.graphics[8192 * (y % 2) + 80 * (y / 2)],
-              glyph('A')[static_cast<std::size_t>(line)]);
+  // Scan lines 192 to 199: the even ones from byte 80 * 96, the odd ones 8192 further on.
+  const std::size_t firstByteOfLine[] = {7680, 15872, 7760, 15952, 7840, 16032, 7920, 16112};
+  for (std::size_t line = 0; line < 8; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(s.graphics[firstByteOfLine[line]], glyph('A')[line]);
   }
 }
 

@@ -49,7 +49,7 @@ TEST_F(Speaker, BeepIs800HzFor128TicksAndWaitsOnlyForAnEarlierBeep) {
   con.beep();
   ASSERT_EQ(platform.tones().size(), 2u);
   EXPECT_EQ(platform.tones()[0].hz, 800);
-  EXPECT_EQ(platform.tones()[0].duration, std::llround(128e6 / 582.6));
+  EXPECT_EQ(platform.tones()[0].duration, 219'705);  // 128 ticks of 1/582.6 s
   EXPECT_EQ(platform.tones()[1].start, start + platform.tones()[0].duration);
 }
 
@@ -64,8 +64,8 @@ TEST_F(Speaker, ATuneFollowsABeepStillSounding) {
 
 TEST_F(Speaker, BeepsDuringABackgroundTuneSoundAfterItsQueuedNotes) {
   // One speaker: tones reach the platform in the order they sound. A beep or a refused
-  // key while a background tune plays used to be scheduled in the past of the queue, so
-  // the speaker dropped it.
+  // key while a background tune plays comes after the tune's queued notes, not in the
+  // past of the queue where the speaker would drop it.
   std::int64_t start = platform.now();
   con.playTune("MB O2 A8D8G8A8");
   con.beep();
@@ -92,7 +92,8 @@ TEST_F(Speaker, MissingFileTuneInTheBackground) {
       {{392, 0.667}, {440, 0.4}, {392, 0.5}, {349, 0.5}, {330, 0.5}, {294, 0.5}, {262, 1.0}});
   const auto& t = platform.tones();
   EXPECT_NEAR(double(t.back().start - start) * 1e-6 + 1.0, 4.07, 0.005);
-  EXPECT_EQ(t[0].duration, std::llround(240e6 / (3 * 120)) * 7 / 8);  // normal style: 7/8
+  // A third of a whole note of 2 s, 666 667 us, sounds for 7/8 of it in the normal style.
+  EXPECT_EQ(t[0].duration, 583'333);
 }
 
 TEST_F(Speaker, ForegroundTuneWaitsUntilItsLastNoteStarts) {
@@ -203,7 +204,7 @@ TEST_F(Speaker, AFullQueueMakesTheCallWait) {
   con.playTune("MB L64 " + std::string(300, 'C'));
   // One note sounds and 256 wait in the queue; each further one waits until the first
   // waiting note starts to sound.
-  std::int64_t note = std::llround(240e6 / (64 * 120));
+  const std::int64_t note = 31'250;  // a 64th of a whole note of 2 s
   EXPECT_EQ(platform.now() - start, (300 - 257) * note);
   EXPECT_EQ(platform.tones().size(), 300u);
 }

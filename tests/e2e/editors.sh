@@ -19,8 +19,12 @@ e2e_keys A
 e2e_wait_for "DO YOU WANT DO INSERT this SATELLITE in a SPECIFIC POSITION ? (Y/N)"
 e2e_keys N
 e2e_wait_for "New SATELLITE. Enter following DATA:"
-e2e_wait_for "SATELLITE DESIGNATION  ="
-e2e_answer OSCAR-7 99 335.5 101.7 300.25 .0012 200.5 160.25 12.536 10000 145.975
+e2e_answers "SATELLITE DESIGNATION  =" OSCAR-7 "EPOCH YEAR (YY)        =" 99 \
+  "EPOCH DAY (DD.DDDD-)   =" 335.5 "INCLINATION (DEG.)     =" 101.7 \
+  "R.A.A.N. (DEG.)        =" 300.25 "ECCENTRICITY           =" .0012 \
+  "ARG. OF PERIGEE (DEG.) =" 200.5 "MEAN ANOMALY (DEG.)    =" 160.25 \
+  "MEAN MOTION (ORB/DAY)  =" 12.536 "EPOCH ORBIT NO.        =" 10000 \
+  "BEACON FREQUENCY (Mhz) =" 145.975
 e2e_wait_for "ALL CORRECT ? (Y/N)"
 e2e_keys Y
 e2e_wait_for "ELEMENTS changed."
@@ -36,15 +40,14 @@ e2e_wait_for "SELECT    (P,R,E,G,D)-->"
 
 # The prediction offers the new satellite as number 7.
 e2e_keys P
-e2e_wait_for "Start  Year (19YY) ="
-e2e_answer 1999 12 1 12 0 2 0 1 ""
+e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
+  "Start  UTC Time (HH) =" 12 "    Min. =" 0 "Timespan in Hours    =" 2 "  + Min. =" 0 \
+  "Timestep    in Min.  =" 1 "MINIMUM ELEVATION ? (Default  0) dgr. =" ""
 e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
 e2e_keys S
 e2e_wait_for "SATELLITE No."
 e2e_screen | grep -q "ENTER  No. :  7  for OSCAR-7" || fail "OSCAR-7 is not in the satellite list"
-e2e_answer 7
-e2e_wait_for "Enter changed Frequ. or 0 for Default"
-e2e_answer ""
+e2e_answers "SATELLITE No." 7 "Enter changed Frequ. or 0 for Default" ""
 e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 30
 e2e_keys n
 e2e_wait_for "SELECT    (P,R,E,G,D)-->"
@@ -54,8 +57,9 @@ e2e_keys G
 e2e_wait_for "  CHANGE ? (Y/N)"
 e2e_expect_row 3 29 "  GROUNDSTATION DATA"
 e2e_keys Y
-e2e_wait_for "CALLSIGN (max. 10 Characters)   :"
-e2e_answer G3XYZ LONDON 45.4 -0.5 51.5
+e2e_answers "CALLSIGN (max. 10 Characters)   :" G3XYZ "LOCATION (max. 20 Characters)   :" LONDON \
+  "HEIGHT above sealevel in mtrs.  :" 45.4 "LONGITUDE west with decimals     :" -0.5 \
+  "LATITUDE +/- (max.) 90 degrs    :" 51.5
 e2e_wait_for "Do YOU want to CHANGE AGAIN ? (Y/N)"
 e2e_expect_row 5 22 "CALLSIGN                   : G3XYZ"
 e2e_expect_row 6 22 "LOCATION                   : LONDON"

@@ -47,6 +47,33 @@ e2e_wait_for() {
 # e2e_row N: row N (1-based) of the screen.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
+# e2e_wait_for_row N COLUMN TEXT [SECONDS]: wait until TEXT stands on row N from COLUMN on
+# (1-based), or until the row is exactly TEXT when COLUMN is 0; fail with the screen shown.
+e2e_wait_for_row() {
+  local n=$1 col=$2 text=$3 limit=${4:-10} row i
+  for ((i = 0; i < limit * 10; i++)); do
+    row=$(e2e_row "$n")
+    if [ "$col" -eq 0 ]; then
+      [ "$row" = "$text" ] && return 0
+    else
+      [ "${row:$((col - 1)):${#text}}" = "$text" ] && return 0
+    fi
+    sleep 0.1
+  done
+  echo "timed out waiting for row $n column $col: '$text', got '$row'"; e2e_screen; exit 1
+}
+
+# e2e_answers PROMPT ANSWER [PROMPT ANSWER ...]: for each question, wait for its prompt,
+# then type the answer (none for an empty one) and Enter.
+e2e_answers() {
+  while [ $# -ge 2 ]; do
+    e2e_wait_for "$1"
+    [ -n "$2" ] && e2e_keys -l -- "$2"
+    e2e_keys Enter
+    shift 2
+  done
+}
+
 # e2e_expect_row N COLUMN TEXT: TEXT stands on row N from COLUMN on (1-based).
 e2e_expect_row() {
   local row col=$2 text=$3
@@ -64,17 +91,6 @@ e2e_enter_realtime() {
   e2e_keys "$1" Enter
   e2e_wait_for "ENTER NEW UTC-TIME"
   if [ -n "${2:-}" ]; then e2e_keys "$2" Enter; else e2e_keys Enter; fi
-}
-
-# e2e_answer TEXT...: types each answer followed by Enter, waiting briefly between them
-# (an empty answer is Enter alone).
-e2e_answer() {
-  local a
-  for a in "$@"; do
-    [ -n "$a" ] && e2e_keys -l -- "$a"
-    e2e_keys Enter
-    sleep 0.2
-  done
 }
 
 # e2e_program_pid: the process id of the program running in the session's shell.

@@ -27,13 +27,19 @@ e2e_keys F10
 e2e_wait_for "WHICH SATELLITE"
 e2e_keys "ISS" Enter
 e2e_wait_for "SELECTED" 15
-for ((i = 0; i < 20; i++)); do
+# Until ISS writes its line again (the clock on row 20 moves on), a whole pass over the
+# other satellites leaves the bottom line alone.
+clock_now() { local row; row=$(e2e_row 20); echo "${row:64:8}"; }
+clock=$(clock_now)
+for ((i = 0; i < 150; i++)); do
   line=$(e2e_row 25)
   if [ "$(echo "${line:0:14}" | tr -d ' ')" != "ISS" ]; then
     echo "bottom line shows another satellite: '$line'"; e2e_screen; exit 1
   fi
-  sleep 0.2
+  [ "$(clock_now)" != "$clock" ] && break
+  sleep 0.1
 done
+[ "$(clock_now)" != "$clock" ] || { echo "ISS did not write its line again"; e2e_screen; exit 1; }
 e2e_expect_row 25 69 "SELECTED"
 
 # F9: the table again, with every satellite.

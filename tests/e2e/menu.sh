@@ -58,11 +58,6 @@ e2e_expect_row 24 7 "and credit the orbitdesk developers"
 e2e_screen_colours | grep -q $'\e\\[[0-9;]*44m' || { echo "no blue background"; e2e_screen_colours; exit 1; }
 e2e_screen_colours | sed -n 3p | grep -q $'\e\\[[0-9;]*41m' || { echo "row 3 not on red"; exit 1; }
 
-e2e_keys x
-sleep 0.3
-e2e_expect_row 19 20 " SELECT    (P,R,E,G,D)-->"
-e2e_expect_row 7 20 "(P) PREDICTION FOR ONE SATELLITE"
-
 # R: the realtime credit screen and the clock questions, drawn on the graphics screen and
 # shown as characters where the pixels are the font's; Enter twice keeps the clock.
 e2e_keys R
@@ -73,26 +68,28 @@ e2e_expect_row 20 3 "ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘"
 # The editing keys as the terminal sends them: back four, delete, insert a character,
 # Home refused, End; then Escape erases the answer and Enter keeps the clock.
 e2e_keys 24-13-88 Left Left Left Left DC IC 2 Home End
-sleep 0.5
-e2e_expect_row 20 55 "24-12-88"
+e2e_wait_for_row 20 55 "24-12-88"
 e2e_keys Escape
-sleep 0.3
-[ "$(e2e_row 20)" = "  ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘" ] || { echo "Escape did not erase the answer"; e2e_screen; exit 1; }
+e2e_wait_for_row 20 0 "  ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ◄─┘"
 e2e_keys Enter
 e2e_wait_for "ENTER NEW UTC-TIME"
 e2e_expect_row 20 3 "ENTER NEW UTC-TIME  (HH:MM:SS)?..  or       ◄─┘"
 e2e_keys Enter
-# Whatever the realtime mode makes of the clock's year, Escape brings the menu back.
-sleep 0.5
+# Whatever the realtime mode makes of the clock's year (its table or the refusal of the
+# year), Escape brings the menu back.
+realtime_shown() { e2e_screen | grep -qE "REALTIME SATELLITE TRACKING|SIDERAL TIMETABLES"; }
+for ((i = 0; i < 100; i++)); do realtime_shown && break; sleep 0.1; done
+realtime_shown || { echo "the realtime mode showed neither its table nor the refusal"; e2e_screen; exit 1; }
 e2e_keys Escape
 e2e_wait_for " SELECT    (P,R,E,G,D)-->" 15
 
-e2e_keys D
+# x is refused without an echo; D then ends the program with the menu left as it was.
+e2e_keys x D
 expect_terminal_restored
 e2e_wait_for "[exited] 0" 1
 expect_in_history "SELECT ONE of the FOLLOWING"
 expect_in_history "(D) RETURN TO DOS"
-expect_in_history " SELECT    (P,R,E,G,D)-->"
+history | grep -qE '^ {20}SELECT {4}\(P,R,E,G,D\)-->$' || { echo "the prompt row changed"; history; exit 1; }
 
 # --- SIGTERM and Ctrl-C also give the terminal back -----------------------------------------
 program_pid() { pgrep -P "$(tmux list-panes -t "$E2E_SESSION" -F '#{pane_pid}')" -x orbitdesk; }
@@ -119,8 +116,7 @@ start
 e2e_wait_for "COULD NOT FIND FILE SATKEP.DAT"
 # A larger terminal while the tune plays: the screen is centred in it at once.
 tmux resize-window -t "$E2E_SESSION" -x 100 -y 31
-sleep 0.5
-e2e_expect_row 4 11 "COULD NOT FIND FILE SATKEP.DAT"
+e2e_wait_for_row 4 11 "COULD NOT FIND FILE SATKEP.DAT"
 tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE"
 expect_terminal_restored

@@ -8,15 +8,14 @@ fail() { echo "$*"; e2e_screen; exit 1; }
 # 1 December 1999, 12:00 UTC, for 2 hours at 1-minute steps, minimum elevation 0.
 dialog() {
   e2e_keys P
-  e2e_wait_for "Start  Year (19YY) ="
-  e2e_answer 1999 12 1 12 0 2 0 1 ""
+  e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
+    "Start  UTC Time (HH) =" 12 "    Min. =" 0 "Timespan in Hours    =" 2 "  + Min. =" 0 \
+    "Timestep    in Min.  =" 1 "MINIMUM ELEVATION ? (Default  0) dgr. =" ""
   e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
   e2e_keys "$1"
   e2e_wait_for "SATELLITE No."
   e2e_expect_row 4 1 "ENTER  No. :  2  for ISS"
-  e2e_answer 2
-  e2e_wait_for "Enter changed Frequ. or 0 for Default"
-  e2e_answer ""
+  e2e_answers "SATELLITE No." 2 "Enter changed Frequ. or 0 for Default" ""
 }
 
 e2e_seed
@@ -25,8 +24,7 @@ e2e_wait_for "SELECT    (P,R,E,G,D)-->"
 
 # To the file.
 dialog F
-e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
-e2e_answer C
+e2e_answers "==> Insert DRIVE-Letter (A.....F):" C
 e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 30
 e2e_expect_row 18 60 "END OF CALCULATION!"
 e2e_expect_row 20 4 "*** NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C: ***"

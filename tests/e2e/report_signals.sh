@@ -16,16 +16,13 @@ for how in TERM HUP INT; do
   # 16000 hours from 1 December 1999 at one-minute steps with every row (60 MB if it ran
   # to its end): long enough to be running when the signal comes, even in a release build.
   e2e_keys P
-  e2e_wait_for "Start  Year (19YY) ="
-  e2e_answer 1999 12 1 12 0 16000 0 1 -90
+  e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
+    "Start  UTC Time (HH) =" 12 "    Min. =" 0 "Timespan in Hours    =" 16000 "  + Min. =" 0 \
+    "Timestep    in Min.  =" 1 "MINIMUM ELEVATION ? (Default  0) dgr. =" -90
   e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
   e2e_keys F
-  e2e_wait_for "SATELLITE No."
-  e2e_answer 2
-  e2e_wait_for "Enter changed Frequ. or 0 for Default"
-  e2e_answer ""
-  e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
-  e2e_answer C
+  e2e_answers "SATELLITE No." 2 "Enter changed Frequ. or 0 for Default" "" \
+    "==> Insert DRIVE-Letter (A.....F):" C
   for i in $(seq 100); do
     [ "$(stat -c %s "$report" 2>/dev/null || echo 0)" -gt 100000 ] && break
     sleep 0.05

@@ -36,7 +36,7 @@ go_to() {
     map)
       go_to_inner table
       e2e_keys F9
-      sleep 1 ;;
+      e2e_wait_for "<F9>=TABLE" ;;
     elements)
       e2e_keys e
       e2e_wait_for "LIST ALL (L)" ;;

@@ -11,21 +11,14 @@
 #include "console/credit_banner.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
+#include "support/disk_full_platform.hpp"
 
 namespace elements {
 namespace {
 
 using console::HeadlessPlatform;
 
-// Writes fail with "Disk full" once `full` is set, as on a disk without room.
-class DiskFullPlatform : public HeadlessPlatform {
- public:
-  bool full = false;
-  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-    if (full) return -61;
-    return HeadlessPlatform::writeAt(handle, offset, bytes);
-  }
-};
+using support::DiskFullPlatform;
 
 orbit::ElementSet satellite(const std::string& name, float year = 87) {
   orbit::ElementSet s;
@@ -374,9 +367,10 @@ TEST_F(ElementEditor, ChangeShowsTheElementSet) {
 }
 
 TEST_F(ElementEditor, AnEmptyDesignationKeepsTheNameOfAChangedSet) {
-  // Enter at every prompt used to store a changed set as "UNKNOWN". A second pass after N
-  // keeps what the first pass gave, names and numbers alike (87.4 stored rounded). The
-  // list below "ELEMENTS changed." (change) or on the cleared screen (walk) shows the name.
+  // Enter at every prompt keeps the name: a changed set is not stored as "UNKNOWN". A
+  // second pass after N keeps what the first pass gave, names and numbers alike (87.4
+  // stored rounded). The list below "ELEMENTS changed." (change) or on the cleared screen
+  // (walk) shows the name.
   struct Row {
     const char* what;
     std::string keys;

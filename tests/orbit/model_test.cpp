@@ -45,9 +45,10 @@ TEST_F(WorkedFix, StationVector) {
   EXPECT_NEAR(sv.Xs, 1266.34f, 0.005f);
   EXPECT_NEAR(sv.Ys, -4726.05f, 0.005f);
   EXPECT_NEAR(sv.Zs, 4078.03f, 0.005f);
-  EXPECT_EQ(c.twoPi, 3.1415927f * 2.0f);
-  EXPECT_EQ(c.degree, 3.1415927f / 180.0f);
-  EXPECT_EQ(c.flattening, 1.0f / 298.16f);
+  // The singles nearest to 2 pi, pi / 180 and 1 / 298.16.
+  EXPECT_EQ(c.twoPi, 6.2831855f);
+  EXPECT_EQ(c.degree, 0.017453292f);
+  EXPECT_EQ(c.flattening, 0.003353904f);
 }
 
 TEST_F(WorkedFix, OrbitStateAtTheInstant) {
@@ -162,7 +163,7 @@ TEST(StationVector, EquatorMidLatitudeHeightAndPoles) {
     SCOPED_TRACE(latitude);
     const StationVector pole = prepareStation(station(latitude, 75, 0), c);
     EXPECT_NEAR(pole.rho, 6356.77f, 0.005f);
-    EXPECT_EQ(pole.geoLat, c.degree * latitude);
+    EXPECT_EQ(pole.geoLat, std::copysign(1.5707964f, latitude));  // pi / 2 in single
     EXPECT_NEAR(pole.Zs, std::copysign(6356.77f, latitude), 0.005f);
     EXPECT_NEAR(pole.Xs, 0.0f, 0.01f);
     EXPECT_NEAR(pole.Ys, 0.0f, 0.01f);
@@ -180,7 +181,7 @@ TEST(PrepareOrbit, SemiMajorAxisAndPrecessionFactor) {
   EXPECT_NEAR(o.K, 6.2877f, 5e-5f);
   EXPECT_EQ(o.q, 1.0f);
   EXPECT_EQ(o.sq, 1.0f);
-  EXPECT_EQ(o.Nep, 20000.0f + 280.0f / 360.0f);
+  EXPECT_EQ(o.Nep, 20000.777f);  // 20000 + 280 / 360 as the nearest single, 20000.77734375
   e.meanMotion = 1.0;
   o = prepareOrbit(e, c);
   EXPECT_NEAR(o.a, 42240.84f, 0.005f);
@@ -243,24 +244,20 @@ TEST(PredictionStep, IsTheFixOfPrepareOrbitPropagateAndLocate) {
   }
 }
 
-TEST(DirectionAngle, AzimuthAndWestLongitudeRules) {
+TEST(DirectionAngle, AzimuthRule) {
   ModelConstants c = setModelConstants();
   prepareStation(station(0, 0, 0), c);
   struct Row {
-    float n, e, azimuth, westLongitude;
+    float n, e, azimuth;
   };
   const Row rows[] = {
-      {1, 0, 0, 360},  // not 0
-      {0, 1, 90, 270}, {-1, 0, 180, 180},  {0, -1, 270, 90}, {1, -1, 315, 45},
-      {0, 0, 90, 270}, {-1, -1, 225, 135}, {1, 1, 45, 315},
+      {1, 0, 0},    {0, 1, 90}, {-1, 0, 180},  {0, -1, 270},
+      {1, -1, 315}, {0, 0, 90}, {-1, -1, 225}, {1, 1, 45},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.n << ", " << r.e);
-    const float angle = directionAngle(r.n, r.e, c);
-    EXPECT_NEAR(angle / c.degree, r.azimuth, 1e-4f);
-    EXPECT_NEAR(360.0f - angle / c.degree, r.westLongitude, 1e-4f);
+    EXPECT_NEAR(directionAngle(r.n, r.e, c) / c.degree, r.azimuth, 1e-4f);
   }
-  EXPECT_EQ(360.0f - directionAngle(1, 0, c) / c.degree, 360.0f);
 }
 
 TEST(PropagateTheOrbitCount, OrbitNumberAndPhaseAtTheBoundary) {
@@ -311,6 +308,24 @@ TEST_F(Geometry, SatelliteAtTheZenith) {
   EXPECT_EQ(f.azimuth, 90.0f);  // north and east components 0
   EXPECT_EQ(f.subLatitude, 0.0f);
   EXPECT_EQ(f.subWestLongitude, 360.0f);
+}
+
+// West longitudes of points on the equator at the east longitudes 0, 45, ... 315 (the
+// Earth not turned: x towards 0, y towards 90 east).
+TEST_F(Geometry, SubPointWestLongitudeAllRoundTheEquator) {
+  const float h = 0.70710677f;  // cos 45
+  const struct {
+    float px, py, westLongitude;
+  } rows[] = {
+      {1, 0, 360},  // not 0
+      {h, h, 315}, {0, 1, 270}, {-h, h, 225}, {-1, 0, 180}, {-h, -h, 135}, {0, -1, 90}, {h, -h, 45},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.westLongitude);
+    const SatelliteFix f = fixWithPerigeeAlong(r.px, r.py, 0, 7000.0f);
+    EXPECT_NEAR(f.subWestLongitude, r.westLongitude, 1e-4f);
+    EXPECT_EQ(f.subLatitude, 0.0f);
+  }
 }
 
 TEST_F(Geometry, SatelliteAtTheStationItself) {
@@ -400,7 +415,8 @@ TEST(CanPropagate, RefusesWhatTheModelCannotWorkWith) {
 
 // Every element set either gives finite values or fails with the number model's code:
 // 6 (Overflow) for a result beyond the single range, 11 (Division by zero) for n = 0 or
-// e = 1. A made-up number never comes back. It used to be 0 or the largest single.
+// e = 1. A made-up number (0 or the largest single in place of the result) never comes
+// back.
 TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
   constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -11,10 +11,9 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
-#include "elements/element_record.hpp"
 #include "orbit/model_types.hpp"
 #include "prediction/prediction.hpp"
-#include "station/station_record.hpp"
+#include "support/record_files.hpp"
 #include "support/worked_example.hpp"
 
 namespace prediction::testing {
@@ -73,28 +72,13 @@ class PredictionTest : public ::testing::Test {
 
   void writeStation(std::string_view callsign, std::string_view location, float heightM,
                     float westLongitude, float latitude) {
-    station::StationRecord record;
-    record.callsign = std::string(callsign);
-    record.location = std::string(location);
-    record.heightM = heightM;
-    record.westLongitude = westLongitude;
-    record.latitude = latitude;
-    station::StationBytes bytes = station::encodeStationRecord(record);
-    platform.writeFile("SATGRD.DAT", bytes);
+    platform.writeFile("SATGRD.DAT",
+                       support::stationFile(callsign, location, heightM, westLongitude, latitude));
   }
 
   /// The sets in slots 1.., then blank records up to slot 20.
   void writeElements(const std::vector<orbit::ElementSet>& sets) {
-    std::vector<std::uint8_t> bytes;
-    for (const orbit::ElementSet& set : sets) {
-      elements::ElementRecord record = elements::encodeElementRecord(set);
-      bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    for (std::size_t k = sets.size(); k < 20; ++k) {
-      elements::ElementRecord blank = elements::blankElementRecord();
-      bytes.insert(bytes.end(), blank.begin(), blank.end());
-    }
-    platform.writeFile("SATKEP.DAT", bytes);
+    platform.writeFile("SATKEP.DAT", support::elementFile(sets));
   }
 
   /// Keys typed one after the other, half a second apart: the console's keyboard buffer
@@ -108,13 +92,18 @@ class PredictionTest : public ::testing::Test {
   }
   void line(std::string_view text) { keys(std::string(text) + "\r"); }
 
-  /// Types a whole dialog: the questions, the output key, the satellite, the frequency,
-  /// the drive when the output is the file, and the key after the report.
-  void type(const Answers& a) {
+  /// Types the answers of the nine questions before the output question.
+  void questions(const Answers& a) {
     for (const std::string* s : {&a.year, &a.month, &a.day, &a.hour, &a.minute, &a.spanHours,
                                  &a.spanMinutes, &a.step, &a.minElevation}) {
       line(*s);
     }
+  }
+
+  /// Types a whole dialog: the questions, the output key, the satellite, the frequency,
+  /// the drive when the output is the file, and the key after the report.
+  void type(const Answers& a) {
+    questions(a);
     keys(a.output);
     line(a.satellite);
     line(a.frequency);

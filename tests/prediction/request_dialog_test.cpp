@@ -29,8 +29,12 @@ void runUntilOutOfKeys(console::Console& con) {
   }
 }
 
+// 12 May 1987, 14:20 UTC, for 2 hours 30 minutes at 5-minute steps.
+const Answers kWorkedStart{
+    .month = "5", .day = "12", .minute = "20", .spanHours = "2", .spanMinutes = "30", .step = "5"};
+
 TEST_F(PredictionTest, DialogRowsForTheWorkedStart) {
-  for (const char* s : {"1987", "5", "12", "14", "20", "2", "30", "5", ""}) line(s);
+  questions(kWorkedStart);
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(13).substr(0, 72),
             "Start  Year (19YY) = 1987  Month  (1-12) = 5   Day = 12    Day No.  132 ");
@@ -45,7 +49,8 @@ TEST_F(PredictionTest, DialogRowsForTheWorkedStart) {
 }
 
 TEST_F(PredictionTest, AYearBefore1987IsAskedAgain) {
-  for (const char* s : {"1986", "1987", "5", "12", "14", "20", "2", "30", "5", ""}) line(s);
+  line("1986");
+  questions(kWorkedStart);
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(12).substr(0, 33), " Enter 1987 or a later YEAR     !");
   EXPECT_EQ(cell(12, 2).foreground, 12);
@@ -82,7 +87,7 @@ TEST_F(PredictionTest, TheStepRefusalStandsBelowTheClearedQuestions) {
 }
 
 TEST_F(PredictionTest, AWrongKeyAtTheOutputQuestionWritesItTwoRowsHigher) {
-  for (const char* s : {"1987", "5", "12", "14", "20", "2", "30", "5", ""}) line(s);
+  questions(kWorkedStart);
   keys("x");
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(18).substr(0, 60), "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->");
@@ -91,7 +96,7 @@ TEST_F(PredictionTest, AWrongKeyAtTheOutputQuestionWritesItTwoRowsHigher) {
 }
 
 TEST_F(PredictionTest, ManyWrongKeysAtTheOutputQuestionStopAtTheTopRow) {
-  for (const char* s : {"1987", "5", "12", "14", "20", "2", "30", "5", ""}) line(s);
+  questions(kWorkedStart);
   keys("1234567890xyz");
   runUntilOutOfKeys(con);
   EXPECT_EQ(row(1).substr(0, 6), "OUTPUT");
@@ -108,7 +113,7 @@ TEST_F(PredictionTest, AYearOutsideTheSiderealTableReturnsToTheMenu) {
 
 TEST_F(PredictionTest, AnEmptyElementFileOffersTheWayBackToTheMenu) {
   writeElements({});
-  for (const char* s : {"1987", "4", "10", "14", "19", "0", "3", "1", ""}) line(s);
+  questions(Answers{});
   keys("S");
   line("3");  // not listed: the list again
   line("0");
@@ -121,7 +126,7 @@ TEST_F(PredictionTest, TheSatelliteListAndTheFrequency) {
   orbit::ElementSet second = workedElementSet();
   second.name = "SECOND";
   writeElements({workedElementSet(), second});
-  for (const char* s : {"1987", "4", "10", "14", "19", "0", "3", "1", ""}) line(s);
+  questions(Answers{});
   keys("S");
   line("3");
   line("2");
@@ -201,7 +206,7 @@ TEST_F(PredictionTest, APrinterThatIsNotReadyShowsWhy) {
     SCOPED_TRACE(r.message);
     platform.setPrinter(r.address, r.status);
     platform.clearTones();
-    for (const char* s : {"1987", "4", "10", "14", "19", "0", "3", "1", ""}) line(s);
+    questions(Answers{});
     keys("P");
     runUntilOutOfKeys(con);
     std::string message = r.message;
@@ -255,7 +260,7 @@ TEST_F(PredictionTest, RefusedDriveLettersAreAskedAgain) {
   platform.recording = true;
   platform.setDrive('D', platform.directory() + "/d/");
   std::filesystem::create_directory(platform.directory() + "/d");
-  for (const char* s : {"1987", "4", "10", "14", "19", "0", "3", "1", ""}) line(s);
+  questions(Answers{});
   keys("F");
   line("1");
   line("");
@@ -280,7 +285,7 @@ TEST_F(PredictionTest, RefusedDriveLettersAreAskedAgain) {
 TEST_F(PredictionTest, AFileThatCannotBeOpenedAsksForTheDriveAgain) {
   platform.recording = true;
   platform.setDrive('B', std::nullopt);  // a drive that is not ready
-  for (const char* s : {"1987", "4", "10", "14", "19", "0", "3", "1", ""}) line(s);
+  questions(Answers{});
   keys("F");
   line("1");
   line("");

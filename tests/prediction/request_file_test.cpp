@@ -260,7 +260,7 @@ TEST_F(PredictionTest, TheEndOfARunToTheFileShowsTheLastStepAndTheDrive) {
 TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
   // A step so large that the time of day of the first row overflows: the program ends
   // with "Overflow", and the whole lines written before it are in the file, without the
-  // end byte of a complete report (it used to get one).
+  // end byte that only a complete report gets.
   Answers a;
   a.spanHours = "2.4D37";
   a.spanMinutes = "0";

@@ -16,6 +16,7 @@
 #include "console/font8x8.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model.hpp"
+#include "support/data_files.hpp"
 
 namespace {
 
@@ -106,17 +107,7 @@ std::string graphicsRowText(const console::Screen& screen, int row) {
   return text;
 }
 
-std::vector<std::uint8_t> pictureFile(int length, std::uint8_t fill, std::size_t bytes) {
-  std::vector<std::uint8_t> file{0xFD,
-                                 0x00,
-                                 0xB8,
-                                 0x00,
-                                 0x00,
-                                 static_cast<std::uint8_t>(length & 0xFF),
-                                 static_cast<std::uint8_t>(length >> 8)};
-  file.resize(7 + bytes, fill);
-  return file;
-}
+using support::pictureFile;
 
 orbit::SatelliteFix fixAt(float westLongitude, float latitude) {
   orbit::SatelliteFix fix;

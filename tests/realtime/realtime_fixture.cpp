@@ -1,10 +1,8 @@
 #include "realtime_fixture.hpp"
 
-#include <array>
-
-#include "elements/element_record.hpp"
-#include "elements/mbf.hpp"
 #include "realtime/realtime.hpp"
+#include "support/data_files.hpp"
+#include "support/record_files.hpp"
 #include "support/worked_example.hpp"
 
 namespace realtime::testing {
@@ -39,38 +37,19 @@ RealtimeRun::RealtimeRun(std::int64_t startMicros) : headless(startMicros), star
 }
 
 void RealtimeRun::writeElements(const std::vector<orbit::ElementSet>& sets) {
-  std::vector<std::uint8_t> bytes;
-  for (const orbit::ElementSet& set : sets) {
-    elements::ElementRecord record = elements::encodeElementRecord(set);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  for (std::size_t k = sets.size(); k < 20; ++k) {
-    elements::ElementRecord blank = elements::blankElementRecord();
-    bytes.insert(bytes.end(), blank.begin(), blank.end());
-  }
-  headless.writeFile("SATKEP.DAT", bytes);
+  headless.writeFile("SATKEP.DAT", support::elementFile(sets));
 }
 
 void RealtimeRun::writeStation(std::string_view callsign, std::string_view location, float heightM,
                                float westLongitude, float latitude) {
-  std::vector<std::uint8_t> bytes(42, ' ');
-  for (std::size_t k = 0; k < callsign.size() && k < 10; ++k) bytes[k] = callsign[k];
-  for (std::size_t k = 0; k < location.size() && k < 20; ++k) bytes[10 + k] = location[k];
-  auto put = [&bytes](std::size_t offset, float value) {
-    std::array<std::uint8_t, 4> mbf = elements::encodeMbfSingle(value);
-    for (std::size_t k = 0; k < 4; ++k) bytes[offset + k] = mbf[k];
-  };
-  put(30, heightM);
-  put(34, westLongitude);
-  put(38, latitude);
-  headless.writeFile("SATGRD.DAT", bytes);
+  headless.writeFile("SATGRD.DAT",
+                     support::stationFile(callsign, location, heightM, westLongitude, latitude));
 }
 
 void RealtimeRun::writeMap() {
-  // An empty picture: marker byte, two unused words, N = 16384, black memory.
-  std::vector<std::uint8_t> bytes = {0xFD, 0, 0, 0, 0, 0x00, 0x40};
-  bytes.resize(7 + console::kGraphicsBytes, 0);
-  headless.writeFile("SATMAP.DAT", bytes);
+  // An empty picture: black memory.
+  headless.writeFile("SATMAP.DAT",
+                     support::pictureFile(console::kGraphicsBytes, 0, console::kGraphicsBytes));
 }
 
 void RealtimeRun::keyAt(std::int64_t millis, console::Key key) {

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
-#include "orbit/model.hpp"
-#include "realtime/table_view.hpp"
 #include "realtime_fixture.hpp"
 
 namespace realtime {
@@ -194,36 +193,69 @@ TEST(RealtimeLoop, EmptyTableSaysWhyAndEscapeStillWorks) {
   EXPECT_EQ(cells(screen, 25, 4, 2), "F9");
 }
 
+// The time on row 4 and row 9 when the worked set, run from `start`, is left by Escape
+// after `millis`.
+std::pair<std::string, std::string> shownAtEscape(std::int64_t start, std::int64_t millis) {
+  RealtimeRun run(start);
+  run.writeElements({workedSet()});
+  run.keyAt(millis, HeadlessPlatform::escape());
+  EXPECT_EQ(run.run(), Next::mainMenu);
+  return {cells(run.con.screen(), 4, 37, 8), cells(run.con.screen(), 9, 1, 64)};
+}
+
 TEST(RealtimeLoop, EachFixUsesTheClockYearPastNewYear) {
   RealtimeRun run(utcMicros(1987, 12, 31, 23, 59, 58));
   run.writeElements({workedSet()});
   run.keyAt(4000, HeadlessPlatform::escape());
   EXPECT_EQ(run.run(), Next::mainMenu);
-
   const console::Screen& screen = run.con.screen();
   EXPECT_EQ(cells(screen, 3, 44, 10), "31.12.1987");  // the display date stays
   EXPECT_EQ(cells(screen, 4, 37, 8), "00:00:02");
 
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::GroundStation station;
-  station.latitude = 40.0f;
-  station.westLongitude = 75.0f;
-  station.heightM = 100.0;
-  orbit::StationVector vector = orbit::prepareStation(station, constants);
-  orbit::SiderealTable table;
-  ASSERT_EQ(orbit::loadSiderealTable(87.0f, table), orbit::SiderealCheck::ok);
-  orbit::SatelliteEntry entry;
-  static_cast<orbit::ElementSet&>(entry) = workedSet();
-  auto row = [&](std::string_view date) {
-    orbit::SatelliteFix fix = orbit::realtimeFix(entry, constants, vector, table, date, "00:00:02");
-    std::array<numbers::Number, 7> values = rowValues(fix);
-    return numbers::formatValues(kRowFormat, values);
-  };
-  EXPECT_EQ(cells(screen, 9, 15, 50), row("01-01-1988"));
-  EXPECT_NE(row("01-01-1988"), row("12-31-1987"));
+  // A run begun in the new year shows the same row at the same instant.
+  EXPECT_EQ(shownAtEscape(utcMicros(1988, 1, 1, 0, 0, 0), 2000),
+            std::make_pair(std::string("00:00:02"), cells(screen, 9, 1, 64)));
+  // A fix on the entry's year would be the one of 1 January 1987, which shows otherwise.
+  const auto [time, row] = shownAtEscape(utcMicros(1987, 1, 1, 0, 0, 0), 2000);
+  EXPECT_EQ(time, "00:00:02");
+  EXPECT_NE(row, cells(screen, 9, 1, 64));
 }
 
 // --- F9 and F10 ------------------------------------------------------------------------
+
+// The map view's bottom lines after the first plot, cell by cell: the worked fix on row 25
+// and the clock in the gap of the row-20 caption, all light green on black.
+TEST(RealtimeKeys, MapDataLineOfTheWorkedFixCellByCell) {
+  // A second early: the first step shows the table, the next one the map at 14:20:00.
+  RealtimeRun run(utcMicros(1987, 4, 10, 14, 19, 59));
+  run.writeElements({workedSet()});
+  run.keyAt(100, HeadlessPlatform::f9());
+  run.keyAt(1500, HeadlessPlatform::escape());
+  EXPECT_EQ(run.run(), Next::mainMenu);
+
+  const console::Screen& screen = run.con.screen();
+  ASSERT_EQ(screen.mode, ScreenMode::graphics);
+  const struct {
+    int row;
+    std::string text;
+  } lines[] = {
+      // "Calculated for" at 2, the label at 24-37, the date at 51, the clock at 65-72.
+      {20, " Calculated for" + std::string(8, ' ') + "ODK1 TESTFIELD" + std::string(10, ' ') +
+               "on 10.04.1987 at 14:20:00 h-UTC  "},
+      {25, "   WORKED     " + kWorkedNumbers + std::string(16, ' ')},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.row);
+    ASSERT_EQ(line.text.size(), 80u);
+    for (int column = 1; column <= 80; ++column) {
+      SCOPED_TRACE(column);
+      const console::Cell& cell = screen.at(line.row, column);
+      EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(line.text[std::size_t(column - 1)]));
+      EXPECT_EQ(cell.foreground, 10);
+      EXPECT_EQ(cell.background, 0);
+    }
+  }
+}
 
 TEST(RealtimeKeys, PressesBeforeTheFirstWindowAreDropped) {
   RealtimeRun run;

@@ -28,23 +28,18 @@ std::array<numbers::Number, 7> sampleValues() {
 
 const std::string kSampleNumbers = "359    67    892      821   42.6    75.1     20002";
 
-TEST(RowColour, FollowsElevation) {
-  struct Case {
-    float elevation;
-    int foreground;
-    bool beeps;
-  };
-  const Case cases[] = {
-      {-30.0f, 3, false}, {-0.01f, 3, false}, {0.0f, 12, false},   {0.01f, 28, true},
-      {0.99f, 28, true},  {1.0f, 12, false},  {67.11f, 12, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.elevation);
-    RowColour colour = rowColour(c.elevation);
-    EXPECT_EQ(colour.foreground, c.foreground);
-    EXPECT_EQ(colour.beeps, c.beeps);
-  }
-}
+// Colour and beep by elevation: cyan below the horizon, light red from it on, blinking and
+// beeping between 0 and 1 degree (both left out).
+struct ElevationCase {
+  float elevation;
+  int foreground;
+  bool beeps;
+};
+const ElevationCase kElevationCases[] = {
+    {-30.0f, 3, false}, {-5.0f, 3, false},   {-0.01f, 3, false}, {0.0f, 12, false},
+    {0.01f, 28, true},  {0.5f, 28, true},    {0.99f, 28, true},  {1.0f, 12, false},
+    {45.0f, 12, false}, {67.11f, 12, false},
+};
 
 TEST(NameColumn, CentresInTwelveColumns) {
   EXPECT_EQ(nameColumn(10), 2);
@@ -95,14 +90,11 @@ TEST_F(TableScreenTest, FixedTextsInGreenOnBlack) {
 }
 
 TEST_F(TableScreenTest, RowColoursAndBeepByElevation) {
-  struct Case {
-    float elevation;
-    int foreground;
-    bool beeps;
-  };
-  const Case cases[] = {{-5.0f, 3, false}, {0.0f, 12, false}, {0.5f, 28, true}, {45.0f, 12, false}};
-  for (const Case& c : cases) {
+  for (const ElevationCase& c : kElevationCases) {
     SCOPED_TRACE(c.elevation);
+    const RowColour colour = rowColour(c.elevation);
+    EXPECT_EQ(colour.foreground, c.foreground);
+    EXPECT_EQ(colour.beeps, c.beeps);
     platform.clearTones();
     writeTableRow(con, TableRow{9, "WORKED", "14:20:00", sampleValues(), c.elevation},
                   "10.04.1987");

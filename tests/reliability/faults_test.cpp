@@ -63,7 +63,7 @@ TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
     EXPECT_FALSE(program.platform.wasShown("NOW DATA is SAVED"));
     EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
     // What reached the disk is the report's whole lines, cut where the disk filled up: it
-    // cannot be taken for a complete one. The end byte used to land on written data.
+    // cannot be taken for a complete one, and no end byte lands on written data.
     std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
     EXPECT_LE(file.size(), static_cast<std::size_t>(budget));
     EXPECT_GT(file.size() + 200, static_cast<std::size_t>(budget)) << "whole lines were lost";
@@ -97,7 +97,7 @@ TEST(Faults, AReportEndedByASignalKeepsItsWholeLinesAndNoEndByte) {
       EXPECT_EQ(end.exitStatus, 143);
     }
     EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
-    // It used to end in the separator, a line end and the end byte, like a whole report.
+    // It does not end in the separator, a line end and the end byte, like a whole report.
     std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
     EXPECT_GE(file.size(), static_cast<std::size_t>(written));
     expectWholeLinesOf(file, complete);

@@ -113,13 +113,15 @@ TEST(LongRuns, RealtimeWithTwentySatellitesSwitchingViews) {
   type(HeadlessPlatform::escape());
   type(Key{Key::Kind::ordinary, 'D'});
 
-  bool ended = false;
+  int exitStatus = -1;
   try {
     shell::runProgram(con, activities);
-  } catch (const console::ProgramEnd&) {
-    ended = true;
+  } catch (const console::ProgramEnd& end) {
+    exitStatus = end.exitStatus;
   }
-  EXPECT_TRUE(ended);
+  // D ended the program (no failure report) after every key was taken.
+  EXPECT_EQ(exitStatus, 0);
+  EXPECT_FALSE(platform.keysLeft());
   EXPECT_GE(platform.now() - start, std::int64_t{minutes} * 60'000'000);
   EXPECT_EQ(platform.badRow(), "");
   // Back at the menu, where D ended the program.

@@ -12,6 +12,7 @@
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
 #include "station/station_editor.hpp"
+#include "support/data_files.hpp"
 #include "support/worked_example.hpp"
 
 namespace reliability {
@@ -20,45 +21,10 @@ orbit::ElementSet workedSet(std::string name) {
   return worked::elementSet(std::move(name));
 }
 
-std::vector<std::uint8_t> elementFile(const std::vector<orbit::ElementSet>& sets) {
-  std::vector<std::uint8_t> bytes;
-  for (const orbit::ElementSet& set : sets) {
-    elements::ElementRecord record = elements::encodeElementRecord(set);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  for (std::size_t k = sets.size(); k < 20; ++k) {
-    elements::ElementRecord blank = elements::blankElementRecord();
-    bytes.insert(bytes.end(), blank.begin(), blank.end());
-  }
-  return bytes;
-}
-
-std::vector<std::uint8_t> stationFile(std::string_view callsign, std::string_view location,
-                                      float heightM, float westLongitude, float latitude) {
-  std::vector<std::uint8_t> bytes(42, ' ');
-  for (std::size_t k = 0; k < callsign.size() && k < 10; ++k) bytes[k] = callsign[k];
-  for (std::size_t k = 0; k < location.size() && k < 20; ++k) bytes[10 + k] = location[k];
-  auto put = [&bytes](std::size_t offset, float value) {
-    std::array<std::uint8_t, 4> mbf = elements::encodeMbfSingle(value);
-    std::copy(mbf.begin(), mbf.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-  };
-  put(30, heightM);
-  put(34, westLongitude);
-  put(38, latitude);
-  return bytes;
-}
-
 std::vector<std::uint8_t> mapFile(int length) {
-  std::vector<std::uint8_t> bytes = {0xFD,
-                                     0,
-                                     0xB8,
-                                     0,
-                                     0,
-                                     static_cast<std::uint8_t>(length & 0xFF),
-                                     static_cast<std::uint8_t>(length >> 8)};
-  for (int k = 0; k < std::min(length, console::kGraphicsBytes); ++k) {
-    bytes.push_back(k % 7 == 0 ? 0x18 : 0);
-  }
+  std::vector<std::uint8_t> bytes = support::pictureFile(
+      length, 0, static_cast<std::size_t>(std::min(length, console::kGraphicsBytes)));
+  for (std::size_t k = 7; k < bytes.size(); k += 7) bytes[k] = 0x18;
   return bytes;
 }
 

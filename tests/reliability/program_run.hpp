@@ -17,6 +17,7 @@
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
 #include "shell/shell.hpp"
+#include "support/record_files.hpp"
 #include "support/utc.hpp"
 
 namespace reliability {
@@ -27,12 +28,9 @@ using support::utcMicros;
 /// A low polar orbit of epoch 10 April 1987, 12:00 UTC.
 orbit::ElementSet workedSet(std::string name = "OSCAR-X");
 
-/// The bytes of an element file: the sets in slots 1.., blank records up to slot 20.
-std::vector<std::uint8_t> elementFile(const std::vector<orbit::ElementSet>& sets);
-
-/// The bytes of a station record.
-std::vector<std::uint8_t> stationFile(std::string_view callsign, std::string_view location,
-                                      float heightM, float westLongitude, float latitude);
+/// The bytes of an element file and of a station record.
+using support::elementFile;
+using support::stationFile;
 
 /// A map picture of `length` bytes of memory after the 7-byte header (lit every 7th byte).
 std::vector<std::uint8_t> mapFile(int length = 16384);

@@ -75,6 +75,9 @@ void typeDialog(ProgramRun& program, const Dialog& dialog, std::size_t replaced,
     if (k == replaced) program.line(isKey ? dialog.lines[k].substr(1) : dialog.lines[k]);
   }
   program.keys(dialog.tail);
+  // Wherever the answer has led, a Break ends the program if nothing else did.
+  program.wait(2000);
+  program.key(console::HeadlessPlatform::breakKey());
 }
 
 void expectEveryAnswerHandled(const Dialog& dialog) {
@@ -85,11 +88,9 @@ void expectEveryAnswerHandled(const Dialog& dialog) {
       ProgramRun program;
       program.writeGoodFiles();
       typeDialog(program, dialog, k, answer);
-      Ending ending = program.run();
-      // Either the program ended (D at the menu, its failure report) or it waits at a
-      // question for a key the test does not give: never a crash, an endless loop, or
-      // an unknown exception.
-      EXPECT_TRUE(ending == Ending::programEnd || ending == Ending::waitsForKey);
+      // The program ends (D at the menu, its failure report, the Break): it never crashes,
+      // loops without end, throws an unknown exception or ignores the Break.
+      EXPECT_EQ(program.run(), Ending::programEnd) << program.screenText();
       EXPECT_EQ(program.platform.badRow(), "") << program.screenText();
       expectValidDataFiles(program.platform);
     }
@@ -124,8 +125,9 @@ TEST(TypedInput, ClockQuestionsOfTheRealtimeMode) {
       program.wait(10'000);
       program.key(console::HeadlessPlatform::escape());
       program.keys("D");
-      Ending ending = program.run();
-      EXPECT_TRUE(ending == Ending::programEnd || ending == Ending::waitsForKey);
+      program.wait(2000);
+      program.key(console::HeadlessPlatform::breakKey());
+      EXPECT_EQ(program.run(), Ending::programEnd) << program.screenText();
       EXPECT_EQ(program.platform.badRow(), "") << program.screenText();
       expectValidDataFiles(program.platform);
     }

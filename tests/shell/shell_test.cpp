@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "support/data_files.hpp"
 
 namespace shell {
 namespace {
@@ -51,12 +52,7 @@ class ShellTest : public ::testing::Test {
     return Next::mainMenu;
   }
 
-  void writeDataFiles(bool elements = true, bool station = true, bool map = true) {
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    if (elements) platform.writeFile("SATKEP.DAT", {});
-    if (station) platform.writeFile("SATGRD.DAT", {});
-    if (map) platform.writeFile("SATMAP.DAT", header);
-  }
+  void writeDataFiles() { support::writeStartUpFiles(platform); }
 
   enum class Ending { programEnd, waitsForKey };
   Ending run() {
@@ -154,10 +150,7 @@ TEST_F(ShellTest, RefusedKeysBeepTwiceAndLeaveTheScreenAsItWas) {
 
   HeadlessPlatform second;
   Console con2{second};
-  const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-  second.writeFile("SATKEP.DAT", {});
-  second.writeFile("SATGRD.DAT", {});
-  second.writeFile("SATMAP.DAT", header);
+  support::writeStartUpFiles(second);
   const Key refused[] = {
       {Key::Kind::ordinary, 'x'}, HeadlessPlatform::f9(),     HeadlessPlatform::f10(),
       HeadlessPlatform::escape(), HeadlessPlatform::enter(),  HeadlessPlatform::ext(72),
@@ -203,10 +196,7 @@ TEST_F(ShellTest, DEndsTheProgramAndLeavesTheMenuOnTheScreen) {
     SCOPED_TRACE(key);
     HeadlessPlatform p;
     Console c{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    p.writeFile("SATKEP.DAT", {});
-    p.writeFile("SATGRD.DAT", {});
-    p.writeFile("SATMAP.DAT", header);
+    support::writeStartUpFiles(p);
     p.pushText(key);
     EXPECT_THROW(runProgram(c, activities), console::ProgramEnd);
     EXPECT_EQ(rowOf(c.screen(), 7).substr(19, 32), "(P) PREDICTION FOR ONE SATELLITE");
@@ -245,10 +235,7 @@ TEST_F(ShellTest, MissingFileNamesOnlyTheFirstAndStops) {
     SCOPED_TRACE(c.line);
     HeadlessPlatform p;
     Console con2{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    if (c.elements) p.writeFile("SATKEP.DAT", {});
-    if (c.station) p.writeFile("SATGRD.DAT", {});
-    if (c.map) p.writeFile("SATMAP.DAT", header);
+    support::writeStartUpFiles(p, c.elements, c.station, c.map);
     EXPECT_THROW(runProgram(con2, activities), console::ProgramEnd);
     EXPECT_EQ(rowOf(con2.screen(), 1), c.line + std::string(80 - c.line.size(), ' '));
     EXPECT_EQ(rowOf(con2.screen(), 2).substr(0, 56),
@@ -358,10 +345,7 @@ TEST_F(ShellTest, FailureEndsGiveANonZeroExitStatus) {
     SCOPED_TRACE(c.what);
     HeadlessPlatform p;
     Console con2{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    p.writeFile("SATKEP.DAT", {});
-    p.writeFile("SATGRD.DAT", {});
-    if (c.mapFile) p.writeFile("SATMAP.DAT", header);
+    support::writeStartUpFiles(p, true, true, c.mapFile);
     p.pushText(c.keys);
     int status = -1;
     try {
@@ -488,10 +472,7 @@ TEST_F(ShellTest, ClockAnswersSetTheClock) {
     SCOPED_TRACE(c.date + " / " + c.time);
     HeadlessPlatform p;
     Console con2{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    p.writeFile("SATKEP.DAT", {});
-    p.writeFile("SATGRD.DAT", {});
-    p.writeFile("SATMAP.DAT", header);
+    support::writeStartUpFiles(p);
     p.pushText("R" + c.date + "\r" + c.time + "\r");
     realtimeClock.clear();
     EXPECT_THROW(runProgram(con2, activities), HeadlessPlatform::OutOfKeys);
@@ -509,10 +490,7 @@ TEST_F(ShellTest, RefusedDateEndsThroughTheReportWithCode5) {
     SCOPED_TRACE(answer);
     HeadlessPlatform p;
     Console con2{p};
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0, 0, 0, 0};
-    p.writeFile("SATKEP.DAT", {});
-    p.writeFile("SATGRD.DAT", {});
-    p.writeFile("SATMAP.DAT", header);
+    support::writeStartUpFiles(p);
     p.pushText(std::string("R") + answer + "\r");
     EXPECT_THROW(runProgram(con2, activities), console::ProgramEnd);
     EXPECT_FALSE(p.keysLeft());

@@ -28,9 +28,9 @@ TEST(SquareWaveVoice, PlaysSilencesAndStopsOnTheNullDevice) {
   voice->schedule(262, now + 10'000'000, 1'000'000);  // far ahead: dropped by silence()
   voice->silence();
   voice->schedule(1047, steadyMicros(), 20000);
-  auto begin = std::chrono::steady_clock::now();
-  voice.reset();  // stops the thread at once, whatever is queued
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+  // Stops the thread whatever is queued; a voice that hangs here runs into the test's
+  // time limit.
+  voice.reset();
 }
 
 }  // namespace

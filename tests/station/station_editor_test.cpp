@@ -12,21 +12,14 @@
 #include "console/platform/headless_platform.hpp"
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
+#include "support/disk_full_platform.hpp"
 
 namespace station {
 namespace {
 
 using console::HeadlessPlatform;
 
-// Writes fail with "Disk full" once `full` is set, as on a disk without room.
-class DiskFullPlatform : public HeadlessPlatform {
- public:
-  bool full = false;
-  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-    if (full) return -61;
-    return HeadlessPlatform::writeAt(handle, offset, bytes);
-  }
-};
+using support::DiskFullPlatform;
 
 StationRecord home() {
   StationRecord r;
@@ -127,10 +120,8 @@ TEST_F(StationEditor, ShowsTheRecordAndFinishesUnchanged) {
   EXPECT_EQ(background(15, 30), 4);
   EXPECT_EQ(stored(), bytesOf(home()));
 
-  // The pause is 4000 then 8000 counts.
-  const std::int64_t before = platform.now();
-  con->pause(12000);
-  EXPECT_EQ(elapsed, platform.now() - before);
+  // The pause is 4000 then 8000 counts of 250 us.
+  EXPECT_EQ(elapsed, (4000 + 8000) * 250);
 }
 
 TEST_F(StationEditor, WrongKeysBeepAndTheQuestionBlinks) {
@@ -153,10 +144,8 @@ TEST_F(StationEditor, EnterAtAllFivePromptsWritesTheRecordBack) {
   EXPECT_EQ(foreground(15, 22), 10);
   EXPECT_EQ(background(15, 22), 4);
 
-  // The pause is 6000 then 8000 counts.
-  const std::int64_t before = platform.now();
-  con->pause(14000);
-  EXPECT_EQ(elapsed, platform.now() - before);
+  // The pause is 6000 then 8000 counts of 250 us.
+  EXPECT_EQ(elapsed, (6000 + 8000) * 250);
 }
 
 TEST_F(StationEditor, ANegativeStoredLongitudeGains360OnAnEmptyAnswer) {
