@@ -41,18 +41,16 @@ start() {
 # question, then P: 1 December 1999, 12:00 UTC, for HOURS at 1-minute steps.
 to_the_printer() {
   e2e_keys P
-  e2e_wait_for "Start  Year (19YY) ="
-  e2e_answer 1999 12 1 12 0 "$1" 0 1 "${2:-}"
+  e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
+    "Start  UTC Time (HH) =" 12 "    Min. =" 0 "Timespan in Hours    =" "$1" "  + Min. =" 0 \
+    "Timestep    in Min.  =" 1 "MINIMUM ELEVATION ? (Default  0) dgr. =" "${2:-}"
   e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
   e2e_keys P
 }
 
 # for_iss: the satellite and frequency questions.
 for_iss() {
-  e2e_wait_for "SATELLITE No."
-  e2e_answer 2
-  e2e_wait_for "Enter changed Frequ. or 0 for Default"
-  e2e_answer ""
+  e2e_answers "SATELLITE No." 2 "Enter changed Frequ. or 0 for Default" ""
 }
 
 e2e_seed
