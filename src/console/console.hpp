@@ -175,6 +175,9 @@ class Console {
   std::int64_t outputLength(int channel);
   /// Cuts a file channel back to `length` bytes; the next write goes there.
   void cutOutput(int channel, std::int64_t length);
+  /// Closes a channel. The printer takes what a channel wrote as one document when the
+  /// program closes it here or in closeAll; a printer channel still open when the program
+  /// ends (a failure, Break) is closed unfinished.
   void closeFile(int channel);
   void closeAll();
 

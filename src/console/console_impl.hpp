@@ -142,7 +142,9 @@ struct Console::Impl {
   // --- Files (files.cpp) ---
   Channel& channel(int number);
   int addChannel(Channel c);
-  void closeChannel(Channel& c);
+  /// Closes a channel; a printer channel ends its document whole (`complete`) or
+  /// unfinished.
+  void closeChannel(Channel& c, bool complete);
   std::string pathIn(char drive, std::string_view name);
 };
 

@@ -53,10 +53,11 @@ void Console::resetProgramState() {
 }
 
 void Console::Impl::endProgram() {
+  // A printer channel still open here holds a report cut short: it is closed unfinished.
   for (Channel& c : channels) {
     if (c.kind == Channel::Kind::closed) continue;
     try {
-      closeChannel(c);
+      closeChannel(c, false);
     } catch (const Failure&) {
       // The program ends anyway; a file that cannot be closed cleanly is left as it is.
     }

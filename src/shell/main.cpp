@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "console/console.hpp"
+#include "console/platform/parallel_port.hpp"
+#include "console/platform/printer_port.hpp"
 #include "console/platform/terminal_platform.hpp"
 #include "elements/element_editor.hpp"
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
+#include "shell/data_directory.hpp"
 #include "shell/options.hpp"
 #include "shell/shell.hpp"
 #include "station/station_editor.hpp"
@@ -33,6 +37,16 @@ shell::Activities activities(const shell::ProgramOptions& options) {
   return a;
 }
 
+// The printer: the queue --printer or ORBITDESK_PRINTER names, else the parallel port or
+// the default queue.
+std::unique_ptr<console::PrinterPort> printerPort(const shell::ProgramOptions& options) {
+  std::string queue = options.printer;
+  const char* variable = std::getenv("ORBITDESK_PRINTER");
+  if (queue.empty() && variable != nullptr) queue = variable;
+  return console::openPrinterPort(console::choosePrinter(queue, console::ParallelPort::present()),
+                                  console::TerminalPlatform::askedToEnd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,10 +64,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  // An installed program started where there are no data files works on the user's own.
+  const std::string notPrepared =
+      shell::prepareDataDirectory(shell::bundledDataDirectory(ORBITDESK_BUNDLED_DATA_RELATIVE));
+  if (!notPrepared.empty()) {
+    std::fprintf(stderr, "orbitdesk: cannot prepare the data directory: %s\n", notPrepared.c_str());
+    return 1;
+  }
+
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
     platform = std::make_unique<console::TerminalPlatform>(
-        charset.value_or(console::terminal::Charset::automatic));
+        printerPort(line.options), charset.value_or(console::terminal::Charset::automatic));
   } catch (const console::TerminalRefused& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

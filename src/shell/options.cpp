@@ -16,7 +16,9 @@ constexpr const char* kUsage =
     "A satellite tracker for amateur-radio stations: predictions to the screen, the\n"
     "printer or a file, and realtime tracking of up to 20 satellites as a table or on\n"
     "a world map. Run it in a terminal of at least 80 x 25, in a directory that holds\n"
-    "SATKEP.DAT (elements), SATGRD.DAT (ground station) and SATMAP.DAT (map).\n"
+    "SATKEP.DAT (elements), SATGRD.DAT (ground station) and SATMAP.DAT (map). An\n"
+    "installed orbitdesk started where there are none works in its data directory,\n"
+    "${XDG_DATA_HOME:-~/.local/share}/orbitdesk, seeded from the bundled files.\n"
     "\n"
     "Menu keys: P prediction, R realtime tracking, E satellite elements,\n"
     "G ground station, D end. Ctrl-C while typing an answer ends the program.\n"
@@ -28,6 +30,8 @@ constexpr const char* kUsage =
     "                    installed)\n"
     "  --extended-years  track and predict in the years 1986 to 2085 (a two-digit\n"
     "                    year 00-85 at the clock questions is 2000-2085)\n"
+    "  --printer=QUEUE   print reports to this print queue (default: the parallel\n"
+    "                    port where there is one, else the default print queue)\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -36,6 +40,9 @@ constexpr const char* kUsage =
     "                                          for (default: the current directory)\n"
     "  ORBITDESK_CHARSET                       the characters of the screen, as\n"
     "                                          --charset (which wins over it)\n"
+    "  ORBITDESK_PRINTER                       the print queue when --printer names\n"
+    "                                          none\n"
+    "  CUPS_SERVER                             the print server to use\n"
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
     "data file, or a failure report on the screen), 2 for a wrong argument or a\n"
@@ -48,6 +55,7 @@ enum OptionId : int {
   kOptVersion,
   kOptExtendedYears,
   kOptCharset,
+  kOptPrinter,
 };
 
 constexpr option kLongOptions[] = {
@@ -55,6 +63,7 @@ constexpr option kLongOptions[] = {
     {"version", no_argument, nullptr, kOptVersion},
     {"extended-years", no_argument, nullptr, kOptExtendedYears},
     {"charset", required_argument, nullptr, kOptCharset},
+    {"printer", required_argument, nullptr, kOptPrinter},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -100,6 +109,10 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
                        optarg);
           return CommandLine{.options = {}, .run = false, .exitStatus = 2};
         }
+        break;
+      case kOptPrinter:
+        if (*optarg == '\0') return wrongArgument(err, argv[previous]);
+        line.options.printer = optarg;
         break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);

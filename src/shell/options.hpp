@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/platform/terminal_charset.hpp"
@@ -13,6 +14,7 @@ namespace shell {
 struct ProgramOptions {
   bool extendedYears = false;  // --extended-years: the sidereal table for 1986-2085
   std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
+  std::string printer;  // --printer: the print queue for the printer, empty: none named
 };
 
 /// The character set named "auto", "utf-8" (or "utf8") or "ascii", in any case; nullopt

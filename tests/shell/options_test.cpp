@@ -1,4 +1,4 @@
-// The command line: --help, --version, and what a wrong argument gets.
+// The command line: --help, --version, --printer, and what a wrong argument gets.
 
 #include "shell/options.hpp"
 
@@ -68,15 +68,21 @@ TEST(CommandLine, ExtendedYearsIsOffUnlessAsked) {
   EXPECT_FALSE(parse({"--extended-years=yes"}).line.run);
 }
 
+TEST(CommandLine, PrinterNamesAQueue) {
+  EXPECT_EQ(parse({}).line.options.printer, "");
+  EXPECT_EQ(parse({"--printer", "desk"}).line.options.printer, "desk");
+  EXPECT_EQ(parse({"--printer=desk/draft"}).line.options.printer, "desk/draft");
+  EXPECT_TRUE(parse({"--printer=desk"}).line.run);
+}
+
 TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
   const struct {
     std::vector<std::string> words;
     const char* named;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"-x"}, "-x"},
-      {{"extra"}, "extra"},
-      {{"--help=yes"}, "--help=yes"},
+      {{"--bogus"}, "--bogus"},     {{"-x"}, "-x"},
+      {{"extra"}, "extra"},         {{"--help=yes"}, "--help=yes"},
+      {{"--printer"}, "--printer"}, {{"--printer="}, "--printer="},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.words);

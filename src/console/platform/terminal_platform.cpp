@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <linux/lp.h>
 #include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -34,10 +33,7 @@ namespace console {
 namespace {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 60;
-constexpr std::uint16_t kPrinterBase = 0x378;
-constexpr const char* kPrinterDevice = "/dev/lp0";
 constexpr std::size_t kKeyBufferLimit = 256;
-constexpr int kPrinterTimeoutMs = 10000;
 
 // State the signal handlers may touch: the signal that asks us to end, and what puts the
 // terminal back when the process dies without unwinding.
@@ -170,8 +166,15 @@ timespec asTimespec(std::int64_t micros) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(terminal::Charset charset)
-    : files_(endAsked), shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
+bool TerminalPlatform::askedToEnd() {
+  return endAsked();
+}
+
+TerminalPlatform::TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset)
+    : files_(endAsked),
+      shown_(std::make_unique<Screen>()),
+      drawn_(std::make_unique<Screen>()),
+      printer_(std::move(printer)) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
@@ -223,9 +226,6 @@ TerminalPlatform::TerminalPlatform(terminal::Charset charset)
     std::fflush(stdout);
     writeOut(request.data(), request.size());
   }
-
-  struct stat st;
-  printerPresent_ = ::stat(kPrinterDevice, &st) == 0 && S_ISCHR(st.st_mode);
   voice_ = terminal::SquareWaveVoice::open([this] { return nowMicros(); });
 }
 
@@ -235,10 +235,6 @@ TerminalPlatform::~TerminalPlatform() {
 
 void TerminalPlatform::restore(bool showFinalScreen) {
   voice_.reset();
-  if (printerFd_ >= 0) {
-    ::close(printerFd_);
-    printerFd_ = -1;
-  }
   if (!active_) return;
   active_ = false;
   curs_set(1);
@@ -503,50 +499,24 @@ void TerminalPlatform::ringDueBells() {
 // --- Printer ----------------------------------------------------------------------------------
 
 std::uint16_t TerminalPlatform::printerPortAddress() {
-  return printerPresent_ ? kPrinterBase : 0;
+  return printer_->address();
 }
 
 std::uint8_t TerminalPlatform::readPort(std::uint16_t port) {
-  if (!printerPresent_ || port != kPrinterBase + 1) return 0xFF;  // nothing on the bus
-  int fd = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0xFF;
-  int status = 0xFF;
-  if (ioctl(fd, LPGETSTATUS, &status) < 0) status = 0xFF;
-  ::close(fd);
-  return static_cast<std::uint8_t>(status & 0xFF);
+  std::uint16_t base = printer_->address();
+  if (base == 0 || port != base + 1) return 0xFF;  // nothing on the bus
+  return printer_->status();
 }
 
 int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
-  if (!printerPresent_) return 24;
-  if (printerFd_ < 0) {
-    printerFd_ = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (printerFd_ < 0) return terminal::printerFailureCode(errno);
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(printerFd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) {
-      checkSignals();
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EBUSY)) {
-      // The printer is busy: wait a while for it, never for ever.
-      pollfd out{printerFd_, POLLOUT, 0};
-      int ready = poll(&out, 1, kPrinterTimeoutMs);
-      if (ready > 0) continue;
-      if (ready < 0 && errno == EINTR) {
-        checkSignals();
-        continue;
-      }
-      return 24;
-    }
-    return terminal::printerFailureCode(n < 0 ? errno : EIO);
-  }
-  return 0;
+  // The port gives up a wait that a termination signal breaks; the program then ends.
+  int code = printer_->write(bytes);
+  checkSignals();
+  return code;
+}
+
+int TerminalPlatform::printerClose(bool complete) {
+  return printer_->endJob(complete);
 }
 
 // --- Drives and files ---------------------------------------------------------------------------
