@@ -88,7 +88,7 @@ std::string Console::timeText() {
 }
 
 // date := month ("-"|"/") day ("-"|"/") (yy | yyyy), month and day of 1 or 2 digits
-void Console::setDate(std::string_view text) {
+void Console::setDate(std::string_view text, int twoDigitWindow) {
   std::size_t i = 0;
   int n = 0;
   std::optional<int> month = digits(text, i, 2, n);
@@ -99,7 +99,11 @@ void Console::setDate(std::string_view text) {
   ++i;
   std::optional<int> year = digits(text, i, 4, n);
   if (!year || i != text.size() || (n != 2 && n != 4)) fail(kIllegalFunctionCall);
-  int y = n == 2 ? 1900 + *year : *year;
+  int y = *year;
+  if (n == 2) {
+    y = twoDigitWindow - twoDigitWindow % 100 + *year;
+    if (y < twoDigitWindow) y += 100;
+  }
   if (y < 1 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(y, *month)) {
     fail(kIllegalFunctionCall);
   }

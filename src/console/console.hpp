@@ -22,6 +22,9 @@ using numbers::Number;
 /// Thrown by endProgram: caught in main, which restores the terminal and exits.
 struct ProgramEnd {
   int exitStatus = 0;
+  /// A failure report that the end of the program cleared from the screen (it was written on
+  /// the graphics screen), as text lines for standard error; empty otherwise.
+  std::string lostReport = {};
 };
 
 /// The two function keys that can be trapped as key events.
@@ -109,6 +112,9 @@ class Console {
   /// Names the step now running; a Failure thrown with location 0 is given this location.
   void step(int location);
   int currentLocation() const;
+  /// From here to the end of the program everything written is the report of `failure`, so
+  /// that it can still be told when the end of the program clears the screen.
+  void beginFailureReport(const Failure& failure);
   /// The no-handler ending: new line, the message, " in line ", the location, endProgram.
   [[noreturn]] void endWithFailure(const Failure& failure);
   /// "Illegal function call" for 5, "Overflow" for 6, ... ("Unprintable error" otherwise).
@@ -121,7 +127,9 @@ class Console {
   // --- Clock ---------------------------------------------------------------------------------
   std::string dateText();  // MM-DD-YYYY
   std::string timeText();  // HH:MM:SS, rounded to the second (24:00:00 in the last half second)
-  void setDate(std::string_view text);  // fails with 5
+  // Fails with 5. A two-digit year YY is the year ending in YY from `twoDigitWindow` on:
+  // with 1900 it is 19YY, with 1986 it is 1986-1999 or 2000-2085.
+  void setDate(std::string_view text, int twoDigitWindow = 1900);
   void setTime(std::string_view text);  // fails with 5
 
   // --- Graphics ------------------------------------------------------------------------------
@@ -167,6 +175,9 @@ class Console {
   std::int64_t outputLength(int channel);
   /// Cuts a file channel back to `length` bytes; the next write goes there.
   void cutOutput(int channel, std::int64_t length);
+  /// Closes a channel. The printer takes what a channel wrote as one document when the
+  /// program closes it here or in closeAll; a printer channel still open when the program
+  /// ends (a failure, Break) is closed unfinished.
   void closeFile(int channel);
   void closeAll();
 

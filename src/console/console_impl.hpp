@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,9 @@ struct Console::Impl {
   FailureHandler failureHandler = FailureHandler::none;
   int location = 0;
   std::vector<Channel> channels;
+  // The failure report being written, from beginFailureReport to the end of the program.
+  std::optional<Failure> reportedFailure;
+  std::string reportText;
 
   // --- Screen (text.cpp) ---
   void changed() { platform.present(screen, false); }
@@ -138,7 +142,9 @@ struct Console::Impl {
   // --- Files (files.cpp) ---
   Channel& channel(int number);
   int addChannel(Channel c);
-  void closeChannel(Channel& c);
+  /// Closes a channel; a printer channel ends its document whole (`complete`) or
+  /// unfinished.
+  void closeChannel(Channel& c, bool complete);
   std::string pathIn(char drive, std::string_view name);
 };
 

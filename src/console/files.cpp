@@ -61,9 +61,13 @@ int Console::Impl::addChannel(Channel c) {
   return static_cast<int>(channels.size());
 }
 
-void Console::Impl::closeChannel(Channel& c) {
+void Console::Impl::closeChannel(Channel& c, bool complete) {
   Channel old = std::move(c);
   c = Channel{};
+  if (old.kind == Channel::Kind::printer) {
+    check(platform.printerClose(complete));
+    return;
+  }
   if (old.handle >= 0) {
     // What was written reaches the disk before the channel is given up; a sync that fails
     // is reported like a failed close, never taken as done.
@@ -277,7 +281,7 @@ void Console::cutOutput(int number, std::int64_t length) {
 }
 
 void Console::closeFile(int number) {
-  impl_->closeChannel(impl_->channel(number));
+  impl_->closeChannel(impl_->channel(number), true);
 }
 
 void Console::closeAll() {
@@ -287,7 +291,7 @@ void Console::closeAll() {
   for (Channel& c : impl_->channels) {
     if (c.kind == Channel::Kind::closed) continue;
     try {
-      impl_->closeChannel(c);
+      impl_->closeChannel(c, true);
     } catch (const Failure& f) {
       if (!first) first = f;
     }

@@ -12,7 +12,38 @@ namespace {
 /// pause of 6000 counts lasts about 1.5 s.
 constexpr std::int64_t kMicrosPerCount = 250;
 
+// The failure report as lines for standard error: printable characters only, trailing blanks
+// and blank lines at either end left out, and the failure's message added when the report
+// does not say it (the general report shows only the numbers).
+std::string lostReportText(const std::string& written, const Failure& failure, int location) {
+  std::string text;
+  std::string line;
+  auto endLine = [&] {
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty() || !text.empty()) text += line + '\n';
+    line.clear();
+  };
+  for (char c : written) {
+    if (c == '\n') {
+      endLine();
+    } else {
+      line += (c >= 32 && c < 127) ? c : ' ';
+    }
+  }
+  endLine();
+  while (text.size() >= 2 && text[text.size() - 2] == '\n') text.pop_back();
+  std::string message =
+      std::string(Console::failureMessage(failure.code)) + " in line " + std::to_string(location);
+  if (text.find(message) == std::string::npos) text += "orbitdesk: " + message + '\n';
+  return text;
+}
+
 }  // namespace
+
+void Console::beginFailureReport(const Failure& failure) {
+  impl_->reportedFailure = failure;
+  impl_->reportText.clear();
+}
 
 void Console::resetProgramState() {
   impl_->silenceNow();
@@ -22,23 +53,31 @@ void Console::resetProgramState() {
 }
 
 void Console::Impl::endProgram() {
+  // A printer channel still open here holds a report cut short: it is closed unfinished.
   for (Channel& c : channels) {
     if (c.kind == Channel::Kind::closed) continue;
     try {
-      closeChannel(c);
+      closeChannel(c, false);
     } catch (const Failure&) {
       // The program ends anyway; a file that cannot be closed cleanly is left as it is.
     }
   }
   channels.clear();
   silenceNow();
+  ProgramEnd end;
   if (screen.mode != ScreenMode::text) {
+    // Leaving the graphics screen clears it: a failure report written there is kept for
+    // the terminal to tell after the end.
+    if (reportedFailure) {
+      int at = reportedFailure->location != 0 ? reportedFailure->location : location;
+      end.lostReport = lostReportText(reportText, *reportedFailure, at);
+    }
     screen.mode = ScreenMode::text;
     clear();
   }
   screen.cursorVisible = true;
   presentNow();
-  throw ProgramEnd{};
+  throw end;
 }
 
 void Console::endProgram() {

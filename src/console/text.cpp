@@ -54,6 +54,7 @@ void Console::Impl::drawCell(int row, int column) {
 }
 
 void Console::Impl::putChar(std::uint8_t ch) {
+  if (reportedFailure) reportText += static_cast<char>(ch);
   Cell& cell = screen.at(screen.cursorRow, screen.cursorColumn);
   cell.ch = ch;
   if (screen.mode == ScreenMode::graphics) {
@@ -91,6 +92,7 @@ void Console::Impl::scrollUp() {
 }
 
 void Console::Impl::newLine() {
+  if (reportedFailure) reportText += '\n';
   screen.cursorColumn = 1;
   if (screen.cursorRow >= kScrollRows) {
     scrollUp();
@@ -101,6 +103,7 @@ void Console::Impl::newLine() {
 }
 
 void Console::Impl::clear() {
+  reportText.clear();
   Cell blank{32, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
   if (screen.mode == ScreenMode::graphics) blank = Cell{32, screen.graphicsColour, 0};
   screen.cells.fill(blank);

@@ -18,9 +18,10 @@ void refuse(console::Console& con, const std::string& name, std::string_view rea
   con.pause(kRefusalPause);
 }
 
-// The reference year or the one before it, compared as numbers (before 0 comes -1).
-bool checkEpochYear(float epochYear, float referenceYear) {
-  return epochYear == referenceYear || epochYear == referenceYear - 1.0f;
+// The reference year or the one before it, compared as numbers (in the classic span -1
+// comes before 0, in the extended one 99).
+bool checkEpochYear(float epochYear, float referenceYear, orbit::YearSpan span) {
+  return epochYear == referenceYear || epochYear == orbit::precedingYear(referenceYear, span);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ std::string tableName(const std::string& nameField) {
 }
 
 TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
-                                    SatelliteTable& table) {
+                                    SatelliteTable& table, orbit::YearSpan span) {
   table = SatelliteTable{};
   ElementFile file;
   file.open(con);
@@ -44,7 +45,7 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
     set.name = name;
     orbit::SatelliteEntry& entry = table.entry(k);
     static_cast<orbit::ElementSet&>(entry) = set;
-    if (!checkEpochYear(entry.epochYear, referenceYear)) {
+    if (!checkEpochYear(entry.epochYear, referenceYear, span)) {
       refuse(con, name, " NOT FROM CURRENT or PRECEEDING YEAR");
       return TableLoadOutcome::stale;
     }

@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "orbit/model_types.hpp"
+#include "orbit/time_base.hpp"
 
 namespace elements {
 
@@ -26,11 +27,12 @@ enum class TableLoadOutcome { ok, stale };
 
 /// Fills the table from records 1 to 20 of SATKEP.DAT up to the first end mark (a name
 /// "END" before its first blank, or a name starting with a blank). An element set whose
-/// epoch year is neither `referenceYear` nor the year before, or that the model cannot
-/// compute, is refused with a message and a pause: outcome stale. The element file is
-/// left open in `fileChannel`.
+/// epoch year is neither `referenceYear` nor the year before (on the count of `span`), or
+/// that the model cannot compute, is refused with a message and a pause: outcome stale.
+/// The element file is left open in `fileChannel`.
 TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
-                                    SatelliteTable& table);
+                                    SatelliteTable& table,
+                                    orbit::YearSpan span = orbit::YearSpan::classic);
 
 /// The table name of a record's name field: the text before its first blank.
 std::string tableName(const std::string& nameField);

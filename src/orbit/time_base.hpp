@@ -31,9 +31,31 @@ float dayOfYear(float month, float day, float year2);
 /// Part of the day elapsed at that time of day: dayFraction(14, 20, 0) is 0.5972222.
 double dayFraction(double hour, float minute, float second);
 
+/// The years the program works in. `classic`: the built-in table, 1986-1999, where the year
+/// before a two-digit year is simply one less (so 00 has none). `extended` (--extended-years):
+/// 1986-2085, two-digit years 86-99 being 1986-1999 and 00-85 being 2000-2085, 99 the year
+/// before 00, and 1986 without a year before in the table.
+enum class YearSpan { classic, extended };
+
+inline constexpr int kExtendedFirstYear = 1986;
+inline constexpr int kExtendedLastYear = 2085;
+
+/// The two-digit year before year2 on the span's count: precedingYear(0, extended) is 99;
+/// precedingYear(0, classic) is -1 and precedingYear(86, extended) is -1, years no table has.
+float precedingYear(float year2, YearSpan span);
+
+/// The first year that a two-digit year stands for on a clock answer: 1900 (19YY) in the
+/// classic span, 1986 in the extended one (86-99 are 19YY, 00-85 are 20YY).
+int twoDigitYearWindow(YearSpan span);
+
+/// True when a calendar year and the one before it lie in the span's table: with the
+/// extended span, 1987 to 2085. The classic span decides on the two-digit year alone, so
+/// it always answers true here.
+bool calendarYearInSpan(double year, YearSpan span);
+
 /// Days to add to a day number of year2 to put it on the count of epochYear: 365, or 366 after
-/// a leap epoch year, when epochYear is year2 - 1; otherwise 0.
-float epochShift(float year2, float epochYear);
+/// a leap epoch year, when epochYear is the year before year2; otherwise 0.
+float epochShift(float year2, float epochYear, YearSpan span = YearSpan::classic);
 
 /// One row of the sidereal table: a two-digit year and the Greenwich mean sidereal time at
 /// 0h UTC of January 0 of that year, in turns.
@@ -42,9 +64,11 @@ struct SiderealRow {
   float value = 0;
 };
 
-/// The sidereal table as filled from the built-in data.
+/// The sidereal table as filled from the built-in data: the 15 built-in rows (the last one
+/// the end marker), or in the extended span the 100 years 1986-2085 without an end marker.
 struct SiderealTable {
-  static constexpr int kCapacity = 15;
+  static constexpr int kBuiltInRows = 15;
+  static constexpr int kCapacity = kExtendedLastYear - kExtendedFirstYear + 1;
   std::array<SiderealRow, kCapacity> rows{};
   int count = 0;  // rows read, the end marker row included
   // The value of the last lookup: a lookup that finds no row keeps it.
@@ -61,7 +85,8 @@ inline constexpr std::string_view kPredictionSiderealRefusal =
 
 /// Fills the table from the built-in data and checks that referenceYear and the year before
 /// are in it. Pure: the caller clears the screen and writes the refusal.
-SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table);
+SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table,
+                                YearSpan span = YearSpan::classic);
 
 /// G0 of epochYear: the value of the last matching row; with no match, the previous lookup's
 /// value (0 after a load).

@@ -122,7 +122,7 @@ int askSatellite(console::Console& con, const elements::SatelliteTable& table) {
 
 }  // namespace
 
-console::Next runPredictionRequest(console::Console& con) {
+console::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings) {
   // Set-up.
   con.resetProgramState();
   con.setColors(14, 1, 0);
@@ -130,6 +130,7 @@ console::Next runPredictionRequest(console::Console& con) {
   ReportSink screen = ReportSink::screen(con);
   PredictionModel model;
   PredictionRequest request;
+  request.years = settings.years;
   con.step(kLocModelSetUp);
   model.constants = orbit::setModelConstants();
   model.station = station::loadGroundStation(con);
@@ -164,12 +165,15 @@ console::Next runPredictionRequest(console::Console& con) {
   // Tables.
   con.step(kLocTables);
   con.clearScreen();
-  if (orbit::loadSiderealTable(request.year2, model.sidereal) == orbit::SiderealCheck::refused) {
+  // In the extended span the year as typed decides too: 2100 must not pass as 00.
+  if (orbit::loadSiderealTable(request.year2, model.sidereal, request.years) ==
+          orbit::SiderealCheck::refused ||
+      !orbit::calendarYearInSpan(request.startYear, request.years)) {
     con.printLine(orbit::kPredictionSiderealRefusal);
     con.pause(6000);
     return console::Next::mainMenu;
   }
-  if (elements::loadSatelliteTable(con, request.year2, model.table) ==
+  if (elements::loadSatelliteTable(con, request.year2, model.table, request.years) ==
       elements::TableLoadOutcome::stale) {
     return console::Next::mainMenu;
   }

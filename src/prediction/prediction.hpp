@@ -8,6 +8,7 @@
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
+#include "orbit/time_base.hpp"
 #include "prediction/report_sink.hpp"
 
 namespace prediction {
@@ -24,7 +25,13 @@ struct PredictionRequest {
   double step = 0;         // days
   float minElevation = 0;  // degrees
   SinkKind sink = SinkKind::screen;
-  char drive = 0;  // the drive letter of the file, as typed
+  char drive = 0;                                    // the drive letter of the file, as typed
+  orbit::YearSpan years = orbit::YearSpan::classic;  // the span the years are checked in
+};
+
+/// What the command line asks of the prediction.
+struct PredictionSettings {
+  orbit::YearSpan years = orbit::YearSpan::classic;  // start years and element sets
 };
 
 /// What the dialog leaves ready for the run besides the request.
@@ -54,13 +61,15 @@ struct MonthDay {
 MonthDay monthAndDay(float dayNumber, float epochYear);
 
 /// The year written on a page: the calendar year of the page's day, so that a run past
-/// 31 December shows the January pages with the following year.
-float pageYear(const PredictionRequest& request, const MonthDay& date);
+/// 31 December shows the January pages with the following year. `date` counts its year on
+/// from `epochYear`, which is the start year's two-digit year or the one before it (99
+/// before a start in 2000).
+float pageYear(const PredictionRequest& request, const MonthDay& date, float epochYear);
 
 /// A whole request: the dialog from its reset on, the run and the question for another
 /// request (Next::prediction) or the main menu (Next::mainMenu). The caller has shown
 /// the prediction credit screen.
-console::Next runPredictionRequest(console::Console& con);
+console::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings = {});
 
 /// The run: header, parameter block, the steps with their pages and rows, the end of the
 /// run and the question for another request.

@@ -181,7 +181,7 @@ void ReportWriter::pageHeader(float D) {
   sink_.number(Number::single(date.day));
   sink_.text(". ");
   sink_.text(date.month);
-  sink_.number(Number::single(pageYear(request_, date)));
+  sink_.number(Number::single(pageYear(request_, date, entry_.epochYear)));
   sink_.text("- - -");
   sink_.lineEnd();
   sink_.lineEnd();
@@ -261,8 +261,12 @@ MonthDay monthAndDay(float dayNumber, float epochYear) {
   }
 }
 
-float pageYear(const PredictionRequest& request, const MonthDay& date) {
-  return request.startYear + (date.year - request.year2);
+float pageYear(const PredictionRequest& request, const MonthDay& date, float epochYear) {
+  // The epoch's calendar year is the start year's or the one before; the page lies whole
+  // years after it.
+  const float epochCalendarYear =
+      epochYear == request.year2 ? request.startYear : request.startYear - 1.0f;
+  return epochCalendarYear + (date.year - epochYear);
 }
 
 bool stepIsUsable(double startDay, double endDay, double step) {
@@ -282,7 +286,7 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
   writer.header();
 
   // Day count and start values. T and the end are on the epoch year's count.
-  double shift = double(orbit::epochShift(request.year2, entry.epochYear));
+  double shift = double(orbit::epochShift(request.year2, entry.epochYear, request.years));
   double T = request.startDay + shift;
   double endT = request.endDay + shift;
   float G0 = orbit::siderealValue(model.sidereal, entry.epochYear);

@@ -1,5 +1,6 @@
 #include "realtime/realtime_tracker.hpp"
 
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -60,8 +61,12 @@ bool RealtimeTracker::setUp() {
   // The clock's year and the year before must be in the sidereal table.
   con_.step(kLocSiderealCheck);
   con_.clearScreen();
-  float year = orbit::dateYear(con_.dateText());
-  if (orbit::loadSiderealTable(year, sidereal_) != orbit::SiderealCheck::ok) {
+  // In the extended span the calendar year decides too: 2100 must not pass as 00.
+  const std::string date = con_.dateText();
+  float year = orbit::dateYear(date);
+  const double calendarYear = std::atof(date.substr(date.rfind('-') + 1).c_str());
+  if (orbit::loadSiderealTable(year, sidereal_, settings_.years) != orbit::SiderealCheck::ok ||
+      !orbit::calendarYearInSpan(calendarYear, settings_.years)) {
     con_.print(orbit::kRealtimeSiderealRefusal);
     con_.newLine();
     con_.pause(kRefusalPause);
@@ -70,7 +75,8 @@ bool RealtimeTracker::setUp() {
 
   // The element sets, admitted against the same year; a stale one has shown its message.
   con_.step(kLocTableLoad);
-  if (elements::loadSatelliteTable(con_, year, table_) == elements::TableLoadOutcome::stale) {
+  if (elements::loadSatelliteTable(con_, year, table_, settings_.years) ==
+      elements::TableLoadOutcome::stale) {
     return false;
   }
 

@@ -65,7 +65,7 @@ std::string clockDateFromAnswer(std::string_view answer) {
   return middle + s.substr(0, 3) + last;
 }
 
-std::string runRealtimeCredits(console::Console& con) {
+std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
   con.step(kLocRealtimeCredits);
   con.clearScreen();
   con.hideKeyLabels();
@@ -94,7 +94,7 @@ std::string runRealtimeCredits(console::Console& con) {
   // An empty answer leaves the clock alone (setting it from its own reading would only
   // lose the fraction of a second).
   con.step(kLocSetDate);
-  if (!answer.empty()) con.setDate(clockDateFromAnswer(answer));
+  if (!answer.empty()) con.setDate(clockDateFromAnswer(answer), orbit::twoDigitYearWindow(years));
   date = displayDate(con.dateText());
 
   con.setCursor(20, 50);

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "console/platform/terminal_charset.hpp"
 #include "station_control/settings.hpp"
 
 namespace shell {
@@ -9,8 +13,15 @@ namespace shell {
 /// What the command line asks of the program beyond the defaults. A default-constructed
 /// value is the program with no options: every screen and file as without them.
 struct ProgramOptions {
+  bool extendedYears = false;  // --extended-years: the sidereal table for 1986-2085
+  std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
+  std::string printer;  // --printer: the print queue for the printer, empty: none named
   station_control::Settings control;  // rotator, radio and the satellite to follow
 };
+
+/// The character set named "auto", "utf-8" (or "utf8") or "ascii", in any case; nullopt
+/// for another name.
+std::optional<console::terminal::Charset> charsetNamed(std::string_view name);
 
 /// The outcome of reading the command line: run the program with `options`, or leave at
 /// once with `exitStatus` (0 after --help or --version, 2 after a wrong argument).

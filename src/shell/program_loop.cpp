@@ -15,7 +15,7 @@ Next runStep(console::Console& con, const Activities& activities, Next next) {
       showPredictionCredits(con);
       return activities.prediction(con);
     case Next::realtime: {
-      std::string date = runRealtimeCredits(con);
+      std::string date = runRealtimeCredits(con, activities.clockYears);
       return activities.realtime(con, date);
     }
     case Next::elementEditor:
@@ -50,6 +50,7 @@ constexpr int kFailureExitStatus = 1;
 }
 
 void handleFailureEnding(console::Console& con, const console::Failure& failure) {
+  con.beginFailureReport(failure);
   try {
     switch (con.failureHandler()) {
       case console::FailureHandler::report:

@@ -7,6 +7,7 @@
 #include "console/console.hpp"
 #include "console/credit_banner.hpp"
 #include "console/next.hpp"
+#include "orbit/time_base.hpp"
 
 namespace shell {
 
@@ -45,8 +46,10 @@ console::Next runMainMenu(console::Console& con);
 void showPredictionCredits(console::Console& con);
 
 /// The realtime credit screen on the graphics screen and the UTC clock questions; returns
-/// the display date DD.MM.YYYY of the clock as set.
-std::string runRealtimeCredits(console::Console& con);
+/// the display date DD.MM.YYYY of the clock as set. A two-digit year typed at the date
+/// question is read in the window of `years` (19YY, or 1986-2085 when extended).
+std::string runRealtimeCredits(console::Console& con,
+                               orbit::YearSpan years = orbit::YearSpan::classic);
 
 /// DD.MM.YYYY from the clock's MM-DD-YYYY: displayDate("03-07-1988") is "07.03.1988".
 std::string displayDate(std::string_view clockDate);
@@ -61,6 +64,7 @@ struct Activities {
   std::function<console::Next(console::Console&, const std::string& displayDate)> realtime;
   std::function<console::Next(console::Console&)> elementEditor;
   std::function<console::Next(console::Console&)> stationEditor;
+  orbit::YearSpan clockYears = orbit::YearSpan::classic;  // the clock questions' year window
 };
 
 /// The program loop: start-up, menu and activities until the program ends; every failure

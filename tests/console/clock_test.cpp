@@ -75,6 +75,24 @@ TEST(Clock, SetDateReadsItsText) {
   }
 }
 
+TEST(Clock, SetDateReadsTwoDigitYearsInTheWindowItIsGiven) {
+  const struct {
+    const char* text;
+    const char* date;
+  } rows[] = {
+      {"12-24-26", "12-24-2026"}, {"12-24-88", "12-24-1988"},   {"12-31-99", "12-31-1999"},
+      {"01-01-00", "01-01-2000"}, {"02-29-00", "02-29-2000"},   {"12-31-85", "12-31-2085"},
+      {"01-01-86", "01-01-1986"}, {"12-24-1926", "12-24-1926"},  // four digits as typed
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    HeadlessPlatform platform;
+    Console con(platform);
+    con.setDate(r.text, 1986);
+    EXPECT_EQ(con.dateText(), r.date);
+  }
+}
+
 TEST(Clock, SetTimeReadsItsText) {
   struct Row {
     const char* text;

@@ -207,6 +207,18 @@ TEST_F(Files, PrinterChannel) {
   EXPECT_EQ(failureCode([&] { con.writeOutput(ch, "X"); }), 27);
 }
 
+TEST_F(Files, APrinterChannelEndsWholeWhenClosedAndUnfinishedWhenTheProgramEnds) {
+  platform.setPrinter(0x378, 0xDF);
+  con.closeFile(con.openOutput("LPT1:"));
+  con.openOutput("LPT1:");
+  con.closeAll();
+  EXPECT_EQ(platform.printerCloses(), (std::vector<bool>{true, true}));
+  // A failure or Break ends the program with the report still open: it is cut short.
+  con.writeOutput(con.openOutput("LPT1:"), "HALF");
+  EXPECT_THROW(con.endProgram(), ProgramEnd);
+  EXPECT_EQ(platform.printerCloses(), (std::vector<bool>{true, true, false}));
+}
+
 TEST_F(Files, PrinterPort) {
   EXPECT_EQ(con.printerPortAddress(), 0);
   platform.setPrinter(0x378, 0xDF);

@@ -14,12 +14,14 @@
 #include "station/station_record.hpp"
 #include "station_position.hpp"
 #include "tle.hpp"
+#include "tool_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using elements_tool::InputError;
 using elements_tool::parseTle;
+using elements_tool::testing::ToolFiles;
 
 const std::string kIss =
     "ISS\n"
@@ -127,41 +129,6 @@ TEST(TleImport, BadLinesAreReportedWithTheirLineNumber) {
   EXPECT_EQ(messageOf(badField),
             "sets.tle:3: inclination in columns 9-16 is not a number: \" 51.5x01\"");
 }
-
-class ToolFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("orbitdesk-tool-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  int run(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return elements_tool::runTool(args, out_, err_);
-  }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-    return names;
-  }
-
-  fs::path dir_;
-  std::ostringstream out_, err_;
-};
 
 TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
   write("sets.tle", kIss + setOfYear("AO-10", 98));

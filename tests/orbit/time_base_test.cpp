@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orbit {
 namespace {
 
@@ -88,6 +90,83 @@ TEST(SiderealTable, NeedsTheYearAndTheYearBefore) {
     EXPECT_EQ(loadSiderealTable(r.year, table), r.expected);
     EXPECT_EQ(table.count, 15);  // the table is filled either way
   }
+}
+
+// Greenwich mean sidereal time at 0h UT of January 0 of a year from 2000 on, in turns, by
+// the IAU 1982 formula: an independent check of the extended table.
+double iauSiderealTurns(int year) {
+  double days = 0;
+  for (int y = 2000; y < year; ++y) days += y % 4 == 0 ? 366 : 365;
+  const double jd = 2451543.5 + days;  // January 0 of the year, 0h UT
+  const double t = (jd - 2451545.0) / 36525.0;
+  const double seconds = 24110.54841 + 8640184.812866 * t + 0.093104 * t * t - 6.2e-6 * t * t * t;
+  const double turns = seconds / 86400.0;
+  return turns - std::floor(turns);
+}
+
+TEST(ExtendedSiderealTable, AgreesWithTheIauFormulaAndKeepsTheBuiltInRows) {
+  SiderealTable table;
+  ASSERT_EQ(loadSiderealTable(26, table, YearSpan::extended), SiderealCheck::ok);
+  ASSERT_EQ(table.count, 100);
+  SiderealTable classic;
+  loadSiderealTable(87, classic);
+  for (int i = 0; i < 14; ++i) {
+    EXPECT_EQ(table.rows[static_cast<std::size_t>(i)].year,
+              classic.rows[static_cast<std::size_t>(i)].year);
+    EXPECT_EQ(table.rows[static_cast<std::size_t>(i)].value,
+              classic.rows[static_cast<std::size_t>(i)].value);
+  }
+  for (int year : {2000, 2026, 2085}) {
+    SCOPED_TRACE(year);
+    const float value = siderealValue(table, static_cast<float>(year - 2000));
+    EXPECT_NEAR((double(value) - iauSiderealTurns(year)) * 360.0, 0.0, 0.002);
+  }
+  // The yearly step across the century: 1999 is common, 2000 a leap year.
+  EXPECT_NEAR(siderealValue(table, 0) - siderealValue(table, 99), -0.0006631055f, 1e-7f);
+  EXPECT_NEAR(siderealValue(table, 1) - siderealValue(table, 0), 0.0020748038f, 1e-7f);
+  for (const SiderealRow& row : table.rows) {
+    EXPECT_GE(row.value, 0.0f);
+    EXPECT_LT(row.value, 1.0f);
+  }
+}
+
+TEST(ExtendedSiderealTable, ReachesFrom1987To2085AndCrossesTheCentury) {
+  struct Row {
+    float year;
+    SiderealCheck expected;
+  };
+  const Row rows[] = {
+      {87, SiderealCheck::ok},
+      {99, SiderealCheck::ok},
+      {0, SiderealCheck::ok},
+      {26, SiderealCheck::ok},
+      {85, SiderealCheck::ok},
+      {86, SiderealCheck::refused},  // 1985 is not in the table, as without the option
+      {100, SiderealCheck::refused},
+      {-1, SiderealCheck::refused},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.year);
+    SiderealTable table;
+    EXPECT_EQ(loadSiderealTable(r.year, table, YearSpan::extended), r.expected);
+  }
+  EXPECT_EQ(precedingYear(0, YearSpan::extended), 99.0f);
+  EXPECT_EQ(precedingYear(0, YearSpan::classic), -1.0f);
+  EXPECT_EQ(precedingYear(26, YearSpan::extended), 25.0f);
+  // The calendar year decides what the two digits cannot: 2100 reads as 00.
+  EXPECT_TRUE(calendarYearInSpan(2085, YearSpan::extended));
+  EXPECT_FALSE(calendarYearInSpan(2086, YearSpan::extended));
+  EXPECT_FALSE(calendarYearInSpan(2100, YearSpan::extended));
+  EXPECT_FALSE(calendarYearInSpan(1986, YearSpan::extended));
+  EXPECT_TRUE(calendarYearInSpan(2100, YearSpan::classic));
+}
+
+TEST(EpochShift, CrossesTheCenturyInTheExtendedSpan) {
+  EXPECT_EQ(epochShift(0, 99, YearSpan::extended), 365.0f);
+  EXPECT_EQ(epochShift(1, 0, YearSpan::extended), 366.0f);
+  EXPECT_EQ(epochShift(26, 25, YearSpan::extended), 365.0f);
+  EXPECT_EQ(epochShift(86, 85, YearSpan::extended), 0.0f);  // 2085 is not the year before 1986
+  EXPECT_EQ(epochShift(0, 99, YearSpan::classic), 0.0f);
 }
 
 TEST(SiderealValue, LastMatchWinsAndNoMatchKeepsThePrevious) {

@@ -115,7 +115,7 @@ class PredictionTest : public ::testing::Test {
   console::Next request(const Answers& a) {
     type(a);
     try {
-      return runPredictionRequest(con);
+      return runPredictionRequest(con, settings);
     } catch (const console::HeadlessPlatform::OutOfKeys&) {
       ADD_FAILURE() << "the request waits for a key; the screen:\n" << screenText();
       return console::Next::exit;
@@ -150,6 +150,7 @@ class PredictionTest : public ::testing::Test {
 
   static constexpr std::int64_t kKeyGap = 500000;  // microseconds
   std::int64_t typedAt_ = 0;
+  PredictionSettings settings;  // what the command line asked (nothing by default)
   RecordingPlatform platform;
   console::Console con{platform};
 };

@@ -81,10 +81,19 @@ TEST(PageYear, IsTheCalendarYearOfThePage) {
   PredictionRequest request;
   request.startYear = 1999;
   request.year2 = 99;
-  EXPECT_EQ(pageYear(request, monthAndDay(365, 99)), 1999.0f);
-  EXPECT_EQ(pageYear(request, monthAndDay(366, 99)), 2000.0f);
+  EXPECT_EQ(pageYear(request, monthAndDay(365, 99), 99), 1999.0f);
+  EXPECT_EQ(pageYear(request, monthAndDay(366, 99), 99), 2000.0f);
   // An epoch in the year before: the day count starts a year earlier.
-  EXPECT_EQ(pageYear(request, monthAndDay(370, 98)), 1999.0f);
+  EXPECT_EQ(pageYear(request, monthAndDay(370, 98), 98), 1999.0f);
+  // Across the century: a 1999 set before a start in 2000, and a set of 2026.
+  request.startYear = 2000;
+  request.year2 = 0;
+  EXPECT_EQ(pageYear(request, monthAndDay(365, 99), 99), 1999.0f);
+  EXPECT_EQ(pageYear(request, monthAndDay(366, 99), 99), 2000.0f);
+  request.startYear = 2026;
+  request.year2 = 26;
+  EXPECT_EQ(pageYear(request, monthAndDay(100, 26), 26), 2026.0f);
+  EXPECT_EQ(pageYear(request, monthAndDay(400, 25), 25), 2026.0f);
 }
 
 TEST(StepIsUsable, RefusesStepsThatNeverReachTheEnd) {

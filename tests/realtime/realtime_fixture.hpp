@@ -52,6 +52,7 @@ class RecordingPlatform : public console::Platform {
   int printerWrite(std::span<const std::uint8_t> bytes) override {
     return inner_.printerWrite(bytes);
   }
+  int printerClose(bool complete) override { return inner_.printerClose(complete); }
   std::optional<std::string> driveDirectory(char drive) override {
     return inner_.driveDirectory(drive);
   }

@@ -226,7 +226,9 @@ int FaultPlatform::sameFile(int handle, const std::string& path) {
 // --- ProgramRun ------------------------------------------------------------------------
 
 ProgramRun::ProgramRun(std::int64_t startMicros) : platform(startMicros) {
-  activities.prediction = prediction::runPredictionRequest;
+  activities.prediction = [](console::Console& con) {
+    return prediction::runPredictionRequest(con);
+  };
   activities.realtime = [](console::Console& con, const std::string& displayDate) {
     return realtime::runRealtimeTracking(con, displayDate);
   };

@@ -84,7 +84,7 @@ expect_status 0 "orbitdesk --help"
 expect_text "Usage: scripts/orbitdesk [OPTION]..." "orbitdesk --help shows its own usage"
 expect_text "libncurses-dev" "orbitdesk --help lists the packages it installs"
 expect_text "Usage: orbitdesk [OPTION]..." "orbitdesk --help shows the program's options"
-expect_text "--version  show the version and exit" "orbitdesk --help shows the program's options"
+expect_text "show the version and exit" "orbitdesk --help shows the program's options"
 [ ! -e "$tree/build" ] || fail "orbitdesk --help built in the tree"
 cache_build=$(echo "$home"/.cache/orbitdesk/build-*)
 [ -x "$cache_build/src/shell/orbitdesk" ] || fail "orbitdesk --help built no program in the cache"

@@ -1,11 +1,12 @@
-// The command line: --help, --version, the station-control options, and what a wrong
-// argument gets.
+// The command line: --help, --version, --printer, the station-control options, and what
+// a wrong argument gets.
 
 #include "shell/options.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,15 +60,30 @@ TEST(CommandLine, HelpAndVersionAnswerAndLeave) {
   EXPECT_EQ(version.out, "orbitdesk 1.0.0\n");
 }
 
+TEST(CommandLine, ExtendedYearsIsOffUnlessAsked) {
+  EXPECT_FALSE(parse({}).line.options.extendedYears);
+  const Parsed p = parse({"--extended-years"});
+  EXPECT_TRUE(p.line.run);
+  EXPECT_TRUE(p.line.options.extendedYears);
+  EXPECT_NE(parse({"--help"}).out.find("\n  --extended-years  "), std::string::npos);
+  EXPECT_FALSE(parse({"--extended-years=yes"}).line.run);
+}
+
+TEST(CommandLine, PrinterNamesAQueue) {
+  EXPECT_EQ(parse({}).line.options.printer, "");
+  EXPECT_EQ(parse({"--printer", "desk"}).line.options.printer, "desk");
+  EXPECT_EQ(parse({"--printer=desk/draft"}).line.options.printer, "desk/draft");
+  EXPECT_TRUE(parse({"--printer=desk"}).line.run);
+}
+
 TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
   const struct {
     std::vector<std::string> words;
     const char* named;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"-x"}, "-x"},
-      {{"extra"}, "extra"},
-      {{"--help=yes"}, "--help=yes"},
+      {{"--bogus"}, "--bogus"},     {{"-x"}, "-x"},
+      {{"extra"}, "extra"},         {{"--help=yes"}, "--help=yes"},
+      {{"--printer"}, "--printer"}, {{"--printer="}, "--printer="},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.words);
@@ -136,6 +152,32 @@ TEST(CommandLine, StationControlWrongValues) {
     EXPECT_EQ(p.line.exitStatus, 2);
     EXPECT_EQ(p.err, std::string("orbitdesk: ") + c.err + " (see orbitdesk --help)\n");
   }
+}
+
+TEST(CommandLine, CharsetNamesTheScreensCharacters) {
+  using console::terminal::Charset;
+  const struct {
+    std::vector<std::string> words;
+    std::optional<Charset> charset;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--charset=utf-8"}, Charset::utf8},
+      {{"--charset", "ascii"}, Charset::ascii},
+      {{"--charset=UTF8"}, Charset::utf8},
+      {{"--charset=auto"}, Charset::automatic},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.words);
+    EXPECT_TRUE(p.line.run) << p.err;
+    EXPECT_EQ(p.line.options.charset, c.charset);
+  }
+  const Parsed wrong = parse({"--charset=latin1"});
+  EXPECT_FALSE(wrong.line.run);
+  EXPECT_EQ(wrong.line.exitStatus, 2);
+  EXPECT_EQ(wrong.err, "orbitdesk: --charset must be auto, utf-8 or ascii, not 'latin1'\n");
+  EXPECT_EQ(parse({"--charset"}).line.exitStatus, 2);
+  EXPECT_EQ(shell::charsetNamed("Ascii"), Charset::ascii);
+  EXPECT_EQ(shell::charsetNamed(""), std::nullopt);
 }
 
 }  // namespace

@@ -485,6 +485,30 @@ TEST_F(ShellTest, ClockAnswersSetTheClock) {
   }
 }
 
+TEST_F(ShellTest, ExtendedYearsReadTwoDigitYearsFrom1986To2085) {
+  const struct {
+    std::string date;
+    std::string expectedDate;
+  } cases[] = {
+      {"24-12-26", "12-24-2026"}, {"24-12-88", "12-24-1988"}, {"01-01-00", "01-01-2000"},
+      {"31-12-85", "12-31-2085"}, {"01-01-86", "01-01-1986"}, {"24-12-2026", "12-24-2026"},
+      {"", "04-10-1987"},  // Enter keeps the clock
+  };
+  activities.clockYears = orbit::YearSpan::extended;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    HeadlessPlatform p;
+    Console con2{p};
+    support::writeStartUpFiles(p);
+    p.pushText("R" + c.date + "\r\r");
+    realtimeClock.clear();
+    EXPECT_THROW(runProgram(con2, activities), HeadlessPlatform::OutOfKeys);
+    EXPECT_EQ(realtimeClock.substr(0, 10), c.expectedDate);
+    EXPECT_EQ(realtimeDate, c.expectedDate.substr(3, 2) + "." + c.expectedDate.substr(0, 2) + "." +
+                                c.expectedDate.substr(6, 4));
+  }
+}
+
 TEST_F(ShellTest, RefusedDateEndsThroughTheReportWithCode5) {
   for (const char* answer : {"24.12.88", "5-3-88"}) {
     SCOPED_TRACE(answer);
@@ -523,6 +547,43 @@ TEST_F(ShellTest, RefusedTimeFailsWithCode5) {
       EXPECT_EQ(f.code, 5);
       EXPECT_EQ(f.location == 0 ? con2.currentLocation() : f.location, kLocSetTime);
     }
+  }
+}
+
+// Ending clears the map screen, and with it a failure report written there; the report
+// then travels with the end of the program, so the terminal can still tell it. A report on
+// the text screen stays on the final screen and travels with nothing.
+TEST_F(ShellTest, AFailureReportClearedByTheEndIsKeptForTheTerminal) {
+  const std::string setDate = std::to_string(kLocSetDate);
+  const std::string setTime = std::to_string(kLocSetTime);
+  const std::string stop = "\nSTOP in line " + std::to_string(kLocStop) + "\n";
+  struct Case {
+    const char* keys;
+    std::string lost;
+  };
+  const Case cases[] = {
+      {"R31.12.99\r", reportLine(setDate, "5") + "\n" + stop +
+                          "orbitdesk: Illegal function call in line " + setDate + "\n"},
+      {"R1-1-98\r", reportLine(setDate, "5") + "\n" + stop +
+                        "orbitdesk: Illegal function call in line " + setDate + "\n"},
+      {"R\r25:00\r", reportLine(setTime, "5") + "\n" + stop +
+                         "orbitdesk: Illegal function call in line " + setTime + "\n"},
+      {"G", ""},  // the station editor fails on the text screen
+  };
+  activities.stationEditor = [](Console&) -> Next { throw console::Failure{5, 7350}; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessPlatform p;
+    Console con2{p};
+    support::writeStartUpFiles(p);
+    p.pushText(c.keys);
+    std::string lost = "(no end)";
+    try {
+      runProgram(con2, activities);
+    } catch (const console::ProgramEnd& end) {
+      lost = end.lostReport;
+    }
+    EXPECT_EQ(lost, c.lost);
   }
 }
 

@@ -61,6 +61,102 @@ TEST(TerminalLayout, TooSmallNoticeNamesTheSizesAndFitsTheWidth) {
   }
 }
 
+// A terminal smaller than 80 x 25 is asked to grow, and given its size back at the end only
+// when it followed the request and has not been resized since.
+TEST(TerminalLayout, ASmallTerminalIsAskedToGrowAndShrunkBackOnlyWhenItFollowed) {
+  EXPECT_EQ(resizeRequest({25, 80}), std::nullopt);
+  EXPECT_EQ(resizeRequest({50, 200}), std::nullopt);
+  EXPECT_EQ(resizeRequest({24, 80}), (Size{25, 80}));
+  EXPECT_EQ(resizeRequest({24, 132}), (Size{25, 132}));  // the wider side is kept
+  EXPECT_EQ(resizeRequest({40, 60}), (Size{40, 80}));
+  EXPECT_EQ(windowSizeRequest({25, 80}), "\033[8;25;80t");
+
+  struct Row {
+    const char* what;
+    Size original;
+    std::optional<Size> requested;
+    Size current;
+    std::optional<Size> expected;
+  };
+  const Row rows[] = {
+      {"followed", {24, 80}, Size{25, 80}, {25, 80}, Size{24, 80}},
+      {"did not follow", {24, 80}, Size{25, 80}, {24, 80}, std::nullopt},
+      {"resized by the user since", {24, 80}, Size{25, 80}, {30, 100}, std::nullopt},
+      {"never asked", {30, 100}, std::nullopt, {30, 100}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(sizeToRestore(row.original, row.requested, row.current), row.expected);
+  }
+}
+
+TEST(TerminalRefusal, ATerminalThatCannotShowTheScreenIsRefusedInOneLine) {
+  struct Row {
+    TerminalTraits traits;
+    const char* expected;  // nullptr: usable
+  };
+  const Row rows[] = {
+      {{"xterm-256color", true, false, true, 25, 80}, nullptr},
+      {{"vt100", true, false, true, 24, 80}, nullptr},  // too small only: it may grow
+      {{"dumb", true, false, false, 25, 80},
+       "orbitdesk: TERM=dumb cannot move the cursor; use a full-screen terminal (such as "
+       "TERM=xterm-256color)"},
+      {{"lpr", true, true, true, 66, 132},
+       "orbitdesk: TERM=lpr cannot move the cursor; use a full-screen terminal (such as "
+       "TERM=xterm-256color)"},
+      {{"nosuch", false, false, false, 25, 80},
+       "orbitdesk: TERM=nosuch has no terminfo entry here; set TERM to a known type (such as "
+       "xterm-256color)"},
+      {{"", false, false, false, 25, 80},
+       "orbitdesk: TERM is not set, so the terminal is unknown; set it to the terminal's type "
+       "(such as xterm-256color)"},
+      {{"serial", true, false, true, 0, 0},
+       "orbitdesk: TERM=serial does not tell its size; use a terminal window of at least 80 x "
+       "25, or set LINES and COLUMNS"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.traits.type);
+    std::optional<std::string> refusal = terminalRefusal(row.traits);
+    if (row.expected == nullptr) {
+      EXPECT_FALSE(refusal) << *refusal;
+    } else {
+      EXPECT_EQ(refusal, std::optional<std::string>(row.expected));
+    }
+  }
+}
+
+TEST(TerminalCharset, UnsetLocaleTakesTheInstalledUtf8AndForcingWinsEitherWay) {
+  struct Row {
+    const char* what;
+    Charset chosen;
+    LocaleTraits locale;       // utf8, plain, fallbackInstalled
+    CharsetDecision expected;  // utf8, useFallback, impossible
+  };
+  const Row rows[] = {
+      {"UTF-8 locale", Charset::automatic, {true, false, true}, {true, false, false}},
+      {"LANG unset, C.UTF-8 installed",
+       Charset::automatic,
+       {false, true, true},
+       {true, true, false}},
+      {"LANG unset, no UTF-8 locale",
+       Charset::automatic,
+       {false, true, false},
+       {false, false, false}},
+      {"a Latin-1 locale", Charset::automatic, {false, false, true}, {false, false, false}},
+      {"forced ASCII in UTF-8", Charset::ascii, {true, false, true}, {false, false, false}},
+      {"forced UTF-8 in Latin-1", Charset::utf8, {false, false, true}, {true, true, false}},
+      {"forced UTF-8 in UTF-8", Charset::utf8, {true, false, false}, {true, false, false}},
+      {"forced UTF-8, none installed", Charset::utf8, {false, true, false}, {false, false, true}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CharsetDecision got = decideCharset(row.chosen, row.locale);
+    EXPECT_EQ(got.utf8, row.expected.utf8);
+    EXPECT_EQ(got.useFallback, row.expected.useFallback);
+    EXPECT_EQ(got.impossible, row.expected.impossible);
+  }
+}
+
 TEST(TerminalColours, PcColoursInTheTerminalsOrder) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int c = 0; c < 16; ++c) EXPECT_EQ(terminalColour(c), expected[c]) << c;

@@ -17,6 +17,8 @@
 
 #include "elements/element_record.hpp"
 #include "numbers/failure.hpp"
+#include "omm.hpp"
+#include "selection.hpp"
 #include "station_command.hpp"
 #include "tle.hpp"
 #include "tool_input.hpp"
@@ -32,11 +34,22 @@ constexpr const char* kUsage =
     "      Shows every element set in use in an element file (default SATKEP.DAT):\n"
     "      slot, name, epoch year and day, inclination, node, eccentricity, argument of\n"
     "      perigee, mean anomaly, mean motion, revolution number at epoch, beacon MHz.\n"
-    "  import TLEFILE [--beacon NAME=MHZ ...] [--beacons FILE] [--out FILE]\n"
-    "      Builds an element file (default SATKEP.DAT) from two-line element sets, with\n"
-    "      or without name lines. At most 20 sets, all with epochs in one year and the\n"
-    "      year before. A set's beacon frequency comes from --beacon NAME=MHZ or from a\n"
-    "      --beacons file of NAME=MHZ lines, otherwise it is 0.\n"
+    "  import ELEMENTFILE [--select FILE [--keep-missing]] [--beacon NAME=MHZ ...]\n"
+    "         [--beacons FILE] [--out FILE]\n"
+    "      Builds an element file (default SATKEP.DAT) from element sets: two-line sets\n"
+    "      with or without name lines (5-digit or Alpha-5 catalogue numbers), OMM CSV\n"
+    "      with a header line, or OMM JSON. At most 20 sets, all with epochs in one year\n"
+    "      and the year before. A set's beacon frequency comes from --beacon NAME=MHZ or\n"
+    "      from a --beacons file of NAME=MHZ lines, otherwise it is 0.\n"
+    "      --select FILE picks the sets to keep from a larger download: one satellite a\n"
+    "      line, \"CATALOGUE NAME [MHZ]\" (for example \"25544 ISS 145.800\"), in the order\n"
+    "      of the slots, the name at most 10 characters. Of several sets of a satellite\n"
+    "      the newest epoch is taken. Run again on a newer download, it refreshes every\n"
+    "      set; a line without MHZ keeps the beacon the element file has for the name.\n"
+    "      A selected satellite missing from the download is named and nothing is\n"
+    "      written, unless --keep-missing keeps its old set from the element file.\n"
+    "      Each set written is shown with its slot, epoch and the age of its epoch\n"
+    "      against the newest set.\n"
     "  station [TEXTFILE] [--callsign X] [--location Y] [--height M]\n"
     "          [--west-longitude L | --east-longitude E] [--latitude P]\n"
     "          [--locator LOC] [--out FILE]\n"
@@ -97,6 +110,22 @@ int listCommand(const std::vector<std::string>& args, std::ostream& out) {
 
 // --- import ------------------------------------------------------------------------------
 
+// The sets in use in an element file, for a refresh; none when there is no file yet.
+std::vector<orbit::ElementSet> setsInFile(const std::string& path) {
+  std::vector<orbit::ElementSet> sets;
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) return sets;
+  const std::string bytes = readWholeFile(path);
+  for (std::size_t offset = 0; offset < bytes.size() && sets.size() < elements::kElementSlots;
+       offset += elements::kElementRecordLength) {
+    elements::ElementRecord record{};
+    std::memcpy(record.data(), bytes.data() + offset,
+                std::min<std::size_t>(record.size(), bytes.size() - offset));
+    if (elements::isInUse(record)) sets.push_back(elements::decodeElementRecord(record));
+  }
+  return sets;
+}
+
 // NAME=MHZ; `where` names the option or the file line in a message.
 std::pair<std::string, float> beaconOf(const std::string& text, const std::string& where) {
   const auto equals = text.find('=');
@@ -130,7 +159,8 @@ void checkSets(const std::vector<TleSet>& sets, const std::string& source) {
   if (sets.empty()) throw InputError(source + ": no element sets found");
   if (sets.size() > elements::kElementSlots) {
     throw InputError(source + ": " + std::to_string(sets.size()) +
-                     " element sets, but the element file holds at most 20");
+                     " element sets, but the element file holds at most 20 (--select picks "
+                     "them)");
   }
   // The element editor takes a record whose name begins otherwise for an empty slot.
   for (const TleSet& t : sets) {
@@ -189,8 +219,14 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
   std::optional<std::string> tlePath;
   std::string outPath = "SATKEP.DAT";
   std::map<std::string, float> beacons;
+  std::optional<std::string> selectPath;
+  bool keepMissing = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--beacon") {
+    if (args[i] == "--select") {
+      selectPath = optionValue(args, i);
+    } else if (args[i] == "--keep-missing") {
+      keepMissing = true;
+    } else if (args[i] == "--beacon") {
       addBeacon(beacons, beaconOf(optionValue(args, i), "--beacon"), "--beacon");
     } else if (args[i] == "--beacons") {
       readBeaconFile(optionValue(args, i), beacons);
@@ -202,11 +238,18 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
       tlePath = args[i];
     }
   }
-  if (!tlePath) throw UsageError("import needs the name of a file of two-line element sets");
+  if (!tlePath) throw UsageError("import needs the name of a file of element sets");
+  if (keepMissing && !selectPath) throw UsageError("--keep-missing goes with --select");
 
-  std::vector<TleSet> sets = parseTle(readWholeFile(*tlePath), *tlePath);
-  checkSets(sets, *tlePath);
-  warnAboutNames(sets, *tlePath, err);
+  std::vector<TleSet> sets = parseElementText(readWholeFile(*tlePath), *tlePath);
+  const std::string& source = selectPath ? *selectPath : *tlePath;
+  if (selectPath) {
+    const std::vector<SelectedSatellite> selection =
+        parseSelection(readWholeFile(*selectPath), *selectPath);
+    sets = selectSets(sets, selection, setsInFile(outPath), keepMissing, *tlePath, err);
+  }
+  checkSets(sets, source);
+  warnAboutNames(sets, source, err);
   for (const auto& [name, mhz] : beacons) {
     bool found = false;
     for (TleSet& t : sets) {
@@ -227,6 +270,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
     bytes.append(record.begin(), record.end());
   }
   writeFileAtomically(outPath, bytes);
+  reportWrittenSets(sets, out);
   out << sets.size() << (sets.size() == 1 ? " element set" : " element sets") << " written to "
       << outPath << "\n";
   return 0;

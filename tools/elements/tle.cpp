@@ -16,22 +16,6 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-// The lines of a text without their line ends (LF, CR LF or a lone CR); a byte-order mark
-// at the start of the text is dropped.
-std::vector<std::string> splitLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool isElementLine(const std::string& line, char number) {
   return line.size() >= 2 && line[0] == number && line[1] == ' ';
 }
@@ -128,6 +112,7 @@ TleSet readSet(const std::vector<std::string>& lines, std::size_t first,
   TleSet t;
   t.line = static_cast<int>(first + 1);
   t.catalogue = trimmed(one.columns(3, 7));
+  t.catalogueNumber = readCatalogueNumber(t.catalogue);
   if (trimmed(two.columns(3, 7)) != t.catalogue) {
     two.fail("catalogue number " + trimmed(two.columns(3, 7)) + " differs from line 1's " +
              t.catalogue);
@@ -157,6 +142,33 @@ TleSet readSet(const std::vector<std::string>& lines, std::size_t first,
 }
 
 }  // namespace
+
+std::vector<std::string> splitLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::optional<long> readCatalogueNumber(std::string_view text) {
+  const auto digitsOnly = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (digitsOnly(text) && text.size() <= 9) return std::stol(std::string(text));
+  if (text.size() != 5 || !digitsOnly(text.substr(1))) return std::nullopt;
+  // The letters in order without I and O: A is 10, H 17, J 18, N 22, P 23, Z 33.
+  constexpr std::string_view kLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+  const auto letter = kLetters.find(text[0]);
+  if (letter == std::string_view::npos) return std::nullopt;
+  return static_cast<long>(letter + 10) * 10000 + std::stol(std::string(text.substr(1)));
+}
 
 int tleChecksum(std::string_view line) {
   int sum = 0;

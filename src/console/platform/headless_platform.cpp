@@ -100,15 +100,26 @@ void HeadlessPlatform::setPrinter(std::uint16_t address, std::uint8_t status) {
   printerStatus_ = status;
 }
 
+std::uint16_t HeadlessPlatform::printerPortAddress() {
+  return attachedPrinter_ != nullptr ? attachedPrinter_->address() : printerAddress_;
+}
+
 std::uint8_t HeadlessPlatform::readPort(std::uint16_t port) {
-  if (printerAddress_ != 0 && port == printerAddress_ + 1) return printerStatus_;
-  return 0xFF;
+  std::uint16_t base = printerPortAddress();
+  if (base == 0 || port != base + 1) return 0xFF;
+  return attachedPrinter_ != nullptr ? attachedPrinter_->status() : printerStatus_;
 }
 
 int HeadlessPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
+  if (attachedPrinter_ != nullptr) return attachedPrinter_->write(bytes);
   if (printerFailure_ != 0) return printerFailure_;
   printed_.insert(printed_.end(), bytes.begin(), bytes.end());
   return 0;
+}
+
+int HeadlessPlatform::printerClose(bool complete) {
+  printerCloses_.push_back(complete);
+  return attachedPrinter_ != nullptr ? attachedPrinter_->endJob(complete) : 0;
 }
 
 void HeadlessPlatform::setDrive(char letter, std::optional<std::string> dir) {

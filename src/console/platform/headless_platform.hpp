@@ -12,6 +12,7 @@
 
 #include "console/platform/platform.hpp"
 #include "console/platform/posix_files.hpp"
+#include "console/platform/printer_port.hpp"
 
 namespace console {
 
@@ -75,6 +76,10 @@ class HeadlessPlatform : public Platform {
   /// printerWrite answers with this code from now on (0: the bytes are printed).
   void setPrinterFailure(int code) { printerFailure_ = code; }
   const std::vector<std::uint8_t>& printed() const { return printed_; }
+  /// How each printer channel ended so far: true for a whole document.
+  const std::vector<bool>& printerCloses() const { return printerCloses_; }
+  /// Prints through a real port instead (not owned; null: the recording printer again).
+  void attachPrinter(PrinterPort* port) { attachedPrinter_ = port; }
 
   // --- Drives and files ---
   const std::string& directory() const { return directory_; }
@@ -99,9 +104,10 @@ class HeadlessPlatform : public Platform {
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override;
   void tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) override;
   void silence() override;
-  std::uint16_t printerPortAddress() override { return printerAddress_; }
+  std::uint16_t printerPortAddress() override;
   std::uint8_t readPort(std::uint16_t port) override;
   int printerWrite(std::span<const std::uint8_t> bytes) override;
+  int printerClose(bool complete) override;
   std::optional<std::string> driveDirectory(char drive) override;
   int openFile(const std::string& path, FileMode mode) override;
   long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
@@ -135,6 +141,8 @@ class HeadlessPlatform : public Platform {
   std::uint8_t printerStatus_ = 0;
   int printerFailure_ = 0;
   std::vector<std::uint8_t> printed_;
+  std::vector<bool> printerCloses_;
+  PrinterPort* attachedPrinter_ = nullptr;
   std::string directory_;
   std::map<char, std::optional<std::string>> drives_;
   Screen screen_;

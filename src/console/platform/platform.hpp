@@ -99,6 +99,12 @@ class Platform {
   /// Sends bytes to the printer; 0 on success or a failure code (24, 25, 27, 57).
   virtual int printerWrite(std::span<const std::uint8_t> bytes) = 0;
 
+  /// Ends the printer output of one channel: with `complete` the bytes written since the
+  /// last end are a whole document (a print queue prints them now); without it the
+  /// program ends with the document unfinished and a queue drops it. 0 or a failure code.
+  /// A printer that prints as it is written has nothing to end.
+  virtual int printerClose(bool /*complete*/) { return 0; }
+
   /// The directory a drive letter stands for ('\0': the current directory), ending in '/'
   /// or empty for the current directory. A letter the platform does not know gives nullopt.
   virtual std::optional<std::string> driveDirectory(char drive) = 0;

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <linux/lp.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -19,6 +19,7 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/platform/terminal_sound.hpp"
@@ -32,10 +33,7 @@ namespace console {
 namespace {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 60;
-constexpr std::uint16_t kPrinterBase = 0x378;
-constexpr const char* kPrinterDevice = "/dev/lp0";
 constexpr std::size_t kKeyBufferLimit = 256;
-constexpr int kPrinterTimeoutMs = 10000;
 
 // State the signal handlers may touch: the signal that asks us to end, and what puts the
 // terminal back when the process dies without unwinding.
@@ -44,16 +42,29 @@ struct termios gSavedTermios;
 bool gTermiosSaved = false;
 char gRestoreSequence[256] = {};
 std::size_t gRestoreLength = 0;
+// The request that gives the terminal its first size back, armed while it has the size it
+// was asked to take.
+char gSizeRestore[32] = {};
+std::size_t gSizeRestoreLength = 0;
+volatile std::sig_atomic_t gSizeRestoreArmed = 0;
+
+void writeOut(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
 
 bool endAsked() {
   return gEndSignal != 0;
 }
 
 void hardRestore() {
-  if (gRestoreLength > 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, gRestoreSequence, gRestoreLength);
-    (void)ignored;
-  }
+  if (gRestoreLength > 0) writeOut(gRestoreSequence, gRestoreLength);
+  if (gSizeRestoreArmed != 0) writeOut(gSizeRestore, gSizeRestoreLength);
   if (gTermiosSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
 }
 
@@ -113,6 +124,39 @@ const terminal::KeyCodes& keyCodes() {
   return codes;
 }
 
+// The UTF-8 locales to take the character set from when the process's locale is the plain
+// C locale; C.UTF-8 is installed wherever the C library is.
+constexpr const char* kFallbackLocales[] = {"C.UTF-8", "C.utf8"};
+
+terminal::LocaleTraits readLocaleTraits() {
+  terminal::LocaleTraits traits;
+  traits.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  traits.plain =
+      name != nullptr && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0);
+  for (const char* fallback : kFallbackLocales) {
+    if (locale_t installed = newlocale(LC_CTYPE_MASK, fallback, nullptr)) {
+      freelocale(installed);
+      traits.fallbackInstalled = true;
+      break;
+    }
+  }
+  return traits;
+}
+
+bool takeFallbackLocale() {
+  for (const char* fallback : kFallbackLocales) {
+    if (std::setlocale(LC_CTYPE, fallback) != nullptr) return true;
+  }
+  return false;
+}
+
+terminal::Size currentSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return terminal::Size{size.ws_row, size.ws_col};
+}
+
 timespec asTimespec(std::int64_t micros) {
   timespec ts;
   ts.tv_sec = static_cast<time_t>(micros / 1000000);
@@ -122,13 +166,29 @@ timespec asTimespec(std::int64_t micros) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform()
-    : files_(endAsked), shown_(std::make_unique<Screen>()), drawn_(std::make_unique<Screen>()) {
+bool TerminalPlatform::askedToEnd() {
+  return endAsked();
+}
+
+TerminalPlatform::TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset)
+    : files_(endAsked),
+      shown_(std::make_unique<Screen>()),
+      drawn_(std::make_unique<Screen>()),
+      printer_(std::move(printer)) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
+  if (auto refusal = terminal::terminalRefusal(terminal::readTerminalTraits(STDOUT_FILENO))) {
+    throw TerminalRefused(*refusal);
+  }
   std::setlocale(LC_ALL, "");
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const terminal::CharsetDecision decision = terminal::decideCharset(charset, readLocaleTraits());
+  if (decision.impossible) {
+    throw TerminalRefused(
+        "orbitdesk: UTF-8 output was asked for, but no UTF-8 locale is installed (see locale "
+        "-a); use --charset=ascii");
+  }
+  utf8_ = decision.utf8 && (!decision.useFallback || takeFallbackLocale());
   if (tcgetattr(STDIN_FILENO, &gSavedTermios) == 0) gTermiosSaved = true;
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     throw std::runtime_error("this terminal cannot be used (check TERM)");
@@ -152,8 +212,20 @@ TerminalPlatform::TerminalPlatform()
     colourCount_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
   }
 
-  struct stat st;
-  printerPresent_ = ::stat(kPrinterDevice, &st) == 0 && S_ISCHR(st.st_mode);
+  // A terminal smaller than the screen is asked to grow; where it does not, the notice
+  // shows.
+  getmaxyx(stdscr, startSize_.rows, startSize_.columns);
+  requestedSize_ = terminal::resizeRequest(startSize_);
+  if (requestedSize_) {
+    std::string back = terminal::windowSizeRequest(startSize_);
+    if (back.size() <= sizeof gSizeRestore) {
+      std::memcpy(gSizeRestore, back.data(), back.size());
+      gSizeRestoreLength = back.size();
+    }
+    std::string request = terminal::windowSizeRequest(*requestedSize_);
+    std::fflush(stdout);
+    writeOut(request.data(), request.size());
+  }
   voice_ = terminal::SquareWaveVoice::open([this] { return nowMicros(); });
 }
 
@@ -163,15 +235,17 @@ TerminalPlatform::~TerminalPlatform() {
 
 void TerminalPlatform::restore(bool showFinalScreen) {
   voice_.reset();
-  if (printerFd_ >= 0) {
-    ::close(printerFd_);
-    printerFd_ = -1;
-  }
   if (!active_) return;
   active_ = false;
   curs_set(1);
   endwin();
   restoreSignals();
+  gSizeRestoreArmed = 0;
+  if (auto back = terminal::sizeToRestore(startSize_, requestedSize_, currentSize())) {
+    std::fflush(stdout);
+    std::string request = terminal::windowSizeRequest(*back);
+    writeOut(request.data(), request.size());
+  }
   if (showFinalScreen && shown_->mode == ScreenMode::text) {
     std::string text = terminal::finalScreenText(*shown_, utf8_, colourCount_);
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -215,6 +289,10 @@ void TerminalPlatform::draw() {
                  s.lineInput != d.lineInput || s.cells != d.cells ||
                  (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
   if (!changed) return;
+  if (resized && requestedSize_) {
+    gSizeRestoreArmed =
+        terminal::sizeToRestore(startSize_, requestedSize_, {rows, columns}) ? 1 : 0;
+  }
   if (resized || forceDraw_) werase(stdscr);
   forceDraw_ = false;
   lastRows_ = rows;
@@ -297,6 +375,28 @@ void TerminalPlatform::draw() {
 
 void TerminalPlatform::readKeys() {
   if (!active_) return;
+  // While the enlarge notice shows, nothing of the screen can be seen: keys typed then are
+  // dropped with the bell instead of acting blind; only Break (Ctrl-C) still ends the program.
+  // The size is the one the terminal had when the key came (a resize comes in order).
+  auto noticeShows = [] {
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    return !terminal::layoutFor(rows, columns).fits;
+  };
+  bool blind = noticeShows();
+  bool dropped = false;
+  std::vector<Key> decoded;
+  auto take = [&] {
+    for (const Key& key : decoded) {
+      if (blind && key.kind != Key::Kind::breakKey) {
+        dropped = true;
+      } else if (keys_.size() < kKeyBufferLimit) {
+        keys_.push_back(key);
+      }
+    }
+    decoded.clear();
+  };
   for (;;) {
     wint_t ch = 0;
     int kind = wget_wch(stdscr, &ch);
@@ -304,6 +404,7 @@ void TerminalPlatform::readKeys() {
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       forceDraw_ = true;
       dirty_ = true;
+      blind = noticeShows();
       continue;
     }
     terminal::RawKey raw;
@@ -313,10 +414,12 @@ void TerminalPlatform::readKeys() {
       const char* name = keyname(raw.code);
       raw.name = name != nullptr ? name : "";
     }
-    if (auto key = terminal::decodeKey(raw, keyCodes())) {
-      if (keys_.size() < kKeyBufferLimit) keys_.push_back(*key);
-    }
+    decoder_.feed(raw, keyCodes(), nowMicros(), decoded);
+    take();
   }
+  decoder_.expire(nowMicros(), decoded);
+  take();
+  if (dropped) ::beep();
   if (forceDraw_) draw();
 }
 
@@ -351,6 +454,7 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     std::int64_t until = micros;
     if (dirty_) until = std::min(until, lastDraw_ + kFrameMicros);
     if (!bells_.empty()) until = std::min(until, bells_.front());
+    if (auto escape = decoder_.deadline()) until = std::min(until, *escape);
     std::int64_t wait = std::max<std::int64_t>(until - now, 0);
     timespec ts = asTimespec(wait);
     if (wakeOnKey && active_) {
@@ -395,50 +499,24 @@ void TerminalPlatform::ringDueBells() {
 // --- Printer ----------------------------------------------------------------------------------
 
 std::uint16_t TerminalPlatform::printerPortAddress() {
-  return printerPresent_ ? kPrinterBase : 0;
+  return printer_->address();
 }
 
 std::uint8_t TerminalPlatform::readPort(std::uint16_t port) {
-  if (!printerPresent_ || port != kPrinterBase + 1) return 0xFF;  // nothing on the bus
-  int fd = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0xFF;
-  int status = 0xFF;
-  if (ioctl(fd, LPGETSTATUS, &status) < 0) status = 0xFF;
-  ::close(fd);
-  return static_cast<std::uint8_t>(status & 0xFF);
+  std::uint16_t base = printer_->address();
+  if (base == 0 || port != base + 1) return 0xFF;  // nothing on the bus
+  return printer_->status();
 }
 
 int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
-  if (!printerPresent_) return 24;
-  if (printerFd_ < 0) {
-    printerFd_ = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (printerFd_ < 0) return terminal::printerFailureCode(errno);
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(printerFd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) {
-      checkSignals();
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EBUSY)) {
-      // The printer is busy: wait a while for it, never for ever.
-      pollfd out{printerFd_, POLLOUT, 0};
-      int ready = poll(&out, 1, kPrinterTimeoutMs);
-      if (ready > 0) continue;
-      if (ready < 0 && errno == EINTR) {
-        checkSignals();
-        continue;
-      }
-      return 24;
-    }
-    return terminal::printerFailureCode(n < 0 ? errno : EIO);
-  }
-  return 0;
+  // The port gives up a wait that a termination signal breaks; the program then ends.
+  int code = printer_->write(bytes);
+  checkSignals();
+  return code;
+}
+
+int TerminalPlatform::printerClose(bool complete) {
+  return printer_->endJob(complete);
 }
 
 // --- Drives and files ---------------------------------------------------------------------------

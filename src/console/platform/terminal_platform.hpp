@@ -5,25 +5,41 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "console/platform/platform.hpp"
 #include "console/platform/posix_files.hpp"
+#include "console/platform/printer_port.hpp"
+#include "console/platform/terminal_keys.hpp"
+#include "console/platform/terminal_view.hpp"
 
 namespace console {
 
 namespace terminal {
 class SquareWaveVoice;
-}
+
+/// What the terminal on `fd` and its terminfo entry (TERM) say about it.
+TerminalTraits readTerminalTraits(int fd);
+}  // namespace terminal
+
+/// Thrown for a terminal the screen cannot be shown on, before anything is drawn; what() is
+/// the one line that says what it lacks and what to use instead.
+struct TerminalRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 /// The real machine: the screen in an ncursesw terminal, keys from it, the sound card (or
-/// the terminal bell), the system's UTC clock, the first parallel port and real files.
+/// the terminal bell), the system's UTC clock, a printer port and real files.
 /// Only one may exist at a time; it restores the terminal when destroyed, and on SIGTERM,
 /// SIGHUP, SIGINT or a lost terminal its next call throws ProgramEnd.
 class TerminalPlatform final : public Platform {
  public:
-  /// Takes over the terminal; throws std::runtime_error when stdin/stdout is no terminal.
-  TerminalPlatform();
+  /// Takes over the terminal and prints through `printer`; throws std::runtime_error when
+  /// stdin/stdout is no terminal and TerminalRefused when it is one the screen cannot be
+  /// shown on (or when UTF-8 is forced and no UTF-8 locale is installed). `charset` chooses
+  /// the screen output's encoding.
+  TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -31,6 +47,10 @@ class TerminalPlatform final : public Platform {
   /// Gives the terminal back; with `showFinalScreen` the last text screen is written to
   /// the normal terminal so that it stays visible. Called at most once (later: nothing).
   void restore(bool showFinalScreen);
+
+  /// True once a termination signal asked the program to end: a port that waits for a
+  /// device gives up then (ParallelPort).
+  static bool askedToEnd();
 
   void present(const Screen& screen, bool urgent) override;
   std::optional<Key> nextKey() override;
@@ -41,6 +61,7 @@ class TerminalPlatform final : public Platform {
   std::uint16_t printerPortAddress() override;
   std::uint8_t readPort(std::uint16_t port) override;
   int printerWrite(std::span<const std::uint8_t> bytes) override;
+  int printerClose(bool complete) override;
   std::optional<std::string> driveDirectory(char drive) override;
   int openFile(const std::string& path, FileMode mode) override;
   long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
@@ -79,10 +100,12 @@ class TerminalPlatform final : public Platform {
   short pairs_[16][16] = {};  // colour pair of each terminal colour pair, 0: none yet
   short nextPair_ = 1;
   std::deque<Key> keys_;
+  terminal::Size startSize_;                     // the terminal's size at start
+  std::optional<terminal::Size> requestedSize_;  // the size it was asked to take, if any
+  terminal::KeyDecoder decoder_;  // joins the escape sequences terminfo does not name
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
   std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
-  int printerFd_ = -1;
-  bool printerPresent_ = false;
+  std::unique_ptr<PrinterPort> printer_;
 };
 
 }  // namespace console

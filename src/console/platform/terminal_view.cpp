@@ -1,5 +1,6 @@
 #include "console/platform/terminal_view.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,58 @@ std::string tooSmallNotice(int rows, int columns) {
     lineLength += word.size();
   }
   return out;
+}
+
+std::optional<Size> resizeRequest(Size current) {
+  if (current.rows >= kRows && current.columns >= kColumns) return std::nullopt;
+  return Size{std::max(current.rows, kRows), std::max(current.columns, kColumns)};
+}
+
+std::optional<Size> sizeToRestore(Size original, std::optional<Size> requested, Size current) {
+  if (!requested || current != *requested || current == original) return std::nullopt;
+  return original;
+}
+
+std::string windowSizeRequest(Size size) {
+  return "\033[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
+}
+
+std::optional<std::string> terminalRefusal(const TerminalTraits& traits) {
+  const std::string term = "orbitdesk: TERM=" + traits.type;
+  if (traits.type.empty()) {
+    return "orbitdesk: TERM is not set, so the terminal is unknown; set it to the terminal's "
+           "type (such as xterm-256color)";
+  }
+  if (!traits.described) {
+    return term +
+           " has no terminfo entry here; set TERM to a known type (such as "
+           "xterm-256color)";
+  }
+  if (traits.hardcopy || !traits.cursorAddressing) {
+    return term +
+           " cannot move the cursor; use a full-screen terminal (such as "
+           "TERM=xterm-256color)";
+  }
+  if (traits.rows <= 0 || traits.columns <= 0) {
+    return term +
+           " does not tell its size; use a terminal window of at least 80 x 25, or "
+           "set LINES and COLUMNS";
+  }
+  return std::nullopt;
+}
+
+CharsetDecision decideCharset(Charset chosen, const LocaleTraits& locale) {
+  CharsetDecision d;
+  if (chosen == Charset::ascii) return d;
+  if (locale.utf8) {
+    d.utf8 = true;
+  } else if (locale.fallbackInstalled && (chosen == Charset::utf8 || locale.plain)) {
+    d.utf8 = true;
+    d.useFallback = true;
+  } else {
+    d.impossible = chosen == Charset::utf8;
+  }
+  return d;
 }
 
 int terminalColour(int pcColour) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/platform/platform.hpp"
+#include "console/platform/terminal_charset.hpp"
 
 namespace console::terminal {
 
@@ -24,6 +25,62 @@ Layout layoutFor(int rows, int columns);
 
 /// The notice shown while the terminal is smaller than 80 x 25, wrapped to `columns`.
 std::string tooSmallNotice(int rows, int columns);
+
+/// A terminal's size in rows and columns.
+struct Size {
+  int rows = 0;
+  int columns = 0;
+  bool operator==(const Size&) const = default;
+};
+
+/// The size to ask a terminal of `current` size to take at start: each side at least the
+/// screen's 80 x 25 and never less than it is now; nullopt when the screen fits already.
+std::optional<Size> resizeRequest(Size current);
+
+/// The size to give back at the end: the `original` one, when the terminal was asked to grow
+/// and now has the `requested` size (it followed, and the user has not resized it since);
+/// nullopt otherwise.
+std::optional<Size> sizeToRestore(Size original, std::optional<Size> requested, Size current);
+
+/// The window-size request that xterm-compatible terminals honour: CSI 8 ; rows ; columns t.
+std::string windowSizeRequest(Size size);
+
+/// What the terminal's description and the terminal itself say about it at start.
+struct TerminalTraits {
+  std::string type;               // TERM, empty when unset
+  bool described = false;         // terminfo has a usable entry for it
+  bool hardcopy = false;          // it prints on paper
+  bool cursorAddressing = false;  // it can move the cursor to a row and column
+  int rows = 0;                   // its size, 0 when it does not tell
+  int columns = 0;
+};
+
+/// The one line that refuses a terminal the screen cannot be shown on (no terminfo entry,
+/// no cursor addressing, no known size), saying what it lacks and what to use instead;
+/// nullopt for a usable terminal. A terminal that is only too small is usable: the program
+/// asks it to grow and shows the enlarge notice meanwhile.
+std::optional<std::string> terminalRefusal(const TerminalTraits& traits);
+
+/// What the locale says about UTF-8 at start: its character set, whether it is the plain
+/// C (or POSIX) locale, which is what an unset LANG gives, and whether a UTF-8 locale to
+/// fall back on (C.UTF-8) is installed.
+struct LocaleTraits {
+  bool utf8 = false;
+  bool plain = false;
+  bool fallbackInstalled = false;
+};
+
+/// How the screen output is encoded.
+struct CharsetDecision {
+  bool utf8 = false;         // UTF-8 (braille map, box lines) rather than ASCII stand-ins
+  bool useFallback = false;  // take the installed UTF-8 locale for the character set
+  bool impossible = false;   // UTF-8 was forced, but no UTF-8 locale is there to give it
+};
+
+/// auto: UTF-8 when the locale is UTF-8, or when it is the plain C locale (nothing chosen)
+/// and a UTF-8 locale is installed; ASCII for a locale that names another character set.
+/// utf8 and ascii force it (utf8 through the installed locale when needed).
+CharsetDecision decideCharset(Charset chosen, const LocaleTraits& locale);
 
 /// How one PC colour pair is drawn on a terminal with `colourCount` colours: terminal
 /// colour numbers (ANSI order: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,

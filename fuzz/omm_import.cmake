@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(omm_import LIBS elements_tool)

@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(terminal_keys LIBS terminal_view)

@@ -1,0 +1,191 @@
+// Printing through a print queue: the choice of the printer, and whole prediction
+// requests printed by a real print server of the test's own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/platform/cups_port.hpp"
+#include "console/platform/printer_port.hpp"
+#include "prediction/output_channels.hpp"
+#include "prediction/prediction_fixture.hpp"
+#include "print_server.hpp"
+
+namespace printing::testing {
+namespace {
+
+using console::PrinterChoice;
+using prediction::testing::Answers;
+
+TEST(PrinterChoice, ANamedQueueWinsThenTheParallelPortThenTheDefaultQueue) {
+  const struct {
+    const char* named;
+    bool parallel;
+    PrinterChoice choice;
+  } rows[] = {
+      {"", true, {PrinterChoice::Kind::parallel, ""}},
+      {"", false, {PrinterChoice::Kind::queue, ""}},
+      {"desk", true, {PrinterChoice::Kind::queue, "desk"}},
+      {"desk/draft", false, {PrinterChoice::Kind::queue, "desk/draft"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.named);
+    EXPECT_EQ(console::choosePrinter(row.named, row.parallel), row.choice);
+  }
+}
+
+class PrintQueueTest : public prediction::testing::PredictionTest {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    server = PrintServer::start(whyNot);
+    if (!server && !whyNot.empty()) GTEST_SKIP() << "no print server: " << whyNot;
+    ASSERT_TRUE(server);
+    PredictionTest::SetUp();
+  }
+
+  // A dialog up to the output question with P; the output question again after a printer
+  // that is not ready.
+  void askForThePrinter() {
+    for (const char* s : {"1987", "4", "10", "14", "19", "0", "3", "1", ""}) line(s);
+    keys("P");
+    try {
+      prediction::runPredictionRequest(con);
+      ADD_FAILURE() << "the request ended";
+    } catch (const console::HeadlessPlatform::OutOfKeys&) {
+    }
+  }
+
+  std::unique_ptr<PrintServer> server;
+};
+
+// Half a day with every step written: a report of about 50 kB, sent in several pieces.
+Answers longReportToThePrinter() {
+  Answers a;
+  a.spanHours = "12";
+  a.minElevation = "-90";
+  a.output = "p";
+  return a;
+}
+
+TEST_F(PrintQueueTest, AReportIsOneJobHoldingThePrinterBytes) {
+  platform.setPrinter(0x378, 0xDF);
+  request(longReportToThePrinter());
+  const std::vector<std::uint8_t>& bytes = platform.printed();
+  const std::string printerBytes(bytes.begin(), bytes.end());
+  ASSERT_GT(printerBytes.size(), 40000u);
+
+  server->addQueue("desk");
+  console::CupsPort port("desk");
+  platform.attachPrinter(&port);
+  request(longReportToThePrinter());
+  EXPECT_EQ(row(18).substr(59, 19), "END OF CALCULATION!");
+  std::vector<std::string> jobs = server->waitForJobs("desk", 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == printerBytes)
+      << "the job has " << jobs[0].size() << " bytes, the printer " << printerBytes.size();
+  EXPECT_EQ(server->jobCount("desk"), 1);
+}
+
+TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
+  server->addQueue("stopped");
+  server->command({"cupsdisable", "stopped"});
+  server->addQueue("rejecting");
+  server->command({"cupsreject", "rejecting"});
+  server->addQueue("desk");
+  const struct {
+    const char* queue;
+    const char* message;  // empty: ready
+  } rows[] = {
+      {"stopped", "PRINTER NOT READY ! "},
+      {"rejecting", "PRINTER NOT READY ! "},
+      {"nowhere", "THERE IS NO PRINTER ADAPTER INSTALLED."},
+      {"", "THERE IS NO PRINTER ADAPTER INSTALLED."},  // no default queue
+      {"desk", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.queue);
+    console::CupsPort port(r.queue);
+    platform.attachPrinter(&port);
+    askForThePrinter();
+    if (*r.message == '\0') {
+      EXPECT_NE(screenText().find("ENTER  No. :  1  for OSCAR-X"), std::string::npos)
+          << screenText();
+      continue;
+    }
+    EXPECT_EQ(row(12).substr(19, std::string(r.message).size()), r.message) << screenText();
+    EXPECT_EQ(row(14).substr(19, 29), "CORRECT SITUATION AND REENTER");
+  }
+  platform.attachPrinter(nullptr);
+  // The default queue, once there is one.
+  server->command({"lpadmin", "-d", "desk"});
+  console::CupsPort port("");
+  EXPECT_EQ(port.address(), 0x378);
+  EXPECT_EQ(port.status(), 0xDF);
+  EXPECT_EQ(server->jobCount("desk"), 0);
+}
+
+// Breaks down at the report's third write: with a printer failure, or with the end of the
+// program that a signal brings (the terminal's next call throws ProgramEnd).
+class FailingPort : public console::PrinterPort {
+ public:
+  FailingPort(console::PrinterPort& inner, bool signal) : inner_(inner), signal_(signal) {}
+  std::uint16_t address() override { return inner_.address(); }
+  std::uint8_t status() override { return inner_.status(); }
+  int write(std::span<const std::uint8_t> bytes) override {
+    if (++writes_ != 3) return inner_.write(bytes);
+    if (signal_) throw console::ProgramEnd{128 + 15};
+    return 25;
+  }
+  int endJob(bool complete) override { return inner_.endJob(complete); }
+
+ private:
+  console::PrinterPort& inner_;
+  bool signal_;
+  int writes_ = 0;
+};
+
+TEST_F(PrintQueueTest, AReportCutShortLeavesNoJob) {
+  server->addQueue("desk");
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "a signal" : "a printer failure");
+    con.resetProgramState();
+    {
+      console::CupsPort port("desk");
+      FailingPort failing(port, signal);
+      platform.attachPrinter(&failing);
+      Answers a = longReportToThePrinter();
+      a.last = "";  // the report never asks for it
+      type(a);
+      try {
+        prediction::runPredictionRequest(con);
+        ADD_FAILURE() << "the report ended whole";
+      } catch (const console::Failure& f) {
+        EXPECT_EQ(f.code, 25);
+        // As the program loop does: the failure ends the program.
+        EXPECT_THROW(con.endWithFailure(f), console::ProgramEnd);
+      } catch (const console::ProgramEnd&) {
+        EXPECT_TRUE(signal);
+      }
+      platform.attachPrinter(nullptr);
+    }
+  }
+  // The failure closed the report unfinished; after the signal nothing closed it at all.
+  EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
+  EXPECT_EQ(server->jobCount("desk"), 0);
+  EXPECT_TRUE(server->jobFiles("desk").empty());
+}
+
+TEST_F(PrintQueueTest, AQueueThatGoesAwayBeforeTheEndFailsTheReportAndPrintsNothing) {
+  server->addQueue("desk");
+  console::CupsPort port("desk");
+  const std::string page = "\r\nPAGE\r\n";
+  EXPECT_EQ(port.endJob(true), 0);  // nothing written: no job
+  EXPECT_EQ(port.write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}), 0);
+  server->command({"lpadmin", "-x", "desk"});
+  EXPECT_EQ(port.endJob(true), 25);
+  EXPECT_EQ(port.address(), 0);
+  EXPECT_TRUE(server->jobFiles("desk").empty());
+}
+
+}  // namespace
+}  // namespace printing::testing
