@@ -219,20 +219,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   fix.range = range;
 
   // J. Range rate against the previous step.
-  if (memory != nullptr) {
-    if (!memory->filled) {
-      fix.rangeRate = kFirstStepRangeRate;
-    } else if (memory->dayNumber != T) {
-      const float closing = memory->range - range;
-      fix.rangeRate = static_cast<float>((static_cast<double>(closing) / (memory->dayNumber - T)) *
-                                         1.15740740741e-5);
-    } else {
-      fix.rangeRate = kSameInstantRangeRate;
-    }
-    memory->range = range;
-    memory->dayNumber = T;
-    memory->filled = true;
-  }
+  if (memory != nullptr) fix.rangeRate = stepRangeRate(*memory, T, range);
 
   // A step below the minimum elevation is not shown: its azimuth and sub-satellite point
   // are left out.
@@ -272,6 +259,21 @@ void predictionStep(const SatelliteEntry& entry, const OrbitConstants& o, const 
   if (progress != nullptr) progress->show(T);
   locateInto(fix, entry, o, fix, st, c, G0, T, &memory, minElevation);
   checkLocated(fix);
+}
+
+float stepRangeRate(RangeRateMemory& memory, double T, float range) {
+  float rate = kSameInstantRangeRate;
+  if (!memory.filled) {
+    rate = kFirstStepRangeRate;
+  } else if (memory.dayNumber != T) {
+    const float closing = memory.range - range;
+    rate = static_cast<float>((static_cast<double>(closing) / (memory.dayNumber - T)) *
+                              1.15740740741e-5);
+  }
+  memory.range = range;
+  memory.dayNumber = T;
+  memory.filled = true;
+  return rate;
 }
 
 float directionAngle(float n, float e, const ModelConstants& c) {

@@ -130,6 +130,11 @@ void predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     double T, RangeRateMemory& memory, float minElevation, ProgressLines* progress,
                     SatelliteFix& fix);
 
+/// Range rate in km/s of a step at T with this range against the memory's previous step
+/// (kFirstStepRangeRate for the first, kSameInstantRangeRate at the same T); the memory then
+/// holds this step. locate uses it; the realtime station control forms its own the same way.
+float stepRangeRate(RangeRateMemory& memory, double T, float range);
+
 /// Angle in radians, 0 up to 2 pi, of the direction with components n and e, by the four rules
 /// of the look angles: from north n and east e the azimuth (directionAngle(1, -1) is 7/4 pi), from
 /// Xf and Yf the longitude east of Greenwich; (0, 0) gives pi / 2.

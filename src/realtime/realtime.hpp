@@ -5,12 +5,15 @@
 #include "console/console.hpp"
 #include "console/next.hpp"
 #include "orbit/time_base.hpp"
+#include "realtime/follow_hook.hpp"
 
 namespace realtime {
 
 /// What the command line asks of the realtime mode.
 struct RealtimeSettings {
   orbit::YearSpan years = orbit::YearSpan::classic;  // the sidereal table and the admission
+  std::string follow;          // the single-satellite choice from the start, as if typed
+  FollowHook* hook = nullptr;  // told about the followed satellite
 };
 
 /// The realtime mode from the marker tiles on, after the credit screen and the clock

@@ -32,13 +32,14 @@ std::string nameField(std::string_view name) {
 
 RealtimeTracker::RealtimeTracker(console::Console& con, std::string displayDate,
                                  RealtimeSettings settings)
-    : con_(con), map_(con), displayDate_(std::move(displayDate)), settings_(settings) {}
+    : con_(con), map_(con), displayDate_(std::move(displayDate)), settings_(std::move(settings)) {}
 
 RealtimeTracker::~RealtimeTracker() {
-  // Only a failure leaves with the handlers still set; they point into this object.
-  if (!keysHeld_) return;
   try {
-    releaseKeys();
+    // A failure or a signal leaves without Escape: the hook is still told that tracking ends.
+    tellLeaving();
+    // Only a failure leaves with the handlers still set; they point into this object.
+    if (keysHeld_) releaseKeys();
   } catch (...) {
   }
 }
@@ -89,6 +90,11 @@ bool RealtimeTracker::setUp() {
 
   viewMode_ = ViewMode::table;
   selection_ = Selection::none;
+  // A satellite named from the start is chosen as if typed at the F10 question.
+  if (!settings_.follow.empty()) {
+    selectedName_ = nameField(settings_.follow);
+    selection_ = Selection::selected;
+  }
   con_.step(kLocTableScreen);
   buildTableScreen(con_, station_.label);
   headerRow_ = 6;
@@ -110,6 +116,7 @@ console::Next RealtimeTracker::stepLoop() {
         map_.plotSatellite(i, fix);
       }
       outputStep(i, fix);
+      if (settings_.hook != nullptr) tellFollowed(i, fix);
     }
     ++pass_;
     if (restUntilNextSecond(passStartTime)) return leave();
@@ -140,6 +147,7 @@ orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
     date = std::move(again);
     time = con_.timeText();
   }
+  fixDate_ = date;
   return orbit::realtimeFix(table_.entry(i), constants_, stationVector_, sidereal_, date, time);
 }
 
@@ -261,10 +269,38 @@ void RealtimeTracker::releaseKeys() {
   con_.setKeyHandler(FunctionKey::f10, {});
 }
 
+int RealtimeTracker::followedEntry() const {
+  if (selection_ != Selection::selected) return 0;
+  for (int k = 1; k <= table_.count; ++k) {
+    if (nameField(table_.entry(k).name) == selectedName_) return k;
+  }
+  return 0;
+}
+
+void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
+  const int followed = followedEntry();
+  if (followed == 0) {
+    if (following_) settings_.hook->unfollow();
+    following_ = false;
+    return;
+  }
+  if (followed != i) return;
+  following_ = true;
+  settings_.hook->follow(
+      FollowedFix{i, table_.entry(i), fix, fixDate_, constants_, stationVector_, sidereal_});
+}
+
+void RealtimeTracker::tellLeaving() {
+  if (settings_.hook == nullptr || hookLeft_) return;
+  hookLeft_ = true;
+  settings_.hook->leave();
+}
+
 console::Next RealtimeTracker::leave() {
   // Escape: every file closed, and F9/F10 back off as the main menu expects them.
   con_.closeAll();
   releaseKeys();
+  tellLeaving();
   return console::Next::mainMenu;
 }
 

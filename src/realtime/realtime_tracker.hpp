@@ -49,6 +49,9 @@ class RealtimeTracker {
   orbit::SatelliteFix fixAtClock(int i);
   bool restUntilNextSecond(const std::string& passStartTime);
   void releaseKeys();
+  int followedEntry() const;
+  void tellFollowed(int i, const orbit::SatelliteFix& fix);
+  void tellLeaving();
   console::Next leave();
 
   console::Console& con_;
@@ -65,6 +68,9 @@ class RealtimeTracker {
   bool handlerRan_ = false;  // a key handler ran in the current event window
   bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
   long pass_ = 0;            // passes over the satellites so far, turns the shared row
+  std::string fixDate_;      // the date text of the latest fix
+  bool following_ = false;   // the hook was last told of a followed satellite
+  bool hookLeft_ = false;    // the hook was told that the realtime mode ends
 
   orbit::ModelConstants constants_{};
   orbit::GroundStation station_{};

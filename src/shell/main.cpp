@@ -17,19 +17,24 @@
 #include "shell/options.hpp"
 #include "shell/shell.hpp"
 #include "station/station_editor.hpp"
+#include "station_control/station_control.hpp"
 
 namespace {
 
-// The activities the menu leads to, with what the command line asked of them.
-shell::Activities activities(const shell::ProgramOptions& options) {
+// The activities the menu leads to, with what the command line asked of them; `control` is
+// the open station control, or null.
+shell::Activities activities(const shell::ProgramOptions& options,
+                             station_control::StationControl* control) {
   const orbit::YearSpan years =
       options.extendedYears ? orbit::YearSpan::extended : orbit::YearSpan::classic;
   shell::Activities a;
   a.prediction = [years](console::Console& con) {
     return prediction::runPredictionRequest(con, {.years = years});
   };
-  a.realtime = [years](console::Console& con, const std::string& displayDate) {
-    return realtime::runRealtimeTracking(con, displayDate, {.years = years});
+  const realtime::RealtimeSettings settings{
+      .years = years, .follow = options.control.follow, .hook = control};
+  a.realtime = [settings](console::Console& con, const std::string& displayDate) {
+    return realtime::runRealtimeTracking(con, displayDate, settings);
   };
   a.clockYears = years;
   a.elementEditor = elements::runElementEditor;
@@ -64,6 +69,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The rotator and the radio are opened before the screen starts: one that cannot be
+  // opened ends the program with one line.
+  std::unique_ptr<station_control::StationControl> control;
+  if (line.options.control.active()) {
+    control = std::make_unique<station_control::StationControl>(line.options.control);
+    if (const std::optional<std::string> failure = control->open()) {
+      std::fprintf(stderr, "orbitdesk: %s\n", failure->c_str());
+      return 2;
+    }
+  }
+
   // An installed program started where there are no data files works on the user's own.
   const std::string notPrepared =
       shell::prepareDataDirectory(shell::bundledDataDirectory(ORBITDESK_BUNDLED_DATA_RELATIVE));
@@ -91,7 +107,7 @@ int main(int argc, char** argv) {
   std::string lostReport;
   try {
     console::Console con(*platform);
-    shell::runProgram(con, activities(line.options));
+    shell::runProgram(con, activities(line.options, control.get()));
   } catch (const console::ProgramEnd& end) {
     status = end.exitStatus;
     // Ended by a signal (128 + its number): leave the terminal clean instead.
@@ -110,5 +126,10 @@ int main(int argc, char** argv) {
   std::fputs(lostReport.c_str(), stderr);
   if (internalError != nullptr)
     std::fprintf(stderr, "orbitdesk: internal error: %s\n", internalError);
+  if (control != nullptr) {
+    if (const std::string summary = control->summary(); !summary.empty()) {
+      std::fprintf(stderr, "%s\n", summary.c_str());
+    }
+  }
   return status;
 }

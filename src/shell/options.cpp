@@ -35,6 +35,23 @@ constexpr const char* kUsage =
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
+    "Station control in the realtime mode, for the satellite chosen with F10 on the map:\n"
+    "  --rotator MODEL:DEVICE   point this rotator at it while it is above the horizon\n"
+    "                           (Hamlib model number and device or host:port, as\n"
+    "                           2:localhost:4533 for a running rotctld)\n"
+    "  --rig MODEL:DEVICE       keep this radio on its beacon plus the Doppler shift\n"
+    "                           (as 2:localhost:4532 for a running rigctld)\n"
+    "  --follow NAME            choose the satellite NAME from the start, as if typed\n"
+    "                           at F10\n"
+    "  --rotator-tolerance DEG  send no move smaller than DEG degrees (default 2)\n"
+    "  --rotator-flip           fly a pass across the north stop turned over (azimuth\n"
+    "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
+    "  --rotator-park AZ,EL     park the rotator there on leaving the realtime mode\n"
+    "                           (default: it stops where it is)\n"
+    "  --rig-step HZ            round the frequency to HZ hertz (default 10)\n"
+    "A link lost while tracking is retried every few seconds and written to\n"
+    "orbitdesk-control.log in the current directory.\n"
+    "\n"
     "Environment:\n"
     "  ORBITDESK_DRIVE_A .. ORBITDESK_DRIVE_F  the directory a drive letter stands\n"
     "                                          for (default: the current directory)\n"
@@ -45,9 +62,9 @@ constexpr const char* kUsage =
     "  CUPS_SERVER                             the print server to use\n"
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
-    "data file, or a failure report on the screen), 2 for a wrong argument or a\n"
-    "terminal the screen cannot be shown on, 128 plus the signal's number when ended\n"
-    "by a signal.\n";
+    "data file, or a failure report on the screen), 2 for a wrong argument, a\n"
+    "terminal the screen cannot be shown on, or a rotator or radio that cannot be\n"
+    "opened, 128 plus the signal's number when ended by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
 enum OptionId : int {
@@ -56,6 +73,13 @@ enum OptionId : int {
   kOptExtendedYears,
   kOptCharset,
   kOptPrinter,
+  kOptRotator,
+  kOptRig,
+  kOptFollow,
+  kOptRotatorTolerance,
+  kOptRotatorFlip,
+  kOptRotatorPark,
+  kOptRigStep,
 };
 
 constexpr option kLongOptions[] = {
@@ -64,11 +88,89 @@ constexpr option kLongOptions[] = {
     {"extended-years", no_argument, nullptr, kOptExtendedYears},
     {"charset", required_argument, nullptr, kOptCharset},
     {"printer", required_argument, nullptr, kOptPrinter},
+    {"rotator", required_argument, nullptr, kOptRotator},
+    {"rig", required_argument, nullptr, kOptRig},
+    {"follow", required_argument, nullptr, kOptFollow},
+    {"rotator-tolerance", required_argument, nullptr, kOptRotatorTolerance},
+    {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
+    {"rotator-park", required_argument, nullptr, kOptRotatorPark},
+    {"rig-step", required_argument, nullptr, kOptRigStep},
     {nullptr, 0, nullptr, 0},
 };
 
 CommandLine wrongArgument(std::FILE* err, const char* argument) {
   std::fprintf(err, "orbitdesk: unknown argument '%s' (see orbitdesk --help)\n", argument);
+  return CommandLine{.options = {}, .run = false, .exitStatus = 2};
+}
+
+CommandLine wrongValue(std::FILE* err, const char* option, const char* wants) {
+  std::fprintf(err, "orbitdesk: %s wants %s (see orbitdesk --help)\n", option, wants);
+  return CommandLine{.options = {}, .run = false, .exitStatus = 2};
+}
+
+// The station-control option with the value given; false when the value is wrong.
+bool readControlOption(int id, const char* value, station_control::Settings& control) {
+  switch (id) {
+    case kOptRotator:
+      control.rotator = station_control::parseDevice(value);
+      return control.rotator.has_value();
+    case kOptRig:
+      control.rig = station_control::parseDevice(value);
+      return control.rig.has_value();
+    case kOptFollow:
+      control.follow = value;
+      return !control.follow.empty();
+    case kOptRotatorTolerance: {
+      const std::optional<double> degrees = station_control::parseNumber(value, 0, 90);
+      if (degrees) control.tolerance = static_cast<float>(*degrees);
+      return degrees.has_value();
+    }
+    case kOptRotatorFlip:
+      control.flip = true;
+      return true;
+    case kOptRotatorPark:
+      control.park = station_control::parsePosition(value);
+      return control.park.has_value();
+    case kOptRigStep: {
+      const std::optional<double> hz = station_control::parseNumber(value, 1, 1e6);
+      if (hz && *hz == static_cast<double>(static_cast<long>(*hz))) {
+        control.stepHz = static_cast<long>(*hz);
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// What each station-control option wants, for the message on a wrong value.
+const char* controlWants(int id) {
+  switch (id) {
+    case kOptRotator:
+    case kOptRig:
+      return "MODEL:DEVICE with a model number, as 2:localhost:4533";
+    case kOptFollow:
+      return "a satellite name";
+    case kOptRotatorTolerance:
+      return "degrees from 0 to 90";
+    case kOptRotatorPark:
+      return "AZ,EL in degrees, as 180,0";
+    default:
+      return "a whole number of hertz from 1 to 1000000";
+  }
+}
+
+// Options that refine a rotator or a radio need that device.
+CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRefined,
+                         bool rigRefined) {
+  const station_control::Settings& control = line.options.control;
+  const char* missing = nullptr;
+  if (rotatorRefined && !control.rotator)
+    missing = "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator";
+  if (rigRefined && !control.rig) missing = "--rig-step needs --rig";
+  if (missing == nullptr) return line;
+  std::fprintf(err, "orbitdesk: %s (see orbitdesk --help)\n", missing);
   return CommandLine{.options = {}, .run = false, .exitStatus = 2};
 }
 
@@ -85,11 +187,13 @@ std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
 
 CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   CommandLine line;
+  bool rotatorRefined = false, rigRefined = false;
   opterr = 0;  // the messages are ours
-  optind = 0;  // 0, not 1: glibc then also forgets what an earlier parse left
+  optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int id = getopt_long(argc, argv, "", kLongOptions, nullptr);
+    int index = -1;
+    const int id = getopt_long(argc, argv, "", kLongOptions, &index);
     if (id == -1) break;
     switch (id) {
       case kOptHelp:
@@ -114,12 +218,27 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         if (*optarg == '\0') return wrongArgument(err, argv[previous]);
         line.options.printer = optarg;
         break;
+      case kOptRotator:
+      case kOptRig:
+      case kOptFollow:
+      case kOptRotatorTolerance:
+      case kOptRotatorFlip:
+      case kOptRotatorPark:
+      case kOptRigStep:
+        if (!readControlOption(id, optarg, line.options.control)) {
+          const std::string name = std::string("--") + kLongOptions[index].name;
+          return wrongValue(err, name.c_str(), controlWants(id));
+        }
+        rotatorRefined = rotatorRefined || id == kOptRotatorTolerance || id == kOptRotatorFlip ||
+                         id == kOptRotatorPark;
+        rigRefined = rigRefined || id == kOptRigStep;
+        break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);
     }
   }
   if (optind < argc) return wrongArgument(err, argv[optind]);
-  return line;
+  return checkControl(err, line, rotatorRefined, rigRefined);
 }
 
 }  // namespace shell

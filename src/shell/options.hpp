@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/platform/terminal_charset.hpp"
+#include "station_control/settings.hpp"
 
 namespace shell {
 
@@ -15,6 +16,7 @@ struct ProgramOptions {
   bool extendedYears = false;  // --extended-years: the sidereal table for 1986-2085
   std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
   std::string printer;  // --printer: the print queue for the printer, empty: none named
+  station_control::Settings control;  // rotator, radio and the satellite to follow
 };
 
 /// The character set named "auto", "utf-8" (or "utf8") or "ascii", in any case; nullopt

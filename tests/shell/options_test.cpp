@@ -1,4 +1,5 @@
-// The command line: --help, --version, --printer, and what a wrong argument gets.
+// The command line: --help, --version, --charset, --extended-years, --printer, the
+// station-control options, and what a wrong argument gets.
 
 #include "shell/options.hpp"
 
@@ -117,6 +118,66 @@ TEST(CommandLine, CharsetNamesTheScreensCharacters) {
   EXPECT_EQ(parse({"--charset"}).line.exitStatus, 2);
   EXPECT_EQ(shell::charsetNamed("Ascii"), Charset::ascii);
   EXPECT_EQ(shell::charsetNamed(""), std::nullopt);
+}
+
+TEST(CommandLine, StationControlOptions) {
+  const Parsed none = parse({});
+  EXPECT_FALSE(none.line.options.control.active());
+  EXPECT_EQ(none.line.options.control.tolerance, 2.0f);
+  EXPECT_EQ(none.line.options.control.stepHz, 10);
+
+  const Parsed p = parse({"--rotator", "2:localhost:4533", "--rig=202:/dev/ttyUSB0", "--follow",
+                          "AO-10", "--rotator-tolerance", "0.5", "--rotator-flip", "--rotator-park",
+                          "180,0", "--rig-step", "100"});
+  ASSERT_TRUE(p.line.run) << p.err;
+  const station_control::Settings& c = p.line.options.control;
+  ASSERT_TRUE(c.rotator && c.rig && c.park);
+  EXPECT_EQ(c.rotator->model, 2);
+  EXPECT_EQ(c.rotator->device, "localhost:4533");  // everything after the first colon
+  EXPECT_EQ(c.rig->model, 202);
+  EXPECT_EQ(c.rig->device, "/dev/ttyUSB0");
+  EXPECT_EQ(c.follow, "AO-10");
+  EXPECT_EQ(c.tolerance, 0.5f);
+  EXPECT_TRUE(c.flip);
+  EXPECT_EQ(c.park->azimuth, 180.0f);
+  EXPECT_EQ(c.park->elevation, 0.0f);
+  EXPECT_EQ(c.stepHz, 100);
+
+  // A satellite to follow needs no device: it is only the F10 choice then.
+  const Parsed follow = parse({"--follow", "ISS"});
+  EXPECT_TRUE(follow.line.run);
+  EXPECT_FALSE(follow.line.options.control.active());
+}
+
+TEST(CommandLine, StationControlWrongValues) {
+  const struct {
+    std::vector<std::string> words;
+    const char* err;
+  } cases[] = {
+      {{"--rotator", "localhost:4533"},
+       "--rotator wants MODEL:DEVICE with a model number, as 2:localhost:4533"},
+      {{"--rig", "0:/dev/ttyUSB0"},
+       "--rig wants MODEL:DEVICE with a model number, as 2:localhost:4533"},
+      {{"--rig", "2"}, "--rig wants MODEL:DEVICE with a model number, as 2:localhost:4533"},
+      {{"--follow="}, "--follow wants a satellite name"},
+      {{"--rotator", "1:", "--rotator-tolerance", "-1"},
+       "--rotator-tolerance wants degrees from 0 to 90"},
+      {{"--rotator", "1:", "--rotator-park", "400,0"},
+       "--rotator-park wants AZ,EL in degrees, as 180,0"},
+      {{"--rotator", "1:", "--rotator-park", "180"},
+       "--rotator-park wants AZ,EL in degrees, as 180,0"},
+      {{"--rig", "1:", "--rig-step", "2.5"},
+       "--rig-step wants a whole number of hertz from 1 to 1000000"},
+      {{"--rotator-flip"}, "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator"},
+      {{"--rotator", "1:", "--rig-step", "100"}, "--rig-step needs --rig"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Parsed p = parse(c.words);
+    EXPECT_FALSE(p.line.run);
+    EXPECT_EQ(p.line.exitStatus, 2);
+    EXPECT_EQ(p.err, std::string("orbitdesk: ") + c.err + " (see orbitdesk --help)\n");
+  }
 }
 
 }  // namespace

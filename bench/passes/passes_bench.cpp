@@ -1,0 +1,56 @@
+// The pass list of 20 satellites over 7 days: the bundled element sets, and copies of them
+// with their nodes and mean anomalies turned, over the bundled station.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "passes_tool.hpp"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<orbit::SatelliteEntry> twentySatellites() {
+  const std::vector<orbit::SatelliteEntry> bundled =
+      passes_tool::readSatellites(readAll(std::string(ORBITDESK_DATA) + "/SATKEP.DAT"));
+  std::vector<orbit::SatelliteEntry> out;
+  for (int k = 0; out.size() < 20; ++k) {
+    orbit::SatelliteEntry e = bundled[static_cast<std::size_t>(k) % bundled.size()];
+    e.raan += static_cast<float>(37 * k % 360);
+    e.meanAnomaly += static_cast<float>(61 * k % 360);
+    char name[32];
+    std::snprintf(name, sizeof name, "%.7s-%d", e.name.c_str(), k);
+    e.name = name;
+    out.push_back(e);
+  }
+  return out;
+}
+
+orbit::GroundStation bundledStation() {
+  return passes_tool::readStation(readAll(std::string(ORBITDESK_DATA) + "/SATGRD.DAT"));
+}
+
+void BM_PassList20Satellites7Days(benchmark::State& state) {
+  const std::vector<orbit::SatelliteEntry> satellites = twentySatellites();
+  const orbit::GroundStation station = bundledStation();
+  passes_tool::Request request;
+  request.start = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  request.days = 7;
+  passes_tool::PassList list;
+  for (auto _ : state) {
+    list = passes_tool::listPasses(request, satellites, station, nullptr);
+    benchmark::DoNotOptimize(list.passes.data());
+  }
+  state.counters["passes"] = static_cast<double>(list.passes.size());
+  state.counters["evaluations"] = static_cast<double>(list.evaluations);
+}
+BENCHMARK(BM_PassList20Satellites7Days)->Unit(benchmark::kMillisecond);
+
+}  // namespace

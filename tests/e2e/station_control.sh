@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Rotator and radio control in the real program: rotctld and rigctld of the dummy models on
+# free ports, orbitdesk following AO-10 during a pass of 1999, what the daemons were told,
+# the rotator daemon stopped while tracking (the table goes on, the log says so), the
+# summary line on exit, and the peak resident size with the control active.
+source "$E2E_LIB"
+for program in rotctld rigctld; do
+  command -v $program >/dev/null 2>&1 || { echo "$program is not installed: skipped"; exit 77; }
+done
+e2e_seed
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+rotator_port=$(free_port)
+radio_port=$(free_port)
+rotctld -m 1 -t "$rotator_port" -vvvvv >"$E2E_DIR/rotctld.log" 2>&1 &
+rotator_pid=$!
+rigctld -m 1 -t "$radio_port" -vvvvv >"$E2E_DIR/rigctld.log" 2>&1 &
+radio_pid=$!
+trap 'kill $rotator_pid $radio_pid 2>/dev/null; tmux kill-server 2>/dev/null; sleep 0.3; rm -rf "$E2E_DIR"' EXIT
+for port in "$rotator_port" "$radio_port"; do
+  for ((i = 0; i < 100; i++)); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.05
+  done
+done
+
+rotator="2:127.0.0.1:$rotator_port"
+radio="2:127.0.0.1:$radio_port"
+# The peak resident size comes from GNU time (Debian's time package).
+measure=""
+[ -x /usr/bin/time ] && measure="/usr/bin/time -v -o time.txt"
+tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
+  "env LANG=C.UTF-8 $measure '$ORBITDESK' --rotator $rotator --rig $radio --follow AO-10 --rotator-tolerance 0 2>err.txt; echo '[exited]'; sleep 30"
+
+e2e_wait_for "(R) REALTIME TRACKING"
+e2e_enter_realtime 01-12-99 12:00:00
+e2e_wait_for "AO-10"
+sleep 3
+
+# AO-10 is up (near its apogee it moves slowly: every move is sent): the rotator and the
+# radio were told.
+grep -q "dummy_rot_set_position called" "$E2E_DIR/rotctld.log" || { echo "rotator not told"; exit 1; }
+grep -q "rig_set_freq called" "$E2E_DIR/rigctld.log" || { echo "radio not told"; exit 1; }
+[ ! -e "$E2E_DIR/orbitdesk-control.log" ] || { echo "a log without a loss"; exit 1; }
+
+# The rotator daemon goes away: tracking goes on, the loss is logged.
+kill $rotator_pid
+wait $rotator_pid 2>/dev/null
+before=$(e2e_row 4)
+sleep 3
+[ "$(e2e_row 4)" != "$before" ] || { echo "the table stopped"; e2e_screen; exit 1; }
+grep -q " rotator $rotator lost: " "$E2E_DIR/orbitdesk-control.log" ||
+  { echo "no loss in the log"; cat "$E2E_DIR/orbitdesk-control.log"; exit 1; }
+
+e2e_keys Escape
+e2e_wait_for "(D) RETURN TO DOS"
+e2e_keys d
+e2e_wait_for "[exited]"
+summary="orbitdesk: rotator $rotator lost 1 time, back 0, not back at exit (see orbitdesk-control.log)"
+[ "$(cat "$E2E_DIR/err.txt")" = "$summary" ] ||
+  { echo "expected '$summary'"; echo "got '$(cat "$E2E_DIR/err.txt")'"; exit 1; }
+if [ -z "$measure" ]; then
+  echo "peak resident size not measured: /usr/bin/time is not installed"
+  exit 0
+fi
+grep "Maximum resident set size" "$E2E_DIR/time.txt"
+# The limit holds for the program as built for use; a sanitized build carries its shadows.
+if ! ldd "$ORBITDESK" | grep -q libasan; then
+  kb=$(awk '/Maximum resident set size/ { print $6 }' "$E2E_DIR/time.txt")
+  [ "$kb" -lt 16384 ] || { echo "peak resident size $kb kB is 16 MiB or more"; exit 1; }
+fi
+exit 0

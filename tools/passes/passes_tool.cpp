@@ -1,0 +1,416 @@
+#include "passes_tool.hpp"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "console/shown_text.hpp"
+#include "elements/element_record.hpp"
+#include "elements/satellite_table.hpp"
+#include "numbers/failure.hpp"
+#include "orbit/model.hpp"
+#include "orbit/time_base.hpp"
+#include "station/station_record.hpp"
+
+namespace passes_tool {
+namespace {
+
+using passes::UtcSeconds;
+
+constexpr const char* kVersion = "orbitdesk-passes 1.0.0";
+
+constexpr const char* kUsage =
+    "Usage: orbitdesk-passes [OPTION]...\n"
+    "\n"
+    "Lists the passes of the satellites of the element file over the ground station of\n"
+    "the station file, sorted by the time they rise (AOS): AOS date, time and azimuth,\n"
+    "the time and elevation of the highest point, the time and azimuth they set (LOS),\n"
+    "and the duration. The numbers are those of orbitdesk's realtime table at those\n"
+    "seconds; AOS and LOS are found to the second.\n"
+    "\n"
+    "Options:\n"
+    "  --start TIME           start of the span in UTC, as 1999-12-01T00:00:00Z\n"
+    "                         (default: the computer's clock)\n"
+    "  --days N               length of the span in days (default 1)\n"
+    "  --min-elevation DEG    list only passes whose highest point reaches DEG\n"
+    "                         degrees (default 0)\n"
+    "  --satellite NAME       only this satellite, named as the element file holds it\n"
+    "  --csv                  comma-separated values with a header line\n"
+    "  --elements FILE        the element file (default SATKEP.DAT)\n"
+    "  --station FILE         the station file (default SATGRD.DAT)\n"
+    "  --help                 show this text and exit\n"
+    "  --version              show the version and exit\n"
+    "\n"
+    "Exit status: 0 when listed, 1 when a file or a year is refused, 2 for a wrong\n"
+    "argument.\n";
+
+constexpr const char* kCsvHeader =
+    "satellite,aos_utc,aos_azimuth,max_utc,max_elevation,los_utc,los_azimuth,duration_s\n";
+
+// A span longer than this shows a progress line per satellite on standard error.
+constexpr double kProgressDays = 31;
+constexpr double kMostDays = 3660;
+
+enum OptionId : int {
+  kOptStart = 256,
+  kOptDays,
+  kOptMinElevation,
+  kOptSatellite,
+  kOptCsv,
+  kOptElements,
+  kOptStation,
+  kOptHelp,
+  kOptVersion,
+};
+
+constexpr option kLongOptions[] = {
+    {"start", required_argument, nullptr, kOptStart},
+    {"days", required_argument, nullptr, kOptDays},
+    {"min-elevation", required_argument, nullptr, kOptMinElevation},
+    {"satellite", required_argument, nullptr, kOptSatellite},
+    {"csv", no_argument, nullptr, kOptCsv},
+    {"elements", required_argument, nullptr, kOptElements},
+    {"station", required_argument, nullptr, kOptStation},
+    {"help", no_argument, nullptr, kOptHelp},
+    {"version", no_argument, nullptr, kOptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A year the model can work in: the sidereal table holds it and the year before it. The
+// two-digit years of the element sets stand for 1900 to 1999.
+bool yearUsable(int year) {
+  orbit::SiderealTable table;
+  return year >= 1900 && year <= 1999 &&
+         orbit::loadSiderealTable(static_cast<float>(year - 1900), table) ==
+             orbit::SiderealCheck::ok;
+}
+
+// The last second of the request's span.
+UtcSeconds spanEnd(const Request& request) {
+  return request.start + static_cast<UtcSeconds>(std::llround(request.days * passes::kDaySeconds));
+}
+
+UtcSeconds januaryFirst(int year) {
+  return passes::utcSeconds(passes::CivilTime{year, 1, 1, 0, 0, 0});
+}
+
+// The first and the last usable year, for the refusal.
+std::pair<int, int> usableYears() {
+  int first = 0, last = 0;
+  for (int y = 1900; y <= 1999; ++y) {
+    if (!yearUsable(y)) continue;
+    if (first == 0) first = y;
+    last = y;
+  }
+  return {first, last};
+}
+
+std::optional<double> readNumber(const char* text) {
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> readFile(const std::string& path, std::string& reason) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string fixed1(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
+
+std::string clockTime(UtcSeconds t) {
+  return passes::clockTimeText(t);
+}
+
+std::string duration(UtcSeconds seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
+void writeText(const PassList& list, std::ostream& out) {
+  char line[160];
+  for (const std::string& name : list.alwaysUp) {
+    std::snprintf(line, sizeof line, "%-10s  above the horizon for the whole span\n", name.c_str());
+    out << line;
+  }
+  std::snprintf(line, sizeof line, "%-10s  %-19s  %5s  %-8s  %4s  %-8s  %5s  %s\n", "SATELLITE",
+                "AOS (UTC)", "AZ", "HIGHEST", "EL", "LOS", "AZ", "DURATION");
+  out << line;
+  for (const ListedPass& p : list.passes) {
+    std::string aos = passes::isoText(p.pass.aos.t).substr(0, 19);
+    aos[10] = ' ';
+    std::snprintf(line, sizeof line, "%-10s  %s  %5s  %s  %4s  %s  %5s  %s\n", p.name.c_str(),
+                  aos.c_str(), fixed1(p.pass.aos.azimuth).c_str(),
+                  clockTime(p.pass.highest.t).c_str(), fixed1(p.pass.highest.elevation).c_str(),
+                  clockTime(p.pass.los.t).c_str(), fixed1(p.pass.los.azimuth).c_str(),
+                  duration(p.pass.duration()).c_str());
+    out << line;
+  }
+}
+
+void writeCsv(const PassList& list, std::ostream& out) {
+  out << kCsvHeader;
+  for (const ListedPass& p : list.passes) {
+    out << p.name << ',' << passes::isoText(p.pass.aos.t) << ',' << fixed1(p.pass.aos.azimuth)
+        << ',' << passes::isoText(p.pass.highest.t) << ',' << fixed1(p.pass.highest.elevation)
+        << ',' << passes::isoText(p.pass.los.t) << ',' << fixed1(p.pass.los.azimuth) << ','
+        << p.pass.duration() << '\n';
+  }
+}
+
+int wrongArgument(std::ostream& err, const std::string& what) {
+  err << "orbitdesk-passes: " << what << " (see orbitdesk-passes --help)\n";
+  return 2;
+}
+
+// Reads the options into `request`; 0 to go on, otherwise the exit status (-1 for done).
+int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::ostream& out,
+                std::ostream& err) {
+  request.start = now;
+  opterr = 0;
+  optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
+  for (;;) {
+    const int previous = optind == 0 ? 1 : optind;
+    const int id = getopt_long(argc, argv, "", kLongOptions, nullptr);
+    if (id == -1) break;
+    const std::string word = argv[previous < argc ? previous : argc - 1];
+    switch (id) {
+      case kOptStart: {
+        const std::optional<UtcSeconds> start = passes::parseIsoText(optarg);
+        if (!start) return wrongArgument(err, "--start wants a UTC time as 1999-12-01T00:00:00Z");
+        request.start = *start;
+        break;
+      }
+      case kOptDays: {
+        const std::optional<double> days = readNumber(optarg);
+        if (!days || *days <= 0 || *days > kMostDays) {
+          return wrongArgument(err, "--days wants a number of days above 0 and up to 3660");
+        }
+        request.days = *days;
+        break;
+      }
+      case kOptMinElevation: {
+        const std::optional<double> degrees = readNumber(optarg);
+        if (!degrees || *degrees < 0 || *degrees > 90) {
+          return wrongArgument(err, "--min-elevation wants degrees from 0 to 90");
+        }
+        request.minElevation = static_cast<float>(*degrees);
+        break;
+      }
+      case kOptSatellite:
+        request.satellite = optarg;
+        break;
+      case kOptCsv:
+        request.csv = true;
+        break;
+      case kOptElements:
+        request.elementFile = optarg;
+        break;
+      case kOptStation:
+        request.stationFile = optarg;
+        break;
+      case kOptHelp:
+        out << kUsage;
+        return -1;
+      case kOptVersion:
+        out << kVersion << '\n';
+        return -1;
+      default:
+        return wrongArgument(err, "unknown argument '" + word + "'");
+    }
+  }
+  if (optind < argc)
+    return wrongArgument(err, std::string("unknown argument '") + argv[optind] + "'");
+  return 0;
+}
+
+}  // namespace
+
+std::vector<orbit::SatelliteEntry> readSatellites(const std::string& bytes) {
+  std::vector<orbit::SatelliteEntry> sets;
+  for (int k = 0; k < elements::kElementSlots; ++k) {
+    elements::ElementRecord record{};
+    const std::size_t from = static_cast<std::size_t>(k) * elements::kElementRecordLength;
+    for (std::size_t b = 0; b < record.size() && from + b < bytes.size(); ++b) {
+      record[b] = static_cast<std::uint8_t>(bytes[from + b]);
+    }
+    orbit::ElementSet set = elements::decodeElementRecord(record);
+    const std::string name = console::shownText(elements::tableName(set.name));
+    if (name == "END" || record[0] == ' ') break;
+    set.name = name;
+    orbit::SatelliteEntry entry;
+    static_cast<orbit::ElementSet&>(entry) = set;
+    sets.push_back(entry);
+  }
+  return sets;
+}
+
+orbit::GroundStation readStation(const std::string& bytes) {
+  station::StationBytes raw{};
+  for (std::size_t b = 0; b < raw.size() && b < bytes.size(); ++b) {
+    raw[b] = static_cast<std::uint8_t>(bytes[b]);
+  }
+  const station::StationRecord record = station::decodeStationRecord(raw);
+  orbit::GroundStation g;
+  g.latitude = record.latitude;
+  g.westLongitude = record.westLongitude;
+  g.heightM = static_cast<double>(record.heightM);
+  return g;
+}
+
+PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
+                    const orbit::GroundStation& station, std::ostream* progress) {
+  PassList list;
+  orbit::ModelConstants constants = orbit::setModelConstants();
+  const orbit::StationVector vector = orbit::prepareStation(station, constants);
+  const UtcSeconds end = spanEnd(request);
+  const int firstYear = passes::civilTime(request.start).year;
+  const int lastYear = passes::civilTime(end).year;
+  orbit::SiderealTable sidereal;
+  orbit::loadSiderealTable(static_cast<float>(firstYear - 1900), sidereal);
+
+  // The model is asked only about years it can work in: a pass in progress is followed
+  // back no further than the epoch year's start, and on no further than a usable year.
+  UtcSeconds latest = end + passes::kPassMargin;
+  if (!yearUsable(lastYear + 1)) latest = std::min(latest, januaryFirst(lastYear + 1) - 1);
+
+  int k = 0;
+  for (const orbit::SatelliteEntry& entry : satellites) {
+    ++k;
+    if (progress != nullptr) {
+      *progress << "orbitdesk-passes: " << entry.name << " (" << k << " of " << satellites.size()
+                << ")\n";
+    }
+    UtcSeconds earliest = januaryFirst(1900 + static_cast<int>(entry.epochYear));
+    if (yearUsable(firstYear - 1)) {
+      earliest = std::max(earliest, request.start - passes::kPassMargin);
+    } else {
+      earliest = std::max(earliest, januaryFirst(firstYear));
+    }
+    passes::PassSearch search;
+    try {
+      passes::SatelliteModel model(entry, constants, vector, sidereal);
+      try {
+        search = passes::findPasses(model, request.start, end, earliest, latest);
+      } catch (...) {
+        list.evaluations += model.evaluations();
+        throw;
+      }
+      list.evaluations += model.evaluations();
+    } catch (const numbers::Failure& failure) {
+      // The orbit model fails for this set within the span, as the realtime table would.
+      list.failed.push_back(FailedSatellite{entry.name, failure.code});
+      continue;
+    }
+    list.unbounded += search.unbounded;
+    if (search.alwaysUp) list.alwaysUp.push_back(entry.name);
+    for (const passes::Pass& pass : search.passes) {
+      if (pass.highest.elevation >= request.minElevation) {
+        list.passes.push_back(ListedPass{entry.name, pass});
+      }
+    }
+  }
+  std::stable_sort(
+      list.passes.begin(), list.passes.end(),
+      [](const ListedPass& a, const ListedPass& b) { return a.pass.aos.t < b.pass.aos.t; });
+  return list;
+}
+
+int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ostream& err) {
+  Request request;
+  const int status = readOptions(argc, argv, now, request, out, err);
+  if (status != 0) return status < 0 ? 0 : status;
+
+  // Every year of the span must be one the sidereal table holds, with the year before.
+  const UtcSeconds end = spanEnd(request);
+  const int firstYear = passes::civilTime(request.start).year;
+  for (int year = firstYear; year <= passes::civilTime(end).year; ++year) {
+    if (yearUsable(year)) continue;
+    const auto [first, last] = usableYears();
+    err << "orbitdesk-passes: " << year << " is not a year of the sidereal table, which covers "
+        << first << " to " << last << "\n";
+    return 1;
+  }
+
+  std::string reason;
+  const std::optional<std::string> elementBytes = readFile(request.elementFile, reason);
+  if (!elementBytes) {
+    err << "orbitdesk-passes: cannot read " << request.elementFile << ": " << reason << "\n";
+    return 1;
+  }
+  const std::optional<std::string> stationBytes = readFile(request.stationFile, reason);
+  if (!stationBytes) {
+    err << "orbitdesk-passes: cannot read " << request.stationFile << ": " << reason << "\n";
+    return 1;
+  }
+
+  // The element sets admitted as the program admits them for the start year.
+  const float year2 = static_cast<float>(firstYear - 1900);
+  std::vector<orbit::SatelliteEntry> satellites;
+  for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
+    if (!request.satellite.empty() && entry.name != request.satellite) continue;
+    if (entry.epochYear != year2 && entry.epochYear != year2 - 1.0f) {
+      err << "orbitdesk-passes: " << entry.name << ": element set of "
+          << 1900 + static_cast<int>(entry.epochYear) << ", neither " << firstYear
+          << " nor the year before; left out\n";
+      continue;
+    }
+    if (!orbit::canPropagate(entry)) {
+      err << "orbitdesk-passes: " << entry.name
+          << ": element set cannot be computed (eccentricity or mean motion); left out\n";
+      continue;
+    }
+    satellites.push_back(entry);
+  }
+  if (satellites.empty()) {
+    if (!request.satellite.empty()) {
+      err << "orbitdesk-passes: no satellite " << request.satellite << " to list in "
+          << request.elementFile << "\n";
+    } else {
+      err << "orbitdesk-passes: no satellite to list in " << request.elementFile << "\n";
+    }
+    return 1;
+  }
+
+  const PassList list = listPasses(request, satellites, readStation(*stationBytes),
+                                   request.days > kProgressDays ? &err : nullptr);
+  if (request.csv) {
+    writeCsv(list, out);
+    for (const std::string& name : list.alwaysUp) {
+      err << "orbitdesk-passes: " << name << " is above the horizon for the whole span\n";
+    }
+  } else {
+    writeText(list, out);
+  }
+  for (const FailedSatellite& f : list.failed) {
+    err << "orbitdesk-passes: " << f.name << ": the orbit model fails with code " << f.code
+        << " within the span; left out\n";
+  }
+  if (list.unbounded > 0) {
+    err << "orbitdesk-passes: " << list.unbounded
+        << " pass(es) longer than a day beyond the span are not listed\n";
+  }
+  return 0;
+}
+
+}  // namespace passes_tool
