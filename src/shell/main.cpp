@@ -69,14 +69,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // An installed program started where there are no data files works on the user's own.
-  const std::string notPrepared =
-      shell::prepareDataDirectory(shell::bundledDataDirectory(ORBITDESK_BUNDLED_DATA_RELATIVE));
-  if (!notPrepared.empty()) {
-    std::fprintf(stderr, "orbitdesk: cannot prepare the data directory: %s\n", notPrepared.c_str());
-    return 1;
-  }
-
   // The rotator and the radio are opened before the screen starts: one that cannot be
   // opened ends the program with one line.
   std::unique_ptr<station_control::StationControl> control;
@@ -86,6 +78,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orbitdesk: %s\n", failure->c_str());
       return 2;
     }
+  }
+
+  // An installed program started where there are no data files works on the user's own.
+  const std::string notPrepared =
+      shell::prepareDataDirectory(shell::bundledDataDirectory(ORBITDESK_BUNDLED_DATA_RELATIVE));
+  if (!notPrepared.empty()) {
+    std::fprintf(stderr, "orbitdesk: cannot prepare the data directory: %s\n", notPrepared.c_str());
+    return 1;
   }
 
   std::unique_ptr<console::TerminalPlatform> platform;

@@ -62,8 +62,8 @@ constexpr const char* kUsage =
     "  CUPS_SERVER                             the print server to use\n"
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
-    "data file, or a failure report on the screen), 2 for a wrong argument or a\n"
-    "terminal the screen cannot be shown on or a rotator or radio that cannot be\n"
+    "data file, or a failure report on the screen), 2 for a wrong argument, a\n"
+    "terminal the screen cannot be shown on, or a rotator or radio that cannot be\n"
     "opened, 128 plus the signal's number when ended by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
@@ -189,7 +189,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
   CommandLine line;
   bool rotatorRefined = false, rigRefined = false;
   opterr = 0;  // the messages are ours
-  optind = 0;  // 0, not 1: glibc then also forgets what an earlier parse left
+  optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
     int index = -1;

@@ -1,5 +1,5 @@
-// The command line: --help, --version, --printer, the station-control options, and what
-// a wrong argument gets.
+// The command line: --help, --version, --charset, --extended-years, --printer, the
+// station-control options, and what a wrong argument gets.
 
 #include "shell/options.hpp"
 
@@ -94,6 +94,32 @@ TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
   }
 }
 
+TEST(CommandLine, CharsetNamesTheScreensCharacters) {
+  using console::terminal::Charset;
+  const struct {
+    std::vector<std::string> words;
+    std::optional<Charset> charset;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--charset=utf-8"}, Charset::utf8},
+      {{"--charset", "ascii"}, Charset::ascii},
+      {{"--charset=UTF8"}, Charset::utf8},
+      {{"--charset=auto"}, Charset::automatic},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.words);
+    EXPECT_TRUE(p.line.run) << p.err;
+    EXPECT_EQ(p.line.options.charset, c.charset);
+  }
+  const Parsed wrong = parse({"--charset=latin1"});
+  EXPECT_FALSE(wrong.line.run);
+  EXPECT_EQ(wrong.line.exitStatus, 2);
+  EXPECT_EQ(wrong.err, "orbitdesk: --charset must be auto, utf-8 or ascii, not 'latin1'\n");
+  EXPECT_EQ(parse({"--charset"}).line.exitStatus, 2);
+  EXPECT_EQ(shell::charsetNamed("Ascii"), Charset::ascii);
+  EXPECT_EQ(shell::charsetNamed(""), std::nullopt);
+}
+
 TEST(CommandLine, StationControlOptions) {
   const Parsed none = parse({});
   EXPECT_FALSE(none.line.options.control.active());
@@ -152,32 +178,6 @@ TEST(CommandLine, StationControlWrongValues) {
     EXPECT_EQ(p.line.exitStatus, 2);
     EXPECT_EQ(p.err, std::string("orbitdesk: ") + c.err + " (see orbitdesk --help)\n");
   }
-}
-
-TEST(CommandLine, CharsetNamesTheScreensCharacters) {
-  using console::terminal::Charset;
-  const struct {
-    std::vector<std::string> words;
-    std::optional<Charset> charset;
-  } cases[] = {
-      {{}, std::nullopt},
-      {{"--charset=utf-8"}, Charset::utf8},
-      {{"--charset", "ascii"}, Charset::ascii},
-      {{"--charset=UTF8"}, Charset::utf8},
-      {{"--charset=auto"}, Charset::automatic},
-  };
-  for (const auto& c : cases) {
-    const Parsed p = parse(c.words);
-    EXPECT_TRUE(p.line.run) << p.err;
-    EXPECT_EQ(p.line.options.charset, c.charset);
-  }
-  const Parsed wrong = parse({"--charset=latin1"});
-  EXPECT_FALSE(wrong.line.run);
-  EXPECT_EQ(wrong.line.exitStatus, 2);
-  EXPECT_EQ(wrong.err, "orbitdesk: --charset must be auto, utf-8 or ascii, not 'latin1'\n");
-  EXPECT_EQ(parse({"--charset"}).line.exitStatus, 2);
-  EXPECT_EQ(shell::charsetNamed("Ascii"), Charset::ascii);
-  EXPECT_EQ(shell::charsetNamed(""), std::nullopt);
 }
 
 }  // namespace
