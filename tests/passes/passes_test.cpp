@@ -65,9 +65,10 @@ struct TableModel {
   orbit::ModelConstants constants = orbit::setModelConstants();
   orbit::StationVector station;
   orbit::SiderealTable sidereal;
-  TableModel(const orbit::GroundStation& g, float year2) {
+  TableModel(const orbit::GroundStation& g, float year2,
+             orbit::YearSpan span = orbit::YearSpan::classic) {
     station = orbit::prepareStation(g, constants);
-    orbit::loadSiderealTable(year2, sidereal);
+    orbit::loadSiderealTable(year2, sidereal, span);
   }
   orbit::SatelliteFix at(orbit::SatelliteEntry entry, UtcSeconds t) {
     return orbit::realtimeFix(entry, constants, station, sidereal, passes::clockDateText(t),
@@ -283,6 +284,35 @@ TEST(PassList, ASpanAcrossAYearEnd) {
   EXPECT_GT(checkListedPasses(r.out, {{"WORKED", entry}}, model), 3);
   EXPECT_NE(r.out.find(",1998-12-31T"), std::string::npos);
   EXPECT_NE(r.out.find(",1999-01-01T"), std::string::npos);
+}
+
+TEST(PassList, ExtendedYearsAsTheProgramHasThem) {
+  Fixture fixture;
+  orbit::ElementSet set = worked::elementSet("WORKED");
+  set.epochYear = 26;  // 2026
+  fixture.write({set});
+  std::vector<std::string> words = {"--start", "2026-04-10T12:00:00Z", "--csv"};
+  for (const std::string& w : fixture.files()) words.push_back(w);
+  const Result classic = runTool(words);
+  EXPECT_EQ(classic.status, 1);
+  EXPECT_EQ(classic.err,
+            "orbitdesk-passes: 2026 is not a year of the sidereal table, which covers 1987 to "
+            "1999\n");
+
+  words.push_back("--extended-years");
+  const Result extended = runTool(words);
+  ASSERT_EQ(extended.status, 0) << extended.err;
+  TableModel model(worked::station(), 26, orbit::YearSpan::extended);
+  orbit::SatelliteEntry entry;
+  static_cast<orbit::ElementSet&>(entry) = set;
+  EXPECT_GT(checkListedPasses(extended.out, {{"WORKED", entry}}, model), 3);
+  EXPECT_NE(extended.out.find(",2026-04-1"), std::string::npos);
+
+  // The extended table ends with 2085.
+  const Result late = runTool({"--start", "2086-01-01T00:00:00Z", "--extended-years"});
+  EXPECT_EQ(late.err,
+            "orbitdesk-passes: 2086 is not a year of the sidereal table, which covers 1987 to "
+            "2085\n");
 }
 
 TEST(PassList, RefusalsAndWrongArguments) {

@@ -46,6 +46,7 @@ constexpr const char* kUsage =
     "  --csv                  comma-separated values with a header line\n"
     "  --elements FILE        the element file (default SATKEP.DAT)\n"
     "  --station FILE         the station file (default SATGRD.DAT)\n"
+    "  --extended-years       the years 1986 to 2085, as orbitdesk --extended-years\n"
     "  --help                 show this text and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -67,6 +68,7 @@ enum OptionId : int {
   kOptCsv,
   kOptElements,
   kOptStation,
+  kOptExtendedYears,
   kOptHelp,
   kOptVersion,
 };
@@ -79,17 +81,26 @@ constexpr option kLongOptions[] = {
     {"csv", no_argument, nullptr, kOptCsv},
     {"elements", required_argument, nullptr, kOptElements},
     {"station", required_argument, nullptr, kOptStation},
+    {"extended-years", no_argument, nullptr, kOptExtendedYears},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {nullptr, 0, nullptr, 0},
 };
 
-// A year the model can work in: the sidereal table holds it and the year before it. The
-// two-digit years of the element sets stand for 1900 to 1999.
-bool yearUsable(int year) {
+// The calendar year a two-digit year stands for in the span (1900-1999 in the classic one).
+int calendarYear(float year2, orbit::YearSpan span) {
+  const int window = orbit::twoDigitYearWindow(span);
+  const int year = window - window % 100 + static_cast<int>(year2);
+  return year < window ? year + 100 : year;
+}
+
+// A year the model can work in: the span's sidereal table holds it and the year before it.
+bool yearUsable(int year, orbit::YearSpan span) {
+  const int window = orbit::twoDigitYearWindow(span);
   orbit::SiderealTable table;
-  return year >= 1900 && year <= 1999 &&
-         orbit::loadSiderealTable(static_cast<float>(year - 1900), table) ==
+  return year >= window && year < window + 100 &&
+         orbit::calendarYearInSpan(static_cast<double>(year), span) &&
+         orbit::loadSiderealTable(static_cast<float>(year % 100), table, span) ==
              orbit::SiderealCheck::ok;
 }
 
@@ -103,10 +114,11 @@ UtcSeconds januaryFirst(int year) {
 }
 
 // The first and the last usable year, for the refusal.
-std::pair<int, int> usableYears() {
+std::pair<int, int> usableYears(orbit::YearSpan span) {
   int first = 0, last = 0;
-  for (int y = 1900; y <= 1999; ++y) {
-    if (!yearUsable(y)) continue;
+  const int window = orbit::twoDigitYearWindow(span);
+  for (int y = window; y < window + 100; ++y) {
+    if (!yearUsable(y, span)) continue;
     if (first == 0) first = y;
     last = y;
   }
@@ -229,6 +241,9 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
       case kOptStation:
         request.stationFile = optarg;
         break;
+      case kOptExtendedYears:
+        request.years = orbit::YearSpan::extended;
+        break;
       case kOptHelp:
         out << kUsage;
         return -1;
@@ -287,12 +302,13 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
   const int firstYear = passes::civilTime(request.start).year;
   const int lastYear = passes::civilTime(end).year;
   orbit::SiderealTable sidereal;
-  orbit::loadSiderealTable(static_cast<float>(firstYear - 1900), sidereal);
+  orbit::loadSiderealTable(static_cast<float>(firstYear % 100), sidereal, request.years);
 
   // The model is asked only about years it can work in: a pass in progress is followed
   // back no further than the epoch year's start, and on no further than a usable year.
   UtcSeconds latest = end + passes::kPassMargin;
-  if (!yearUsable(lastYear + 1)) latest = std::min(latest, januaryFirst(lastYear + 1) - 1);
+  if (!yearUsable(lastYear + 1, request.years))
+    latest = std::min(latest, januaryFirst(lastYear + 1) - 1);
 
   int k = 0;
   for (const orbit::SatelliteEntry& entry : satellites) {
@@ -301,8 +317,8 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
       *progress << "orbitdesk-passes: " << entry.name << " (" << k << " of " << satellites.size()
                 << ")\n";
     }
-    UtcSeconds earliest = januaryFirst(1900 + static_cast<int>(entry.epochYear));
-    if (yearUsable(firstYear - 1)) {
+    UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.years));
+    if (yearUsable(firstYear - 1, request.years)) {
       earliest = std::max(earliest, request.start - passes::kPassMargin);
     } else {
       earliest = std::max(earliest, januaryFirst(firstYear));
@@ -345,8 +361,8 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   for (int year = firstYear; year <= passes::civilTime(end).year; ++year) {
-    if (yearUsable(year)) continue;
-    const auto [first, last] = usableYears();
+    if (yearUsable(year, request.years)) continue;
+    const auto [first, last] = usableYears(request.years);
     err << "orbitdesk-passes: " << year << " is not a year of the sidereal table, which covers "
         << first << " to " << last << "\n";
     return 1;
@@ -365,13 +381,13 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   }
 
   // The element sets admitted as the program admits them for the start year.
-  const float year2 = static_cast<float>(firstYear - 1900);
+  const float year2 = static_cast<float>(firstYear % 100);
   std::vector<orbit::SatelliteEntry> satellites;
   for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
-    if (entry.epochYear != year2 && entry.epochYear != year2 - 1.0f) {
+    if (entry.epochYear != year2 && entry.epochYear != orbit::precedingYear(year2, request.years)) {
       err << "orbitdesk-passes: " << entry.name << ": element set of "
-          << 1900 + static_cast<int>(entry.epochYear) << ", neither " << firstYear
+          << calendarYear(entry.epochYear, request.years) << ", neither " << firstYear
           << " nor the year before; left out\n";
       continue;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orbit/model_types.hpp"
+#include "orbit/time_base.hpp"
 #include "passes/pass_search.hpp"
 #include "passes/utc_seconds.hpp"
 
@@ -19,6 +20,7 @@ struct Request {
   bool csv = false;
   std::string elementFile = "SATKEP.DAT";
   std::string stationFile = "SATGRD.DAT";
+  orbit::YearSpan years = orbit::YearSpan::classic;  // --extended-years: 1986 to 2085
 };
 
 /// One pass of one satellite.
