@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       which == 0 ? con.setDate(text) : con.setTime(text);
     } catch (const console::Failure& f) {
-      check(f.code == 5);
+      check(f.code == numbers::FailureCode::illegalFunctionCall);
       check(con.dateText() == dateBefore && con.timeText() == timeBefore);
     }
     std::string date = con.dateText(), time = con.timeText();

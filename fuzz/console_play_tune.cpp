@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     con.playTune(std::string_view(buffer.get(), size));
   } catch (const console::Failure& f) {
-    if (f.code != 5) std::abort();
+    if (f.code != numbers::FailureCode::illegalFunctionCall) std::abort();
   }
   for (const auto& t : platform.tones()) {
     if (t.hz < 0 || t.hz > 8400 || t.duration < 0 || t.duration > 3'600'000'000) std::abort();

@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     con.loadScreenImage("IMAGE.DAT");
   } catch (const console::Failure& f) {
-    if (f.code != 54 && f.code != 62 && f.code != 5) std::abort();
+    if (f.code != numbers::FailureCode::badFileMode &&
+        f.code != numbers::FailureCode::inputPastEnd &&
+        f.code != numbers::FailureCode::illegalFunctionCall)
+      std::abort();
     // A refused image leaves the screen as it was.
     static const std::array<std::uint8_t, 16384> black{};
     if (std::memcmp(con.screen().graphics.data(), black.data(), black.size()) != 0) std::abort();

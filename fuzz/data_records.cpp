@@ -32,7 +32,7 @@ void elementRecord(const std::uint8_t* data, std::size_t size) {
     again = elements::encodeElementRecord(set);
   } catch (const numbers::Failure& f) {
     // Only a 56-bit MBF double just below 2^127 rounds up to a binary64 that has no MBF form.
-    check(f.code == 6 &&
+    check(f.code == numbers::FailureCode::overflow &&
           (std::fabs(set.epochDay) >= 0x1p127 || std::fabs(set.meanMotion) >= 0x1p127));
     return;
   }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const console::ProgramEnd&) {
   } catch (const console::Failure& f) {
     // An answer beyond the range of a single (6) is the only failure the editors meet.
-    check(f.code == 6);
+    check(f.code == numbers::FailureCode::overflow);
   }
   con.closeAll();
 

@@ -34,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         numbers::formatValues(text, values);
       } catch (const numbers::Failure& f) {
-        check(f.code == 5 || f.code == 6);
+        check(f.code == numbers::FailureCode::illegalFunctionCall ||
+              f.code == numbers::FailureCode::overflow);
       }
     } catch (const numbers::Failure& f) {
-      check(f.code == 6);
+      check(f.code == numbers::FailureCode::overflow);
     }
   }
   return 0;

@@ -92,20 +92,22 @@ void Console::setDate(std::string_view text, int twoDigitWindow) {
   std::size_t i = 0;
   int n = 0;
   std::optional<int> month = digits(text, i, 2, n);
-  if (!month || i >= text.size() || (text[i] != '-' && text[i] != '/')) fail(kIllegalFunctionCall);
+  if (!month || i >= text.size() || (text[i] != '-' && text[i] != '/'))
+    fail(FailureCode::illegalFunctionCall);
   ++i;
   std::optional<int> day = digits(text, i, 2, n);
-  if (!day || i >= text.size() || (text[i] != '-' && text[i] != '/')) fail(kIllegalFunctionCall);
+  if (!day || i >= text.size() || (text[i] != '-' && text[i] != '/'))
+    fail(FailureCode::illegalFunctionCall);
   ++i;
   std::optional<int> year = digits(text, i, 4, n);
-  if (!year || i != text.size() || (n != 2 && n != 4)) fail(kIllegalFunctionCall);
+  if (!year || i != text.size() || (n != 2 && n != 4)) fail(FailureCode::illegalFunctionCall);
   int y = *year;
   if (n == 2) {
     y = twoDigitWindow - twoDigitWindow % 100 + *year;
     if (y < twoDigitWindow) y += 100;
   }
   if (y < 1 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(y, *month)) {
-    fail(kIllegalFunctionCall);
+    fail(FailureCode::illegalFunctionCall);
   }
   std::int64_t now = impl_->platform.nowMicros();
   std::int64_t t = now + impl_->clockOffset;
@@ -121,14 +123,14 @@ void Console::setTime(std::string_view text) {
   int parts[3] = {0, 0, 0};
   for (int p = 0; p < 3; ++p) {
     std::optional<int> value = digits(text, i, 2, n);
-    if (!value) fail(kIllegalFunctionCall);
+    if (!value) fail(FailureCode::illegalFunctionCall);
     parts[p] = *value;
     if (i == text.size()) break;
-    if (p == 2 || (text[i] != ':' && text[i] != '.')) fail(kIllegalFunctionCall);
+    if (p == 2 || (text[i] != ':' && text[i] != '.')) fail(FailureCode::illegalFunctionCall);
     ++i;
   }
   if (i != text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) {
-    fail(kIllegalFunctionCall);
+    fail(FailureCode::illegalFunctionCall);
   }
   std::int64_t now = impl_->platform.nowMicros();
   std::int64_t t = now + impl_->clockOffset;

@@ -16,6 +16,7 @@
 namespace console {
 
 using numbers::Failure;
+using numbers::FailureCode;
 using numbers::Kind;
 using numbers::Number;
 
@@ -117,8 +118,6 @@ class Console {
   void beginFailureReport(const Failure& failure);
   /// The no-handler ending: new line, the message, " in line ", the location, endProgram.
   [[noreturn]] void endWithFailure(const Failure& failure);
-  /// "Illegal function call" for 5, "Overflow" for 6, ... ("Unprintable error" otherwise).
-  static std::string_view failureMessage(int code);
 
   // --- Sound ---------------------------------------------------------------------------------
   void beep();

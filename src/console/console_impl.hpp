@@ -16,20 +16,6 @@
 
 namespace console {
 
-/// Failure codes the console raises itself.
-inline constexpr int kIllegalFunctionCall = 5;
-inline constexpr int kOverflow = 6;
-inline constexpr int kBadFileNumber = 52;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kBadFileMode = 54;
-inline constexpr int kFileAlreadyOpen = 55;
-inline constexpr int kInputPastEnd = 62;
-inline constexpr int kBadRecordNumber = 63;
-inline constexpr int kBadFileName = 64;
-inline constexpr int kTooManyFiles = 67;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kDiskNotReady = 71;
-
 /// One speaker tick: the timer runs at 1 193 180 / 2048 = 582.6 ticks a second.
 inline constexpr double kTickMicros = 1e6 / 582.6;
 /// Between empty polls a key wait sleeps this long, so it never spins a core.
@@ -149,8 +135,16 @@ struct Console::Impl {
 };
 
 /// Throws the failure with the step now running as its location.
-[[noreturn]] inline void fail(int code) {
+[[noreturn]] inline void fail(FailureCode code) {
   throw Failure{code, 0};
+}
+
+/// A platform call that fails returns its failure code's number negated.
+inline FailureCode codeOfResult(long result) {
+  return static_cast<FailureCode>(-result);
+}
+inline constexpr int resultOf(FailureCode code) {
+  return -numbers::codeNumber(code);
 }
 
 }  // namespace console

@@ -26,22 +26,22 @@ bool plainName(std::string_view name) {
 }
 
 void check(long result) {
-  if (result < 0) fail(static_cast<int>(-result));
+  if (result < 0) fail(codeOfResult(result));
 }
 
 }  // namespace
 
 std::string Console::Impl::pathIn(char drive, std::string_view name) {
-  if (!plainName(name)) fail(kBadFileName);
+  if (!plainName(name)) fail(FailureCode::badFileName);
   std::optional<std::string> dir = platform.driveDirectory(drive);
-  if (!dir) fail(kDiskNotReady);
+  if (!dir) fail(FailureCode::diskNotReady);
   return *dir + std::string(name);
 }
 
 Channel& Console::Impl::channel(int number) {
   if (number < 1 || number > static_cast<int>(channels.size()) ||
       channels[static_cast<std::size_t>(number - 1)].kind == Channel::Kind::closed) {
-    fail(kBadFileNumber);
+    fail(FailureCode::badFileNumber);
   }
   return channels[static_cast<std::size_t>(number - 1)];
 }
@@ -55,7 +55,7 @@ int Console::Impl::addChannel(Channel c) {
   }
   if (channels.size() >= kMaxChannels) {
     if (c.handle >= 0) platform.closeFile(c.handle);
-    fail(kTooManyFiles);
+    fail(FailureCode::tooManyFiles);
   }
   channels.push_back(std::move(c));
   return static_cast<int>(channels.size());
@@ -86,7 +86,7 @@ void Console::checkFile(std::string_view name) {
 }
 
 int Console::openRecordFile(std::string_view name, int recordLength) {
-  if (recordLength < 1 || recordLength > 32767) fail(kIllegalFunctionCall);
+  if (recordLength < 1 || recordLength > 32767) fail(FailureCode::illegalFunctionCall);
   Channel c;
   c.kind = Channel::Kind::record;
   c.recordLength = recordLength;
@@ -103,8 +103,8 @@ int Console::openRecordFile(std::string_view name, int recordLength) {
 
 std::vector<std::uint8_t> Console::readRecord(int number, int k) {
   Channel& c = impl_->channel(number);
-  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
-  if (k < 1 || k > kMaxRecord) fail(kBadRecordNumber);
+  if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
+  if (k < 1 || k > kMaxRecord) fail(FailureCode::badRecordNumber);
   std::vector<std::uint8_t> record(static_cast<std::size_t>(c.recordLength), 0);
   // Bytes past the end of the file read as zero.
   check(impl_->platform.readAt(c.handle, std::int64_t{k - 1} * c.recordLength, record));
@@ -113,17 +113,17 @@ std::vector<std::uint8_t> Console::readRecord(int number, int k) {
 
 void Console::writeRecords(int number, int k, std::span<const std::uint8_t> bytes) {
   Channel& c = impl_->channel(number);
-  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
+  if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
   std::size_t length = static_cast<std::size_t>(c.recordLength);
-  if (bytes.empty() || bytes.size() % length != 0) fail(kIllegalFunctionCall);
+  if (bytes.empty() || bytes.size() % length != 0) fail(FailureCode::illegalFunctionCall);
   std::int64_t last = k + static_cast<std::int64_t>(bytes.size() / length) - 1;
-  if (k < 1 || last > kMaxRecord) fail(kBadRecordNumber);
-  if (!c.writable) fail(70);
+  if (k < 1 || last > kMaxRecord) fail(FailureCode::badRecordNumber);
+  if (!c.writable) fail(FailureCode::diskWriteProtect);
   // A file put in this one's place since it was opened is not written through the old one.
   check(impl_->platform.sameFile(c.handle, c.path));
   long written = impl_->platform.writeAt(c.handle, std::int64_t{k - 1} * c.recordLength, bytes);
   check(written);
-  if (static_cast<std::size_t>(written) != bytes.size()) fail(61);
+  if (static_cast<std::size_t>(written) != bytes.size()) fail(FailureCode::diskFull);
 }
 
 void Console::flushFile(int number) {
@@ -155,8 +155,8 @@ void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes)
   Impl& impl = *impl_;
   Platform& platform = impl.platform;
   Channel& c = impl.channel(number);
-  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
-  if (!c.writable) fail(70);
+  if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
+  if (!c.writable) fail(FailureCode::diskWriteProtect);
   // Only the file this channel reads is replaced: one put in its place since is kept.
   check(platform.sameFile(c.handle, c.path));
   // The new contents go to a new file beside the old one, which is then renamed into
@@ -167,7 +167,7 @@ void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes)
   if (c.locked) check(platform.lockFile(temp.handle));
   long written = platform.writeAt(temp.handle, 0, bytes);
   check(written);
-  if (static_cast<std::size_t>(written) != bytes.size()) fail(61);
+  if (static_cast<std::size_t>(written) != bytes.size()) fail(FailureCode::diskFull);
   check(platform.syncFile(temp.handle));
   check(platform.replaceFile(temp.path, c.path));
   temp.renamed = true;
@@ -180,19 +180,19 @@ void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes)
 bool Console::lockRecordFile(int number) {
   Impl& impl = *impl_;
   Channel& c = impl.channel(number);
-  if (c.kind != Channel::Kind::record) fail(kBadFileMode);
+  if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
   // The lock counts only on the file the name still names: a copy that held it may have
   // replaced the file between this channel's opening and the lock.
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int locked = impl.platform.lockFile(c.handle);
-    if (locked == -kFileAlreadyOpen) return false;
+    if (locked == resultOf(FailureCode::fileAlreadyOpen)) return false;
     check(locked);
     const int same = impl.platform.sameFile(c.handle, c.path);
     if (same == 0) {
       c.locked = true;
       return true;
     }
-    if (same != -kFileNotFound) check(same);
+    if (same != resultOf(FailureCode::fileNotFound)) check(same);
     const int reopened = impl.platform.openFile(
         c.path, c.writable ? FileMode::readWriteExisting : FileMode::readExisting);
     check(reopened);
@@ -217,17 +217,19 @@ int Console::openOutput(std::string_view device) {
   char drive = '\0';
   std::string_view file = device;
   if (device.size() >= 2 && device[1] == ':') {
-    if (!std::isalpha(static_cast<unsigned char>(device[0]))) fail(kBadFileName);
+    if (!std::isalpha(static_cast<unsigned char>(device[0]))) fail(FailureCode::badFileName);
     drive = name[0];
     file = device.substr(2);
   } else if (device.find(':') != std::string_view::npos) {
-    fail(kDeviceUnavailable);  // a device this machine does not have
+    fail(FailureCode::deviceUnavailable);  // a device this machine does not have
   }
   c.kind = Channel::Kind::file;
   c.path = impl.pathIn(drive, file);
   c.handle = impl.platform.openFile(c.path, FileMode::createReplace);
   // A drive whose directory is missing or cannot be written is a drive that is not ready.
-  if (drive != '\0' && (c.handle == -kFileNotFound || c.handle == -70)) fail(kDiskNotReady);
+  if (drive != '\0' && (c.handle == resultOf(FailureCode::fileNotFound) ||
+                        c.handle == resultOf(FailureCode::diskWriteProtect)))
+    fail(FailureCode::diskNotReady);
   check(c.handle);
   return impl.addChannel(std::move(c));
 }
@@ -239,7 +241,7 @@ void Console::writeOutput(int number, std::string_view bytes) {
   switch (c.kind) {
     case Channel::Kind::printer: {
       int code = impl.platform.printerWrite(data);
-      if (code != 0) fail(code);
+      if (code != 0) fail(static_cast<FailureCode>(code));
       break;
     }
     case Channel::Kind::screen:
@@ -256,26 +258,26 @@ void Console::writeOutput(int number, std::string_view bytes) {
           c.position = std::min<std::int64_t>(size, c.position + std::ssize(data));
         }
         check(written);
-        fail(61);
+        fail(FailureCode::diskFull);
       }
       c.position += written;
       break;
     }
     default:
-      fail(kBadFileMode);
+      fail(FailureCode::badFileMode);
   }
 }
 
 std::int64_t Console::outputLength(int number) {
   Channel& c = impl_->channel(number);
-  if (c.kind != Channel::Kind::file) fail(kBadFileMode);
+  if (c.kind != Channel::Kind::file) fail(FailureCode::badFileMode);
   return c.position;
 }
 
 void Console::cutOutput(int number, std::int64_t length) {
   Channel& c = impl_->channel(number);
-  if (c.kind != Channel::Kind::file) fail(kBadFileMode);
-  if (length < 0 || length > c.position) fail(kIllegalFunctionCall);
+  if (c.kind != Channel::Kind::file) fail(FailureCode::badFileMode);
+  if (length < 0 || length > c.position) fail(FailureCode::illegalFunctionCall);
   check(impl_->platform.truncateFile(c.handle, length));
   c.position = length;
 }

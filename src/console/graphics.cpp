@@ -85,7 +85,7 @@ void Console::drawCircle(int x, int y, int radius) {
 }
 
 Block Console::saveBlock(int x1, int y1, int x2, int y2) const {
-  if (!onScreen(x1, y1) || !onScreen(x2, y2)) fail(kIllegalFunctionCall);
+  if (!onScreen(x1, y1) || !onScreen(x2, y2)) fail(FailureCode::illegalFunctionCall);
   int left = std::min(x1, x2), top = std::min(y1, y2);
   Block b;
   b.width = std::abs(x2 - x1) + 1;
@@ -102,10 +102,10 @@ Block Console::saveBlock(int x1, int y1, int x2, int y2) const {
 void Console::putBlock(int x, int y, const Block& block, PutAction action) {
   if (block.width < 1 || block.height < 1 ||
       block.pixels.size() != static_cast<std::size_t>(block.width) * block.height) {
-    fail(kIllegalFunctionCall);
+    fail(FailureCode::illegalFunctionCall);
   }
   if (x < 0 || y < 0 || x + block.width > kWidth || y + block.height > kHeight) {
-    fail(kIllegalFunctionCall);
+    fail(FailureCode::illegalFunctionCall);
   }
   Screen& s = impl_->screen;
   std::size_t k = 0;
@@ -142,23 +142,25 @@ void Console::loadScreenImage(std::string_view fileName) {
   Impl& c = *impl_;
   std::string path = c.pathIn('\0', fileName);
   int handle = c.platform.openFile(path, FileMode::readExisting);
-  if (handle < 0) fail(-handle);
+  if (handle < 0) fail(codeOfResult(handle));
   std::uint8_t header[kImageHeader] = {};
   long got = c.platform.readAt(handle, 0, header);
-  auto closeAndFail = [&](int code) {
+  auto closeAndFail = [&](FailureCode code) {
     c.platform.closeFile(handle);
     fail(code);
   };
-  if (got < 0) closeAndFail(static_cast<int>(-got));
-  if (got < 1 || header[0] != kImageMarker) closeAndFail(got < 1 ? kInputPastEnd : kBadFileMode);
-  if (got < static_cast<long>(kImageHeader)) closeAndFail(kInputPastEnd);
+  if (got < 0) closeAndFail(codeOfResult(got));
+  if (got < 1 || header[0] != kImageMarker)
+    closeAndFail(got < 1 ? FailureCode::inputPastEnd : FailureCode::badFileMode);
+  if (got < static_cast<long>(kImageHeader)) closeAndFail(FailureCode::inputPastEnd);
   std::size_t length = static_cast<std::size_t>(header[5] | (header[6] << 8));
   // The image goes into the screen memory only; a longer one would write past it.
-  if (length > static_cast<std::size_t>(kGraphicsBytes)) closeAndFail(kIllegalFunctionCall);
+  if (length > static_cast<std::size_t>(kGraphicsBytes))
+    closeAndFail(FailureCode::illegalFunctionCall);
   std::array<std::uint8_t, kGraphicsBytes> image{};
   got = c.platform.readAt(handle, kImageHeader, std::span(image.data(), length));
-  if (got < 0) closeAndFail(static_cast<int>(-got));
-  if (static_cast<std::size_t>(got) < length) closeAndFail(kInputPastEnd);
+  if (got < 0) closeAndFail(codeOfResult(got));
+  if (static_cast<std::size_t>(got) < length) closeAndFail(FailureCode::inputPastEnd);
   c.platform.closeFile(handle);
   std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length),
             c.screen.graphics.begin());

@@ -31,7 +31,7 @@ Number Console::readNumber(std::string_view prompt, bool noQuestionMark, bool st
     try {
       read = numbers::readNumberText(std::string_view(typed).substr(i), kind);
     } catch (const Failure& f) {
-      if (f.code == kOverflow) return Impl::Answer::overflow;
+      if (f.code == FailureCode::overflow) return Impl::Answer::overflow;
       throw;
     }
     // After the number only blanks may follow.

@@ -33,7 +33,7 @@ std::string lostReportText(const std::string& written, const Failure& failure, i
   endLine();
   while (text.size() >= 2 && text[text.size() - 2] == '\n') text.pop_back();
   std::string message =
-      std::string(Console::failureMessage(failure.code)) + " in line " + std::to_string(location);
+      std::string(numbers::failureMessage(failure.code)) + " in line " + std::to_string(location);
   if (text.find(message) == std::string::npos) text += "orbitdesk: " + message + '\n';
   return text;
 }
@@ -100,57 +100,10 @@ int Console::currentLocation() const {
 void Console::endWithFailure(const Failure& failure) {
   if (impl_->screen.cursorColumn != 1) impl_->newLine();
   int location = failure.location != 0 ? failure.location : impl_->location;
-  impl_->writeText(failureMessage(failure.code));
+  impl_->writeText(numbers::failureMessage(failure.code));
   impl_->writeText(" in line ");
   impl_->writeText(std::to_string(location));
   impl_->endProgram();
-}
-
-std::string_view Console::failureMessage(int code) {
-  switch (code) {
-    case 5:
-      return "Illegal function call";
-    case 6:
-      return "Overflow";
-    case 11:
-      return "Division by zero";
-    case 24:
-      return "Device Timeout";
-    case 25:
-      return "Device Fault";
-    case 27:
-      return "Out of Paper";
-    case 52:
-      return "Bad file number";
-    case 53:
-      return "File not found";
-    case 54:
-      return "Bad file mode";
-    case 55:
-      return "File already open";
-    case 57:
-      return "Device I/O Error";
-    case 61:
-      return "Disk full";
-    case 62:
-      return "Input past end";
-    case 63:
-      return "Bad record number";
-    case 64:
-      return "Bad file name";
-    case 67:
-      return "Too many files";
-    case 68:
-      return "Device Unavailable";
-    case 70:
-      return "Disk Write Protect";
-    case 71:
-      return "Disk not Ready";
-    case 72:
-      return "Disk Media Error";
-    default:
-      return "Unprintable error";
-  }
 }
 
 std::uint16_t Console::printerPortAddress() {

@@ -66,7 +66,7 @@ class TuneReader {
           style();
           break;
         default:
-          if (c < 'A' || c > 'G') fail(kIllegalFunctionCall);
+          if (c < 'A' || c > 'G') fail(FailureCode::illegalFunctionCall);
           notes.push_back(note(c));
       }
     }
@@ -89,14 +89,14 @@ class TuneReader {
     int value = 0;
     while (i_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[i_]))) {
       value = value * 10 + (text_[i_++] - '0');
-      if (value > 32767) fail(kIllegalFunctionCall);
+      if (value > 32767) fail(FailureCode::illegalFunctionCall);
     }
     return value;
   }
 
   int number(int low, int high) {
     std::optional<int> n = optionalNumber();
-    if (!n || *n < low || *n > high) fail(kIllegalFunctionCall);
+    if (!n || *n < low || *n > high) fail(FailureCode::illegalFunctionCall);
     return *n;
   }
 
@@ -110,12 +110,12 @@ class TuneReader {
     double micros = 240e6 / (static_cast<double>(n) * state_.tempo);
     for (int d = 0; d < dotCount; ++d) micros *= 1.5;
     // Dots lengthen a note without bound; a note of more than an hour is refused.
-    if (micros > kLongestNote) fail(kIllegalFunctionCall);
+    if (micros > kLongestNote) fail(FailureCode::illegalFunctionCall);
     return std::llround(micros);
   }
 
   void style() {
-    if (!skipBlanks()) fail(kIllegalFunctionCall);
+    if (!skipBlanks()) fail(FailureCode::illegalFunctionCall);
     switch (upper(text_[i_++])) {
       case 'B':
         state_.background = true;
@@ -133,7 +133,7 @@ class TuneReader {
         state_.style = MusicStyle::staccato;
         break;
       default:
-        fail(kIllegalFunctionCall);
+        fail(FailureCode::illegalFunctionCall);
     }
   }
 
@@ -147,7 +147,7 @@ class TuneReader {
     }
     int n = state_.length;
     if (std::optional<int> own = optionalNumber()) {
-      if (*own < 1 || *own > 64) fail(kIllegalFunctionCall);
+      if (*own < 1 || *own > 64) fail(FailureCode::illegalFunctionCall);
       n = *own;
     }
     std::int64_t length = noteLength(n, dots());

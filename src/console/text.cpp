@@ -190,10 +190,10 @@ void Console::clearScreen() {
 void Console::setCursor(std::optional<int> row, std::optional<int> column,
                         std::optional<bool> visible, std::optional<int> firstLine,
                         std::optional<int> lastLine) {
-  if (row && (*row < 1 || *row > kRows)) fail(kIllegalFunctionCall);
-  if (column && (*column < 1 || *column > kColumns)) fail(kIllegalFunctionCall);
-  if (firstLine && (*firstLine < 0 || *firstLine > 31)) fail(kIllegalFunctionCall);
-  if (lastLine && (*lastLine < 0 || *lastLine > 31)) fail(kIllegalFunctionCall);
+  if (row && (*row < 1 || *row > kRows)) fail(FailureCode::illegalFunctionCall);
+  if (column && (*column < 1 || *column > kColumns)) fail(FailureCode::illegalFunctionCall);
+  if (firstLine && (*firstLine < 0 || *firstLine > 31)) fail(FailureCode::illegalFunctionCall);
+  if (lastLine && (*lastLine < 0 || *lastLine > 31)) fail(FailureCode::illegalFunctionCall);
   Screen& s = impl_->screen;
   if (row) s.cursorRow = *row;
   if (column) s.cursorColumn = *column;
@@ -212,10 +212,10 @@ int Console::cursorColumn() const {
 
 void Console::setColors(std::optional<int> foreground, std::optional<int> background,
                         std::optional<int> border) {
-  if (impl_->screen.mode == ScreenMode::graphics) fail(kIllegalFunctionCall);
-  if (foreground && (*foreground < 0 || *foreground > 31)) fail(kIllegalFunctionCall);
-  if (background && (*background < 0 || *background > 7)) fail(kIllegalFunctionCall);
-  if (border && (*border < 0 || *border > 15)) fail(kIllegalFunctionCall);
+  if (impl_->screen.mode == ScreenMode::graphics) fail(FailureCode::illegalFunctionCall);
+  if (foreground && (*foreground < 0 || *foreground > 31)) fail(FailureCode::illegalFunctionCall);
+  if (background && (*background < 0 || *background > 7)) fail(FailureCode::illegalFunctionCall);
+  if (border && (*border < 0 || *border > 15)) fail(FailureCode::illegalFunctionCall);
   if (foreground) impl_->foreground = *foreground;
   if (background) impl_->background = *background;
   if (border) {

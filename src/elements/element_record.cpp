@@ -32,7 +32,8 @@ void put(ElementRecord& record, std::size_t offset, const std::array<std::uint8_
 // The year as a 16-bit whole number, halves away from zero; overflow outside the range.
 std::int16_t yearField(float year) {
   const double rounded = std::round(static_cast<double>(year));
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw numbers::Failure{6, 0};
+  if (!(rounded >= -32768.0 && rounded <= 32767.0))
+    throw numbers::Failure{numbers::FailureCode::overflow, 0};
   return static_cast<std::int16_t>(rounded);
 }
 

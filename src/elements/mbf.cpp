@@ -8,8 +8,6 @@
 namespace elements {
 namespace {
 
-constexpr int kOverflow = 6;
-
 // A finite non-zero number split into sign, unbiased exponent and significand:
 // value = (-1)^negative * significand * 2^(exponent - (bits - 1)), with the top of the
 // `bits` significand bits set.
@@ -60,12 +58,12 @@ void roundSignificand(Split& s, int keep) {
 // magnitude is 2^127 or more.
 int mbfExponent(const Split& s) {
   const int e = s.exponent + 129;
-  if (e > 255) throw numbers::Failure{kOverflow, 0};
+  if (e > 255) throw numbers::Failure{numbers::FailureCode::overflow, 0};
   return e < 1 ? 0 : e;
 }
 
 void requireFinite(double value) {
-  if (!std::isfinite(value)) throw numbers::Failure{kOverflow, 0};
+  if (!std::isfinite(value)) throw numbers::Failure{numbers::FailureCode::overflow, 0};
 }
 
 // Writes a sign, a fraction of `fractionBits` bits and the exponent into `n` bytes.

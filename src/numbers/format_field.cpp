@@ -53,7 +53,7 @@ Field nextField(std::string_view text, std::size_t from) {
 }
 
 void checkWidth(const detail::FieldShape& f) {
-  if (f.before + f.decimals > kMostPositions) throw Failure{5, 0};
+  if (f.before + f.decimals > kMostPositions) throw Failure{FailureCode::illegalFunctionCall, 0};
 }
 
 // Significant digits a value is turned into before it is rounded to the field.
@@ -104,7 +104,7 @@ void appendOverflowExponent(std::string& out, const detail::FieldShape& f, Digit
 
 void appendValue(std::string& out, const detail::FieldShape& f, const Number& n) {
   double value = n.kind == Kind::single ? static_cast<double>(toSingle(n.value)) : n.value;
-  if (!std::isfinite(value)) throw Failure{6, 0};
+  if (!std::isfinite(value)) throw Failure{FailureCode::overflow, 0};
   const bool negative = value < 0;
   Digits d = converted(value, n.kind);
   detail::roundDigits(d, d.point + f.decimals);
@@ -136,7 +136,7 @@ void appendValue(std::string& out, const detail::FieldShape& f, const Number& n)
 
 void appendField(std::string& out, std::string_view field, const Number& n) {
   Field f = fieldAt(field, 0);
-  if (!f.found() || f.end != field.size()) throw Failure{5, 0};
+  if (!f.found() || f.end != field.size()) throw Failure{FailureCode::illegalFunctionCall, 0};
   checkWidth(f);
   appendValue(out, f, n);
 }
@@ -152,7 +152,7 @@ FormatText::FormatText(std::string_view format) : text_(format) {
     checkWidth(f);
     fields_.push_back(f);
   }
-  if (fields_.empty()) throw Failure{5, 0};
+  if (fields_.empty()) throw Failure{FailureCode::illegalFunctionCall, 0};
 }
 
 void FormatText::append(std::string& out, std::span<const Number> values) const {

@@ -23,7 +23,7 @@ void appendExponent(std::string& out, char letter, int exponent) {
 // Writes a floating value with `significant` digits; plain notation while the digits
 // before the point number at most `limit` and the last digit is not below 10^-limit.
 void appendFloating(std::string& out, double value, int significant, char letter) {
-  if (!std::isfinite(value)) throw Failure{6, 0};
+  if (!std::isfinite(value)) throw Failure{FailureCode::overflow, 0};
   if (value == 0) {
     out += " 0";
     return;
@@ -59,7 +59,7 @@ void appendFloating(std::string& out, double value, int significant, char letter
 }
 
 void appendWhole(std::string& out, double value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 1e18) throw Failure{6, 0};
+  if (!std::isfinite(value) || std::fabs(value) >= 1e18) throw Failure{FailureCode::overflow, 0};
   auto whole = static_cast<long long>(value);
   if (whole >= 0) out += ' ';
   char buffer[24];

@@ -78,7 +78,7 @@ ReadResult readBased(Scanner& s, Kind kind) {
   for (int digit; (digit = digitValue(s.peek(), base)) >= 0;) {
     s.take();
     value = value * base + digit;
-    if (value > 0xFFFF) throw Failure{6, 0};
+    if (value > 0xFFFF) throw Failure{FailureCode::overflow, 0};
   }
   if (value >= 0x8000) value -= 0x10000;
   return {inKind(kind, static_cast<double>(value)), s.end()};
@@ -95,14 +95,14 @@ struct DecimalText {
 // The nearest integer to the exact decimal value, halves away from zero.
 Number decimalToInteger(const DecimalText& t) {
   long long magnitude = 0;
-  if (t.count > 0 && t.point > 5) throw Failure{6, 0};
+  if (t.count > 0 && t.point > 5) throw Failure{FailureCode::overflow, 0};
   if (t.count > 0 && t.point >= 0) {
     for (long long i = 0; i < t.point; ++i)
       magnitude = magnitude * 10 + (i < t.count ? t.digit[i] - '0' : 0);
     if (t.point < t.count && t.digit[t.point] >= '5') ++magnitude;
   }
   long long value = t.negative ? -magnitude : magnitude;
-  if (value < -32768 || value > 32767) throw Failure{6, 0};
+  if (value < -32768 || value > 32767) throw Failure{FailureCode::overflow, 0};
   return Number::integer(static_cast<std::int16_t>(value));
 }
 
@@ -119,19 +119,19 @@ Number decimalToFloating(const DecimalText& t, Kind kind) {
     float f = 0;
     auto [ptr, ec] = std::from_chars(text, text + length, f);
     if (ec == std::errc::result_out_of_range) {
-      if (t.point > 0) throw Failure{6, 0};
+      if (t.point > 0) throw Failure{FailureCode::overflow, 0};
       f = 0;
     }
     value = static_cast<double>(f);
   } else {
     auto [ptr, ec] = std::from_chars(text, text + length, value);
     if (ec == std::errc::result_out_of_range) {
-      if (t.point > 0) throw Failure{6, 0};
+      if (t.point > 0) throw Failure{FailureCode::overflow, 0};
       value = 0;
     }
   }
   // Singles and doubles share one range, the data files' (below 2^127, about 1.7E+38).
-  if (value >= kRangeLimit) throw Failure{6, 0};
+  if (value >= kRangeLimit) throw Failure{FailureCode::overflow, 0};
   if (t.negative && value != 0) value = -value;
   return kind == Kind::single ? Number::single(static_cast<float>(value)) : Number::dbl(value);
 }
@@ -186,7 +186,7 @@ ReadResult readNumberText(std::string_view text, Kind kind) {
   while (t.count > 0 && t.digit[t.count - 1] == '0') --t.count;
   if (t.count == 0) return {inKind(kind, 0.0), s.end()};
   t.point += exponent;
-  if (t.point - 1 > kMostExponent) throw Failure{6, 0};
+  if (t.point - 1 > kMostExponent) throw Failure{FailureCode::overflow, 0};
   if (kind == Kind::integer) return {decimalToInteger(t), s.end()};
   return {decimalToFloating(t, kind), s.end()};
 }

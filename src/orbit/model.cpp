@@ -8,21 +8,19 @@
 namespace orbit {
 namespace {
 
-constexpr int kOverflow = 6;
-constexpr int kDivisionByZero = 11;
-
 // A result beyond the range of its kind fails the step with Overflow, as the number model
 // does for any computation; the step's location comes from the caller. An infinity or a
 // NaN (made from one) is not within the largest single.
 template <typename... Singles>
 void checkRange(Singles... x) {
   constexpr float kLargest = std::numeric_limits<float>::max();
-  if (!((std::fabs(x) <= kLargest) && ...)) throw numbers::Failure{kOverflow, 0};
+  if (!((std::fabs(x) <= kLargest) && ...))
+    throw numbers::Failure{numbers::FailureCode::overflow, 0};
 }
 
 template <typename Number>
 void checkDivisor(Number x) {
-  if (x == Number{0}) throw numbers::Failure{kDivisionByZero, 0};
+  if (x == Number{0}) throw numbers::Failure{numbers::FailureCode::divisionByZero, 0};
 }
 
 // Arc tangent of s / sqrt(1 - s^2) in degrees, for a sine s: +-90 where the cosine is 0.

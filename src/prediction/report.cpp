@@ -48,7 +48,7 @@ bool divisibleByFour(float year) {
 
 char characterOfCode(double code) {
   std::int16_t c = numbers::roundToInteger(code);
-  if (c < 0 || c > 255) throw numbers::Failure{5, 0};
+  if (c < 0 || c > 255) throw numbers::Failure{numbers::FailureCode::illegalFunctionCall, 0};
   return static_cast<char>(static_cast<unsigned char>(c));
 }
 

@@ -14,10 +14,10 @@ void stopNotice(console::Console& con) {
 
 }  // namespace
 
-void reportFailure(console::Console& con, int code, int location) {
+void reportFailure(console::Console& con, numbers::FailureCode code, int location) {
   con.print(numbers::Number::single(static_cast<float>(location)));
   con.zone();
-  con.print(numbers::Number::single(static_cast<float>(code)));
+  con.print(numbers::Number::single(static_cast<float>(numbers::codeNumber(code))));
   con.newLine();
   con.newLine();
   stopNotice(con);
@@ -29,7 +29,8 @@ void missingFileHandler(console::Console& con, const console::Failure& failure) 
   if (failure.location == kLocCheckElementFile) file = "SATKEP.DAT";
   if (failure.location == kLocCheckStationFile) file = "SATGRD.DAT";
   if (failure.location == kLocCheckMapFile) file = "SATMAP.DAT";
-  if (failure.code != 53 || file.empty()) reportFailure(con, failure.code, failure.location);
+  if (failure.code != numbers::FailureCode::fileNotFound || file.empty())
+    reportFailure(con, failure.code, failure.location);
   con.clearScreen();
   con.printLine("COULD NOT FIND FILE " + std::string(file) + " ");
   con.printLine("FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE");

@@ -30,7 +30,7 @@ using console::kCreditBanner;
 
 /// The general failure report: location and code in free form, a blank line, the stop
 /// notice, then the program ends.
-[[noreturn]] void reportFailure(console::Console& con, int code, int location);
+[[noreturn]] void reportFailure(console::Console& con, numbers::FailureCode code, int location);
 
 /// The start-up handler: names the first data file that could not be found, plays the
 /// tune and stops; a failure other than 53 goes to reportFailure.

@@ -26,7 +26,7 @@ TEST(Program, FailureMessages) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.code);
-    EXPECT_EQ(Console::failureMessage(r.code), r.message);
+    EXPECT_EQ(numbers::failureMessage(static_cast<numbers::FailureCode>(r.code)), r.message);
   }
 }
 
@@ -36,10 +36,11 @@ TEST(Program, EndWithFailureWritesMessageAndLocationOnANewLine) {
   con.setCursor(3, 10);
   con.print("WORKING");
   con.step(6120);
-  EXPECT_THROW(con.endWithFailure(Failure{61, 0}), ProgramEnd);
+  EXPECT_THROW(con.endWithFailure(Failure{numbers::FailureCode::diskFull, 0}), ProgramEnd);
   EXPECT_EQ(platform.row(4).substr(0, 26), "Disk full in line 6120    ");
   con.setCursor(10, 1);
-  EXPECT_THROW(con.endWithFailure(Failure{5, 7350}), ProgramEnd);
+  EXPECT_THROW(con.endWithFailure(Failure{numbers::FailureCode::illegalFunctionCall, 7350}),
+               ProgramEnd);
   EXPECT_EQ(platform.row(10).substr(0, 35), "Illegal function call in line 7350 ");
 }
 

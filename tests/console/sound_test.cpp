@@ -190,7 +190,7 @@ TEST_F(Speaker, BadMusicFailsWith5AndChangesNothing) {
       con.playTune(std::string("MB O3 C ") + bad);
       ADD_FAILURE() << "no failure";
     } catch (const Failure& f) {
-      EXPECT_EQ(f.code, 5);
+      EXPECT_EQ(numbers::codeNumber(f.code), 5);
     }
     EXPECT_TRUE(platform.tones().empty());
   }

@@ -474,7 +474,7 @@ TEST_F(ElementEditor, YearBeyondSixteenBitsFailsWithTheFileIntact) {
   seed(file);
   const numbers::Failure f =
       failureOf("AN" + answers({"BAD", "40000"}) + std::string(9, '\r') + "Y");
-  EXPECT_EQ(f.code, 6);
+  EXPECT_EQ(numbers::codeNumber(f.code), 6);
   EXPECT_EQ(f.location, kLocEditorEncode);
   EXPECT_EQ(stored(), file);
 }
@@ -503,7 +503,7 @@ TEST_F(ElementEditor, WritesOnAFullDiskFailWithTheFileAsItWas) {
     try {
       runElementEditor(cc);
     } catch (const numbers::Failure& f) {
-      code = f.code;
+      code = numbers::codeNumber(f.code);
     }
     platform.full = false;
     EXPECT_EQ(code, 61);
@@ -519,7 +519,7 @@ TEST_F(ElementEditor, WriteProtectedFileFailsWithTheFileAsItWas) {
   const std::string path = platform.directory() + "SATKEP.DAT";
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   const numbers::Failure f = failureOf("DAO-10\rY");
-  EXPECT_EQ(f.code, 70);
+  EXPECT_EQ(numbers::codeNumber(f.code), 70);
   EXPECT_EQ(stored(), file);
 }
 

@@ -86,7 +86,7 @@ TEST(ElementRecord, YearRoundsHalvesAwayFromZeroAndMustFitSixteenBits) {
       elements::encodeElementRecord(set);
       ADD_FAILURE() << "no overflow";
     } catch (const numbers::Failure& f) {
-      EXPECT_EQ(f.code, 6);
+      EXPECT_EQ(numbers::codeNumber(f.code), 6);
     }
   }
 }

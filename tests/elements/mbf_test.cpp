@@ -87,7 +87,7 @@ TEST(MbfSingle, LargestAndTooLarge) {
       elements::encodeMbfSingle(v);
       ADD_FAILURE() << "no overflow";
     } catch (const numbers::Failure& f) {
-      EXPECT_EQ(f.code, 6);
+      EXPECT_EQ(numbers::codeNumber(f.code), 6);
       EXPECT_EQ(f.location, 0);
     }
   }

@@ -253,7 +253,7 @@ TEST_F(SatelliteTableTest, MissingFileFailsAtTheOpeningStep) {
     file.open(con);
     ADD_FAILURE() << "opened a missing file";
   } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code, 53);
+    EXPECT_EQ(numbers::codeNumber(f.code), 53);
     EXPECT_EQ(f.location == 0 ? con.currentLocation() : f.location, elements::kLocOpenElementFile);
   }
 }

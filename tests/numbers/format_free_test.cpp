@@ -86,7 +86,7 @@ TEST(FormatFree, NonFiniteValuesAreAnOverflow) {
     formatFree(1.0 / 0.0 * 1.0);
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_EQ(f.code, 6);
+    EXPECT_EQ(numbers::codeNumber(f.code), 6);
   }
 }
 

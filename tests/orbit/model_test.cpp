@@ -462,7 +462,7 @@ TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
     try {
       EXPECT_TRUE(allFinite(fixAt(e, 100.6, memory)));
     } catch (const numbers::Failure& f) {
-      outcome = f.code;
+      outcome = numbers::codeNumber(f.code);
       EXPECT_EQ(f.location, 0);  // the caller's step names the location
     }
     EXPECT_EQ(outcome, r.atTheEpoch);
@@ -472,7 +472,8 @@ TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
       try {
         EXPECT_TRUE(allFinite(fixAt(e, T, memory))) << "T = " << T;
       } catch (const numbers::Failure& f) {
-        EXPECT_TRUE(f.code == 6 || f.code == 11) << "T = " << T << ": " << f.code;
+        EXPECT_TRUE(numbers::codeNumber(f.code) == 6 || numbers::codeNumber(f.code) == 11)
+            << "T = " << T << ": " << numbers::codeNumber(f.code);
       }
     }
   }
@@ -486,7 +487,7 @@ TEST(Robustness, ADopplerShiftBeyondTheSingleRangeIsAnOverflow) {
     dopplerShift(-3.6735f, -3e38f, c);
     ADD_FAILURE() << "no failure";
   } catch (const numbers::Failure& f) {
-    EXPECT_EQ(f.code, 6);
+    EXPECT_EQ(numbers::codeNumber(f.code), 6);
   }
 }
 

@@ -157,7 +157,7 @@ TEST(ReportSinkFailure, AWriteFailureIsThrown) {
     sink.close();
     FAIL() << "no failure";
   } catch (const numbers::Failure& f) {
-    EXPECT_EQ(f.code, 61);
+    EXPECT_EQ(numbers::codeNumber(f.code), 61);
   }
 }
 

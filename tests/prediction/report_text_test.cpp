@@ -26,7 +26,7 @@ TEST(TwoDigits, ACodeBeyondACharacterFails) {
     twoDigits(3000.0f);
     FAIL() << "no failure";
   } catch (const numbers::Failure& f) {
-    EXPECT_EQ(f.code, 5);
+    EXPECT_EQ(numbers::codeNumber(f.code), 5);
   }
 }
 

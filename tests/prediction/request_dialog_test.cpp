@@ -25,7 +25,7 @@ void runUntilOutOfKeys(console::Console& con) {
     ADD_FAILURE() << "the request ended";
   } catch (const console::HeadlessPlatform::OutOfKeys&) {
   } catch (const console::Failure& f) {
-    ADD_FAILURE() << "failure " << f.code << " at " << f.location;
+    ADD_FAILURE() << "failure " << numbers::codeNumber(f.code) << " at " << f.location;
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(PredictionTest, APrinterFailureDuringTheReportEndsTheRequest) {
     runPredictionRequest(con);
     FAIL() << "the request ended without the failure";
   } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code, 27);
+    EXPECT_EQ(numbers::codeNumber(f.code), 27);
     EXPECT_EQ(con.failureHandler(), console::FailureHandler::none);
   }
 }

@@ -270,7 +270,7 @@ TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
     runPredictionRequest(con);
     ADD_FAILURE() << "the run ended without a failure";
   } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code, 6);
+    EXPECT_EQ(numbers::codeNumber(f.code), 6);
   }
   std::string text = fileText();
   EXPECT_TRUE(text.starts_with("\r\nORBIT DATA for   OSCAR-X\r\n")) << text;

@@ -160,7 +160,7 @@ TEST_F(PrintQueueTest, AReportCutShortLeavesNoJob) {
         prediction::runPredictionRequest(con);
         ADD_FAILURE() << "the report ended whole";
       } catch (const console::Failure& f) {
-        EXPECT_EQ(f.code, 25);
+        EXPECT_EQ(numbers::codeNumber(f.code), 25);
         // As the program loop does: the failure ends the program.
         EXPECT_THROW(con.endWithFailure(f), console::ProgramEnd);
       } catch (const console::ProgramEnd&) {

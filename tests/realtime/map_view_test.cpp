@@ -346,7 +346,7 @@ TEST_F(MapViewTest, BadPictureFilesFail) {
       fresh.buildMapScreen(station, "22.12.2026");
       ADD_FAILURE() << "no failure";
     } catch (const numbers::Failure& failure) {
-      EXPECT_EQ(failure.code, row.code);
+      EXPECT_EQ(numbers::codeNumber(failure.code), row.code);
       EXPECT_EQ(failure.location == 0 ? con.currentLocation() : failure.location,
                 realtime::kLocMapViewPicture);
     }

@@ -272,7 +272,8 @@ TEST_F(ShellTest, EmptyDataFilesPassTheChecks) {
 TEST_F(ShellTest, AnotherFailureDuringTheChecksTakesTheGeneralReport) {
   // A drive that is not ready (71) while the element file is checked.
   con.setCursor(1, 1);
-  EXPECT_THROW(missingFileHandler(con, console::Failure{71, kLocCheckElementFile}),
+  EXPECT_THROW(missingFileHandler(
+                   con, console::Failure{numbers::FailureCode::diskNotReady, kLocCheckElementFile}),
                console::ProgramEnd);
   EXPECT_EQ(row(1).substr(0, 18), reportLine("1010", "71") + " ");
   EXPECT_EQ(row(2), std::string(80, ' '));
@@ -285,7 +286,9 @@ TEST_F(ShellTest, AnotherFailureDuringTheChecksTakesTheGeneralReport) {
 
 TEST_F(ShellTest, ReportFailurePrintsLocationAndCodeInPrintZones) {
   writeDataFiles();
-  activities.stationEditor = [](Console&) -> Next { throw console::Failure{5, 7350}; };
+  activities.stationEditor = [](Console&) -> Next {
+    throw console::Failure{numbers::FailureCode::illegalFunctionCall, 7350};
+  };
   platform.pushText("G");
   ASSERT_EQ(run(), Ending::programEnd);
   // The report starts where the cursor stood: the line after the menu prompt.
@@ -298,7 +301,7 @@ TEST_F(ShellTest, FailureWithoutLocationNamesTheStepThatRan) {
   writeDataFiles();
   activities.stationEditor = [](Console& c) -> Next {
     c.step(4321);
-    throw console::Failure{6, 0};
+    throw console::Failure{numbers::FailureCode::overflow, 0};
   };
   platform.pushText("G");
   ASSERT_EQ(run(), Ending::programEnd);
@@ -310,7 +313,7 @@ TEST_F(ShellTest, FailureWithoutHandlerEndsWithItsMessage) {
   activities.prediction = [](Console& c) -> Next {
     c.resetProgramState();  // the prediction dialog removes the handler
     c.step(6100);
-    throw console::Failure{11, 0};
+    throw console::Failure{numbers::FailureCode::divisionByZero, 0};
   };
   platform.pushText("P");
   ASSERT_EQ(run(), Ending::programEnd);
@@ -336,10 +339,12 @@ TEST_F(ShellTest, FailureEndsGiveANonZeroExitStatus) {
       {"no handler", true, "P", 1},
   };
   Activities failing = activities;
-  failing.stationEditor = [](Console&) -> Next { throw console::Failure{5, 7350}; };
+  failing.stationEditor = [](Console&) -> Next {
+    throw console::Failure{numbers::FailureCode::illegalFunctionCall, 7350};
+  };
   failing.prediction = [](Console& c) -> Next {
     c.resetProgramState();
-    throw console::Failure{11, 6100};
+    throw console::Failure{numbers::FailureCode::divisionByZero, 6100};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -529,7 +534,7 @@ TEST_F(ShellTest, RefusedDateEndsThroughTheReportWithCode5) {
     runRealtimeCredits(con);
     ADD_FAILURE() << "the date was accepted";
   } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code, 5);
+    EXPECT_EQ(numbers::codeNumber(f.code), 5);
     EXPECT_EQ(f.location == 0 ? con.currentLocation() : f.location, kLocSetDate);
   }
 }
@@ -544,7 +549,7 @@ TEST_F(ShellTest, RefusedTimeFailsWithCode5) {
       runRealtimeCredits(con2);
       ADD_FAILURE() << "the time was accepted";
     } catch (const console::Failure& f) {
-      EXPECT_EQ(f.code, 5);
+      EXPECT_EQ(numbers::codeNumber(f.code), 5);
       EXPECT_EQ(f.location == 0 ? con2.currentLocation() : f.location, kLocSetTime);
     }
   }
@@ -570,7 +575,9 @@ TEST_F(ShellTest, AFailureReportClearedByTheEndIsKeptForTheTerminal) {
                          "orbitdesk: Illegal function call in line " + setTime + "\n"},
       {"G", ""},  // the station editor fails on the text screen
   };
-  activities.stationEditor = [](Console&) -> Next { throw console::Failure{5, 7350}; };
+  activities.stationEditor = [](Console&) -> Next {
+    throw console::Failure{numbers::FailureCode::illegalFunctionCall, 7350};
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     HeadlessPlatform p;

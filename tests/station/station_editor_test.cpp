@@ -241,7 +241,7 @@ TEST_F(StationEditor, AFailedWriteIsReportedWithTheFileUnchanged) {
   try {
     runStationEditor(*con);
   } catch (const numbers::Failure& f) {
-    code = f.code;
+    code = numbers::codeNumber(f.code);
   }
   platform.full = false;
   EXPECT_EQ(code, 61);
@@ -259,7 +259,7 @@ TEST_F(StationEditor, AWriteProtectedFileIsReportedWithTheFileUnchanged) {
   try {
     runStationEditor(*con);
   } catch (const numbers::Failure& f) {
-    code = f.code;
+    code = numbers::codeNumber(f.code);
   }
   EXPECT_EQ(code, 70);
   EXPECT_EQ(stored(), bytesOf(home()));
@@ -272,7 +272,7 @@ TEST_F(StationEditor, ANumberBeyondTheFileRangeFailsBeforeAnyWrite) {
   try {
     runStationEditor(*con);
   } catch (const numbers::Failure& f) {
-    code = f.code;
+    code = numbers::codeNumber(f.code);
   }
   EXPECT_EQ(code, 6);
   EXPECT_EQ(stored(), bytesOf(home()));

@@ -11,7 +11,7 @@ inline int failureCode(const std::function<void()>& call) {
   try {
     call();
   } catch (const numbers::Failure& failure) {
-    return failure.code;
+    return numbers::codeNumber(failure.code);
   }
   return 0;
 }

@@ -342,7 +342,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 1;
   } catch (const numbers::Failure& f) {
     err << "orbitdesk-elements: a value is too large for the file's number format (failure "
-        << f.code << ")\n";
+        << numbers::codeNumber(f.code) << ")\n";
     return 1;
   }
 }

@@ -419,8 +419,8 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     writeText(list, out);
   }
   for (const FailedSatellite& f : list.failed) {
-    err << "orbitdesk-passes: " << f.name << ": the orbit model fails with code " << f.code
-        << " within the span; left out\n";
+    err << "orbitdesk-passes: " << f.name << ": the orbit model fails with code "
+        << numbers::codeNumber(f.code) << " within the span; left out\n";
   }
   if (list.unbounded > 0) {
     err << "orbitdesk-passes: " << list.unbounded

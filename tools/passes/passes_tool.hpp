@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/failure.hpp"
 #include "orbit/model_types.hpp"
 #include "orbit/time_base.hpp"
 #include "passes/pass_search.hpp"
@@ -32,7 +33,7 @@ struct ListedPass {
 /// A satellite whose model fails within the span (a value beyond the single range).
 struct FailedSatellite {
   std::string name;
-  int code = 0;  // the failure's code
+  numbers::FailureCode code = numbers::FailureCode::none;
 };
 
 /// What the search found: every pass sorted by AOS, the satellites up over the whole span.

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     realtime::runRealtimeTracking(con, display);
   } catch (const numbers::Failure& failure) {
     std::fprintf(stderr, "orbitdesk-screenshot: the realtime mode failed with code %d at %d\n",
-                 failure.code, failure.location);
+                 numbers::codeNumber(failure.code), failure.location);
     return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "orbitdesk-screenshot: %s\n", error.what());

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "numbers/failure.hpp"
+
 namespace console {
 namespace {
 
@@ -23,8 +25,6 @@ constexpr std::uint16_t kQueueAddress = 0x378;
 constexpr std::uint8_t kReadyStatus = 0xDF;
 constexpr std::uint8_t kBusyStatus = 0x5F;
 
-constexpr int kDeviceFault = 25;
-constexpr int kDeviceIoError = 57;
 constexpr int kConnectTimeoutMs = 30000;
 constexpr const char* kJobTitle = "orbitdesk report";
 
@@ -92,13 +92,13 @@ std::uint8_t CupsPort::status() {
 int CupsPort::write(std::span<const std::uint8_t> bytes) {
   if (spool_ < 0) {
     spool_ = openSpool();
-    if (spool_ < 0) return kDeviceIoError;
+    if (spool_ < 0) return numbers::codeNumber(numbers::FailureCode::deviceIoError);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(spool_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kDeviceIoError;
+    if (n <= 0) return numbers::codeNumber(numbers::FailureCode::deviceIoError);
     done += static_cast<std::size_t>(n);
   }
   return 0;
@@ -120,12 +120,12 @@ void CupsPort::dropSpool() {
 // part of a report.
 int CupsPort::submit() {
   Dest dest = lookUp(queue_);
-  if (!dest) return kDeviceFault;
+  if (!dest) return numbers::codeNumber(numbers::FailureCode::deviceFault);
   Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMs, nullptr));
-  if (!http) return kDeviceFault;
+  if (!http) return numbers::codeNumber(numbers::FailureCode::deviceFault);
   int job = cupsCreateJob(http.get(), dest->name, kJobTitle, 0, nullptr);
-  if (job <= 0) return kDeviceFault;
+  if (job <= 0) return numbers::codeNumber(numbers::FailureCode::deviceFault);
 
   bool sent = ::lseek(spool_, 0, SEEK_SET) == 0 &&
               cupsStartDocument(http.get(), dest->name, job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
@@ -147,7 +147,7 @@ int CupsPort::submit() {
   // The document request may stand half done on this connection: cancel on a fresh one.
   http.reset();
   cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
-  return kDeviceFault;
+  return numbers::codeNumber(numbers::FailureCode::deviceFault);
 }
 
 }  // namespace console

@@ -46,7 +46,7 @@ std::uint8_t ParallelPort::status() {
 }
 
 int ParallelPort::write(std::span<const std::uint8_t> bytes) {
-  if (!present_) return 24;
+  if (!present_) return codeNumber(FailureCode::deviceTimeout);
   if (fd_ < 0) {
     fd_ = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return terminal::printerFailureCode(errno);
@@ -59,7 +59,7 @@ int ParallelPort::write(std::span<const std::uint8_t> bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) {
-      if (interruptedToEnd()) return 24;
+      if (interruptedToEnd()) return codeNumber(FailureCode::deviceTimeout);
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EBUSY)) {
@@ -68,7 +68,7 @@ int ParallelPort::write(std::span<const std::uint8_t> bytes) {
       int ready = poll(&out, 1, kPrinterTimeoutMs);
       if (ready > 0) continue;
       if (ready < 0 && errno == EINTR && !interruptedToEnd()) continue;
-      return 24;
+      return codeNumber(FailureCode::deviceTimeout);
     }
     return terminal::printerFailureCode(n < 0 ? errno : EIO);
   }

@@ -7,7 +7,12 @@
 #include <span>
 #include <string>
 
+#include "numbers/failure.hpp"
+
 namespace console {
+
+using numbers::codeNumber;
+using numbers::FailureCode;
 
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;

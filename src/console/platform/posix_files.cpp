@@ -13,12 +13,6 @@ namespace console {
 
 namespace {
 
-constexpr int kBadFileNumber = 52;
-constexpr int kFileNotFound = 53;
-constexpr int kFileAlreadyOpen = 55;
-constexpr int kDeviceIoError = 57;
-constexpr int kBadFileName = 64;
-
 /// The directory part of `path` ("" for the current directory) and the name after it.
 std::string directoryOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
@@ -63,7 +57,7 @@ int copyContents(const std::string& source, const std::string& target, bool (*en
   }
   int code = 0;
   struct stat st {};
-  if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) code = -kBadFileName;
+  if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) code = -codeNumber(FailureCode::badFileName);
   char buffer[4096];
   off_t length = 0;
   while (code == 0) {
@@ -79,7 +73,7 @@ int copyContents(const std::string& source, const std::string& target, bool (*en
       ssize_t w = ::pwrite(out, buffer + done, static_cast<std::size_t>(n - done), length + done);
       if (w < 0 && retry()) continue;
       if (w <= 0) {
-        code = w < 0 ? -PosixFiles::failureCode(errno) : -61;
+        code = w < 0 ? -PosixFiles::failureCode(errno) : -codeNumber(FailureCode::diskFull);
         break;
       }
       done += w;
@@ -105,36 +99,36 @@ PosixFiles::~PosixFiles() {
 int PosixFiles::failureCode(int error) {
   switch (error) {
     case ENOENT:
-      return 53;  // File not found
+      return codeNumber(FailureCode::fileNotFound);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;  // Disk full
+      return codeNumber(FailureCode::diskFull);
     case EROFS:
     case EACCES:
     case EPERM:
     case ETXTBSY:
-      return 70;  // Disk Write Protect
+      return codeNumber(FailureCode::diskWriteProtect);
     case EMFILE:
     case ENFILE:
-      return 67;  // Too many files
+      return codeNumber(FailureCode::tooManyFiles);
     case ENAMETOOLONG:
     case EINVAL:
     case EISDIR:
     case ELOOP:
-      return kBadFileName;
+      return codeNumber(FailureCode::badFileName);
     case ENOTDIR:
     case ENODEV:
     case ENXIO:
     case ENOMEDIUM:
-      return 71;  // Disk not Ready
+      return codeNumber(FailureCode::diskNotReady);
     case EBADF:
-      return kBadFileNumber;
+      return codeNumber(FailureCode::badFileNumber);
     case EBUSY:
-      return 55;  // File already open
+      return codeNumber(FailureCode::fileAlreadyOpen);
     case EIO:
     default:
-      return kDeviceIoError;
+      return codeNumber(FailureCode::deviceIoError);
   }
 }
 
@@ -151,13 +145,15 @@ int PosixFiles::freeSlot() const {
 }
 
 int PosixFiles::openFile(const std::string& path, FileMode mode) {
-  if (path.empty() || path.find('\0') != std::string::npos) return -kBadFileName;
+  if (path.empty() || path.find('\0') != std::string::npos)
+    return -codeNumber(FailureCode::badFileName);
   const int slot = freeSlot();
-  if (slot < 0) return -67;
+  if (slot < 0) return -codeNumber(FailureCode::tooManyFiles);
   // Only plain files hold records, pictures or reports. Anything else is refused before it
   // is opened, since opening a FIFO or a device could wait for ever or act on the device.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kBadFileName;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return -codeNumber(FailureCode::badFileName);
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (mode) {
     case FileMode::readExisting:
@@ -177,7 +173,8 @@ int PosixFiles::openFile(const std::string& path, FileMode mode) {
   if (fd < 0) {
     const int error = errno;
     // A FIFO put in place since the look above: refused like any other non-file.
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -kBadFileName;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return -codeNumber(FailureCode::badFileName);
     return -failureCode(error);
   }
   // The same look at what was opened, against a swap since the first; the file is then
@@ -186,7 +183,7 @@ int PosixFiles::openFile(const std::string& path, FileMode mode) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
       ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    return -kBadFileName;
+    return -codeNumber(FailureCode::badFileName);
   }
   descriptors_[slot] = fd;
   return slot;
@@ -194,8 +191,8 @@ int PosixFiles::openFile(const std::string& path, FileMode mode) {
 
 long PosixFiles::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
-  if (offset < 0) return -63;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
+  if (offset < 0) return -codeNumber(FailureCode::badRecordNumber);
   std::size_t done = 0;
   while (done < out.size()) {
     ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
@@ -210,15 +207,15 @@ long PosixFiles::readAt(int handle, std::int64_t offset, std::span<std::uint8_t>
 
 long PosixFiles::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
-  if (offset < 0) return -63;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
+  if (offset < 0) return -codeNumber(FailureCode::badRecordNumber);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
                          static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && retry()) continue;
     if (n < 0) return -failureCode(errno);
-    if (n == 0) return -61;  // nothing more fits
+    if (n == 0) return -codeNumber(FailureCode::diskFull);  // nothing more fits
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long>(done);
@@ -226,14 +223,14 @@ long PosixFiles::writeAt(int handle, std::int64_t offset, std::span<const std::u
 
 int PosixFiles::syncFile(int handle) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return -failureCode(errno);
   return 0;
 }
 
 std::int64_t PosixFiles::fileSize(int handle) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return -failureCode(errno);
   return static_cast<std::int64_t>(st.st_size);
@@ -241,8 +238,8 @@ std::int64_t PosixFiles::fileSize(int handle) {
 
 int PosixFiles::truncateFile(int handle, std::int64_t length) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
-  if (length < 0) return -63;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
+  if (length < 0) return -codeNumber(FailureCode::badRecordNumber);
   while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) return -failureCode(errno);
   }
@@ -251,7 +248,7 @@ int PosixFiles::truncateFile(int handle, std::int64_t length) {
 
 int PosixFiles::closeFile(int handle) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
   descriptors_[handle] = -1;
   // The descriptor is gone whatever close reports; an error still reaches the program.
   if (::close(fd) != 0 && errno != EINTR) return -failureCode(errno);
@@ -277,9 +274,10 @@ int PosixFiles::removeFile(const std::string& path) {
 }
 
 int PosixFiles::createTemporaryFile(const std::string& target, std::string& path) {
-  if (target.empty() || target.find('\0') != std::string::npos) return -kBadFileName;
+  if (target.empty() || target.find('\0') != std::string::npos)
+    return -codeNumber(FailureCode::badFileName);
   const int slot = freeSlot();
-  if (slot < 0) return -67;
+  if (slot < 0) return -codeNumber(FailureCode::tooManyFiles);
   // The new file takes the permission bits and, where allowed, the owner of the file it
   // is to replace.
   struct stat old {};
@@ -309,7 +307,7 @@ int PosixFiles::createTemporaryFile(const std::string& target, std::string& path
     path = candidate;
     return slot;
   }
-  return -kDeviceIoError;
+  return -codeNumber(FailureCode::deviceIoError);
 }
 
 int PosixFiles::syncDirectory(const std::string& path) {
@@ -325,13 +323,13 @@ int PosixFiles::syncDirectory(const std::string& path) {
 
 int PosixFiles::lockFile(int handle) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
   int result;
   do {
     result = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (result != 0 && retry());
   if (result == 0) return 0;
-  if (errno == EWOULDBLOCK) return -kFileAlreadyOpen;
+  if (errno == EWOULDBLOCK) return -codeNumber(FailureCode::fileAlreadyOpen);
   // A file system without locks: there is nothing to agree on with another copy.
   if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return 0;
   return -failureCode(errno);
@@ -339,12 +337,13 @@ int PosixFiles::lockFile(int handle) {
 
 int PosixFiles::sameFile(int handle, const std::string& path) {
   int fd = descriptor(handle);
-  if (fd < 0) return -kBadFileNumber;
+  if (fd < 0) return -codeNumber(FailureCode::badFileNumber);
   struct stat open {};
   struct stat named {};
   if (::fstat(fd, &open) != 0) return -failureCode(errno);
   if (::stat(path.c_str(), &named) != 0) return -failureCode(errno);
-  if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return -kFileNotFound;
+  if (open.st_dev != named.st_dev || open.st_ino != named.st_ino)
+    return -codeNumber(FailureCode::fileNotFound);
   return 0;
 }
 
