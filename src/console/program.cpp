@@ -8,8 +8,8 @@ namespace console {
 
 namespace {
 
-/// One busy count of the original machine took about a quarter of a millisecond, so a
-/// pause of 6000 counts lasts about 1.5 s.
+/// One busy count lasts about a quarter of a millisecond, so a pause of 6000 counts lasts
+/// about 1.5 s.
 constexpr std::int64_t kMicrosPerCount = 250;
 
 // The failure report as lines for standard error: printable characters only, trailing blanks

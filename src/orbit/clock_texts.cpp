@@ -48,7 +48,7 @@ float timeSecond(std::string_view timeText) {
 
 double clockDayNumber(std::string_view dateText, std::string_view timeText,
                       const ElementSet& entry) {
-  // 1, 2. The pieces of the clock's reading.
+  // The pieces of the clock's reading.
   const float month = dateMonth(dateText);
   const float day = dateDay(dateText);
   const float year = dateYear(dateText);
@@ -56,10 +56,10 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   const float minute = timeMinute(timeText);
   const float second = timeSecond(timeText);
 
-  // 3. Days before the month, with the leap day of the clock's year.
+  // Days before the month, with the leap day of the clock's year.
   float before = daysBeforeMonth(month);
   if (month > 2.0f && year / 4.0f == std::floor(year / 4.0f)) before = before + 1.0f;
-  // 4. Onto the count of the epoch year: the days of every year from the epoch year up to
+  // Onto the count of the epoch year: the days of every year from the epoch year up to
   // the clock's year are added. At entry the sets are of that year or the year before; a
   // realtime mode running past a year end meets sets one year further back, and past the
   // century the year before 00 is 99.
@@ -74,7 +74,7 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
       break;
     }
   }
-  // 5. The day with its time of day, summed in double.
+  // The day with its time of day, summed in double.
   return static_cast<double>(before) +
          (((static_cast<double>(day) + hour / 24.0) + static_cast<double>(minute / 1440.0f)) +
           static_cast<double>(second * 1.1574074e-5f));

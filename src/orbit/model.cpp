@@ -46,26 +46,26 @@ ModelConstants setModelConstants() {
 }
 
 StationVector prepareStation(const GroundStation& station, ModelConstants& c) {
-  // 1. The derived constants.
+  // The derived constants.
   c.twoPi = c.pi * 2.0f;
   c.degree = c.pi / 180.0f;
   c.flattening = 1.0f / c.inverseFlattening;
   const float f = c.flattening;
 
   StationVector v;
-  // 2, 3. Geodetic latitude and the west longitude.
+  // Geodetic latitude and the west longitude.
   const float phi = c.degree * station.latitude;
   v.sinLat = std::sin(phi);
   v.cosLat = std::cos(phi);
   v.sinNegLon = std::sin(c.degree * (-station.westLongitude));
   v.cosLon = std::cos(c.degree * station.westLongitude);
 
-  // 4. Distance from the Earth's centre, the height added in double.
+  // Distance from the Earth's centre, the height added in double.
   const float g = 1.0f - 0.5f * f;
   const float h = c.earthRadius * (0.5f * (f * std::cos(2.0f * phi)) + g);
   v.rho = static_cast<float>(static_cast<double>(h) + station.heightM / 1000.0);
 
-  // 5. Geocentric latitude. At a pole (the cosine 0, or by rounding just below) the
+  // Geocentric latitude. At a pole (the cosine 0, or by rounding just below) the
   // geocentric and geodetic latitudes coincide.
   if (v.cosLat > 0.0f) {
     v.geoLat = std::atan(v.sinLat * ((1.0f - f) * (1.0f - f)) / v.cosLat);
@@ -73,7 +73,7 @@ StationVector prepareStation(const GroundStation& station, ModelConstants& c) {
     v.geoLat = phi;
   }
 
-  // 6. Earth-fixed position.
+  // Earth-fixed position.
   v.Zs = v.rho * std::sin(v.geoLat);
   v.Xs = v.cosLon * (v.rho * std::cos(v.geoLat));
   v.Ys = v.sinNegLon * (v.rho * std::cos(v.geoLat));
@@ -82,13 +82,14 @@ StationVector prepareStation(const GroundStation& station, ModelConstants& c) {
 
 OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& c) {
   OrbitConstants o;
-  // 1. Semi-major axis in double, rounded to single.
+  // Semi-major axis in double, rounded to single.
   const double n = entry.meanMotion;
   checkDivisor(n * n);
   o.a = static_cast<float>(
       std::pow(static_cast<double>(c.gravity) / (n * n), static_cast<double>(0.33333334f)));
   entry.semiMajorAxis = o.a;
-  // 2-5.
+  // The eccentricity terms, the orbit count at the epoch, the precession rate and the
+  // inclination.
   const float e = entry.eccentricity;
   o.q = 1.0f - e * e;
   o.sq = std::sqrt(o.q);
@@ -112,14 +113,15 @@ bool canPropagate(const ElementSet& s) {
 
 namespace {
 
-// Steps B to D into `s`; shared by propagate and predictionStep, and inlined into both.
+// The precession, the orbit plane and the orbit count into `s`; shared by propagate and
+// predictionStep, and inlined into both.
 // The caller checks the node, the perigee and the orbit count (checkPropagated).
 inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
                           const ModelConstants& c, double T) {
   const double dt = T - entry.epochDay;
   const double kdt = static_cast<double>(o.K) * dt;
 
-  // B. Precession of the node and the perigee.
+  // Precession of the node and the perigee.
   s.raanNow =
       static_cast<float>(static_cast<double>(entry.raan) - kdt * static_cast<double>(o.cosI));
   s.sinRaan = std::sin(c.degree * s.raanNow);
@@ -130,7 +132,7 @@ inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const Orbi
   s.sinArgp = std::sin(c.degree * s.argPerigeeNow);
   s.cosArgp = std::cos(c.degree * s.argPerigeeNow);
 
-  // C. Axes of the orbit plane.
+  // Axes of the orbit plane.
   s.Px = s.cosRaan * s.cosArgp - o.cosI * (s.sinRaan * s.sinArgp);
   s.Qx = -(s.cosRaan * s.sinArgp) - o.cosI * (s.sinRaan * s.cosArgp);
   s.Py = o.cosI * (s.cosRaan * s.sinArgp) + s.sinRaan * s.cosArgp;
@@ -138,7 +140,7 @@ inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const Orbi
   s.Pz = o.sinI * s.sinArgp;
   s.Qz = o.sinI * s.cosArgp;
 
-  // D. Orbit count rounded to single; orbit number, phase and mean anomaly from it.
+  // Orbit count rounded to single; orbit number, phase and mean anomaly from it.
   s.N = static_cast<float>(static_cast<double>(o.Nep) + dt * entry.meanMotion);
   s.orbitNumber = std::floor(s.N);
   s.phase = std::floor(256.0f * (s.N - s.orbitNumber));
@@ -163,7 +165,8 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
 
 namespace {
 
-// Steps E to J into `fix`, whose orbit state is `s` (fix itself or a copy of it). The
+// Kepler's equation, the position, the look angles, the range rate and the sub-satellite
+// point into `fix`, whose orbit state is `s` (fix itself or a copy of it). The
 // caller checks the range and the range rate (checkLocated).
 inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const OrbitConstants& o,
                        const OrbitState& s, const StationVector& st, const ModelConstants& c,
@@ -172,7 +175,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   const float e = entry.eccentricity;
   const float M = s.meanAnomalyNow;
 
-  // E. Kepler's equation, from the second-order start value.
+  // Kepler's equation, from the second-order start value.
   float E = M + (std::sin(M) * e + 0.5f * (std::sin(2.0f * M) * (e * e)));
   float sE = 0, cE = 0, De = 0;
   for (int corrections = 0;; ++corrections) {
@@ -184,7 +187,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
     E = E - delta / De;
   }
 
-  // F. Position in space.
+  // Position in space.
   const float x = (cE - e) * o.a;
   const float y = sE * (o.sq * o.a);
   const float r = De * o.a;
@@ -192,7 +195,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   const float Y = x * s.Py + y * s.Qy;
   const float Z = x * s.Pz + y * s.Qz;
 
-  // G. Rotation into the Earth-fixed frame.
+  // Rotation into the Earth-fixed frame.
   const float theta = siderealAngle(T, G0);
   const float ns = -std::sin(theta);
   const float ct = std::cos(theta);
@@ -200,7 +203,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   const float Yf = ns * X + ct * Y;
   const float Zf = Z;
 
-  // H. Range and look angles in the station's local frame.
+  // Range and look angles in the station's local frame.
   const float dx = Xf - st.Xs;
   const float dy = Yf - st.Ys;
   const float dz = Zf - st.Zs;
@@ -216,7 +219,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   fix.height = r - c.earthRadius;
   fix.range = range;
 
-  // J. Range rate against the previous step.
+  // Range rate against the previous step.
   if (memory != nullptr) fix.rangeRate = stepRangeRate(*memory, T, range);
 
   // A step below the minimum elevation is not shown: its azimuth and sub-satellite point
@@ -224,7 +227,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   if (fix.elevation < minElevation) return;
   fix.azimuth = directionAngle(Nn, Ee, c) / c.degree;
 
-  // I. Sub-satellite point.
+  // Sub-satellite point.
   fix.subWestLongitude = 360.0f - directionAngle(Xf, Yf, c) / c.degree;
   const float z = r > 0.0f ? Zf / r : 0.0f;
   fix.subLatitude = arcSineDegrees(z, c);

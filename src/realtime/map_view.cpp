@@ -115,26 +115,26 @@ void MapView::plotAt(int i, float westLongitude, float latitude) {
   assert(i >= 1 && i <= kMaxSatellites);
   con_.step(kLocMapViewPlot);
   const std::size_t k = static_cast<std::size_t>(i - 1);
-  // 1-2. The tile corner and the screen under the new marker.
+  // The tile corner and the screen under the new marker.
   const auto [x, y] = mapPoint(westLongitude, latitude);
   const int cx = x - 4;
   const int cy = y - 2;
   background_ = con_.saveBlock(cx, cy, x + 4, y + 2);
-  // 3-5. The flash: a lit block with a dark plus in it.
+  // The flash: a lit block with a dark plus in it.
   con_.pause(kPauseBeforeFlash);
   con_.putBlock(cx, cy, positionMarker_, PutAction::preset);
   con_.pause(kFlashPause);
-  // 6-8. The whole block lit, the screen as it was, then the marker XORed onto it.
+  // The whole block lit, the screen as it was, then the marker XORed onto it.
   con_.putBlock(cx, cy, positionMarker_, PutAction::xorPut);
   con_.putBlock(cx, cy, background_, PutAction::pset);
   con_.putBlock(cx, cy, positionMarker_, PutAction::xorPut);
-  // 9. The previous marker comes off and leaves a trail mark.
+  // The previous marker comes off and leaves a trail mark.
   if (markerDrawn_[k]) {
     const Corner old = markerCorner_[k];
     con_.putBlock(old.x, old.y, positionMarker_, PutAction::xorPut);
     con_.putBlock(old.x, old.y, trailMark_, PutAction::orPut);
   }
-  // 10.
+  // The new marker is the one to take off next time.
   markerCorner_[k] = {cx, cy};
   markerDrawn_[k] = true;
 }
