@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/colours.hpp"
 #include "console/platform/platform.hpp"
 #include "numbers/failure.hpp"
 #include "numbers/numbers.hpp"

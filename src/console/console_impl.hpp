@@ -59,8 +59,8 @@ struct Console::Impl {
 
   Platform& platform;
   Screen screen;
-  int foreground = 7;
-  int background = 0;
+  int foreground = colour::white;
+  int background = colour::black;
   int cursorFirstLine = 6;
   int cursorLastLine = 7;
 

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 200;
-constexpr std::uint8_t kLitColour = 10;  // written to the colour-select register, port 0x3D9
+constexpr std::uint8_t kLitColour =
+    colour::lightGreen;  // written to the colour-select register, port 0x3D9
 constexpr std::uint8_t kImageMarker = 0xFD;
 constexpr std::size_t kImageHeader = 7;
 
@@ -20,11 +21,6 @@ constexpr std::size_t kImageHeader = 7;
 /// = 5/12 as the width-to-height ratio), so a circle's vertical radius is 5/12 of its
 /// horizontal one to look round.
 constexpr double kCircleAspect = 5.0 / 12.0;
-
-std::size_t byteOf(int x, int y) {
-  return 8192 * static_cast<std::size_t>(y % 2) + 80 * static_cast<std::size_t>(y / 2) +
-         static_cast<std::size_t>(x / 8);
-}
 
 std::uint8_t maskOf(int x) {
   return static_cast<std::uint8_t>(0x80 >> (x % 8));
@@ -37,9 +33,9 @@ bool onScreen(int x, int y) {
 void setPixel(Screen& s, int x, int y, bool lit) {
   if (!onScreen(x, y)) return;  // lines and circles are clipped at the screen's edges
   if (lit) {
-    s.graphics[byteOf(x, y)] |= maskOf(x);
+    s.graphics[graphicsByte(x, y)] |= maskOf(x);
   } else {
-    s.graphics[byteOf(x, y)] &= static_cast<std::uint8_t>(~maskOf(x));
+    s.graphics[graphicsByte(x, y)] &= static_cast<std::uint8_t>(~maskOf(x));
   }
 }
 

@@ -11,18 +11,6 @@ namespace {
 constexpr std::size_t kMaxLine = 255;
 
 // Extended keys of the line editor.
-constexpr std::uint8_t kHome = 71;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kEnd = 79;
-constexpr std::uint8_t kDown = 80;
-constexpr std::uint8_t kInsert = 82;
-constexpr std::uint8_t kDelete = 83;
-constexpr std::uint8_t kCtrlLeft = 115;
-constexpr std::uint8_t kCtrlRight = 116;
-constexpr std::uint8_t kCtrlEnd = 117;
-constexpr std::uint8_t kCtrlHome = 119;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n';
@@ -87,7 +75,7 @@ class LineEditor {
     cell.ch = ch;
     if (c_.screen.mode == ScreenMode::graphics) {
       cell.foreground = c_.screen.graphicsColour;
-      cell.background = 0;
+      cell.background = colour::black;
       c_.drawCell(p.row, p.column);
     } else {
       cell.foreground = static_cast<std::uint8_t>(c_.foreground);
@@ -138,34 +126,34 @@ class LineEditor {
 
   void extendedKey(std::uint8_t scan) {
     switch (scan) {
-      case kLeft:
+      case scan::left:
         if (pos_ > 0) --pos_;
         break;
-      case kRight:
+      case scan::right:
         if (pos_ < line_.size()) ++pos_;
         break;
-      case kEnd:
+      case scan::end:
         pos_ = line_.size();
         break;
-      case kCtrlEnd:
+      case scan::ctrlEnd:
         line_.erase(pos_);
         render(pos_);
         break;
-      case kInsert:
+      case scan::insert:
         insert_ = !insert_;
         break;
-      case kDelete:
+      case scan::del:
         if (pos_ < line_.size()) {
           line_.erase(pos_, 1);
           render(pos_);
         }
         break;
-      case kHome:
-      case kCtrlHome:
-      case kUp:
-      case kDown:
-      case kCtrlLeft:
-      case kCtrlRight:
+      case scan::home:
+      case scan::ctrlHome:
+      case scan::up:
+      case scan::down:
+      case scan::ctrlLeft:
+      case scan::ctrlRight:
         c_.refuseSignal();
         break;
       default:

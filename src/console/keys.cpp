@@ -8,9 +8,6 @@ namespace console {
 
 namespace {
 
-constexpr std::uint8_t kScanF9 = 67;
-constexpr std::uint8_t kScanF10 = 68;
-
 int eventIndex(FunctionKey key) {
   return key == FunctionKey::f9 ? 0 : 1;
 }
@@ -27,8 +24,8 @@ void Console::Impl::pumpKeys(bool deliver) {
   while (keyBuffer.size() < kKeyBufferSize) {
     std::optional<Key> k = platform.nextKey();
     if (!k) break;
-    if (k->kind == Key::Kind::extended && (k->code == kScanF9 || k->code == kScanF10)) {
-      KeyEvent& ev = events[k->code == kScanF9 ? 0 : 1];
+    if (k->kind == Key::Kind::extended && (k->code == scan::f9 || k->code == scan::f10)) {
+      KeyEvent& ev = events[k->code == scan::f9 ? 0 : 1];
       if (ev.enabled) {
         ev.pending = true;  // trapped: one press is remembered, not a count
         continue;

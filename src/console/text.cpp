@@ -15,10 +15,6 @@ constexpr int kZoneWidth = 14;
 constexpr int kLastZoneLimit = 71;  // a zone at or beyond this column is a new line
 constexpr int kScrollRows = 24;     // rows 1 to 24 scroll; row 25 never does
 
-std::size_t lineStart(int y) {
-  return 8192 * static_cast<std::size_t>(y % 2) + 80 * static_cast<std::size_t>(y / 2);
-}
-
 }  // namespace
 
 Console::Console(Platform& platform) : impl_(std::make_unique<Impl>(platform)) {
@@ -48,7 +44,7 @@ void Console::Impl::drawCell(int row, int column) {
   const auto& g = glyph(screen.at(row, column).ch);
   for (int line = 0; line < 8; ++line) {
     int y = (row - 1) * 8 + line;
-    screen.graphics[lineStart(y) + static_cast<std::size_t>(column - 1)] =
+    screen.graphics[graphicsByte(0, y) + static_cast<std::size_t>(column - 1)] =
         g[static_cast<std::size_t>(line)];
   }
 }
@@ -82,9 +78,9 @@ void Console::Impl::scrollUp() {
   // Pixel lines 0 to 191 hold rows 1 to 24: each moves up by one character row.
   const int lastLine = kScrollRows * 8;
   for (int y = 0; y < lastLine; ++y) {
-    std::uint8_t* to = screen.graphics.data() + lineStart(y);
+    std::uint8_t* to = screen.graphics.data() + graphicsByte(0, y);
     if (y + 8 < lastLine) {
-      std::memcpy(to, screen.graphics.data() + lineStart(y + 8), 80);
+      std::memcpy(to, screen.graphics.data() + graphicsByte(0, y + 8), 80);
     } else {
       std::memset(to, 0, 80);
     }

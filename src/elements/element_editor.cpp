@@ -14,6 +14,8 @@
 #include "orbit/model_types.hpp"
 
 namespace elements {
+
+namespace colour = console::colour;
 namespace {
 
 using numbers::Number;
@@ -27,8 +29,6 @@ constexpr std::string_view kAllCorrect = "ALL CORRECT ? (Y/N) ";
 constexpr std::string_view kInsertQuestion =
     "DO YOU WANT DO INSERT this SATELLITE in a SPECIFIC POSITION ? (Y/N) ";
 constexpr std::string_view kChanged = "ELEMENTS changed.";
-
-constexpr int kNameLength = 10;
 
 std::string nameField(const ElementRecord& record) {
   return std::string(record.begin(), record.begin() + kNameLength);
@@ -55,10 +55,10 @@ class ElementEditor {
     con_.step(kLocEditorEntry);
     con_.hideKeyLabels();
     con_.setTextMode();
-    con_.setColors(14, 1, 0);
+    con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();
     console::drawCreditBanner(con_, true);
-    con_.setColors(14, 1, 0);
+    con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.setCursor(2);
     file_.open(con_);
     if (!file_.lock()) return inUseElsewhere();
@@ -366,10 +366,10 @@ class ElementEditor {
       messageAndList("FILE NOT FOUND");
       return;
     }
-    con_.setColors(28);
+    con_.setColors(colour::lightRed + colour::blink);
     con_.newLine();
     con_.printLine("DELETE, are YOU sure ?? (Y/N) ");
-    con_.setColors(14);
+    con_.setColors(colour::yellow);
     if (waitChoice("YN") == 'N') {
       clearAndList();
       return;
@@ -399,12 +399,6 @@ class ElementEditor {
 };
 
 }  // namespace
-
-std::string searchKey(std::string_view answer) {
-  std::string key(answer.substr(0, kNameLength));
-  key.resize(kNameLength, ' ');
-  return key;
-}
 
 console::Next runElementEditor(console::Console& con) {
   ElementEditor editor(con);

@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "console/next.hpp"
+#include "elements/element_record.hpp"
 
 namespace elements {
 
@@ -26,11 +27,6 @@ inline constexpr std::string_view kFileInUseMessage =
     "SATKEP.DAT is being EDITED by ANOTHER COPY of the PROGRAM";
 /// What the editor says instead of adding when all 20 slots are in use.
 inline constexpr std::string_view kFileFullMessage = "FILE FULL: 20 SATELLITES. DELETE ONE FIRST.";
-
-/// The search key of a typed name: left-aligned in 10 blanks, cut after the 10th
-/// character, so that it compares byte for byte with a record's name field.
-/// searchKey("AO-10") is "AO-10     ".
-std::string searchKey(std::string_view answer);
 
 /// The element editor: the list of satellites in SATKEP.DAT and the commands add, change,
 /// delete and walk through all. Every change is written to the file at once. Returns

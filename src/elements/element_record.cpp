@@ -12,7 +12,6 @@ namespace {
 
 // Field offsets of the element record.
 constexpr std::size_t kName = 0;
-constexpr std::size_t kNameLength = 10;
 constexpr std::size_t kEpochYear = 10;
 constexpr std::size_t kEpochDay = 12;
 constexpr std::size_t kInclination = 20;
@@ -84,6 +83,12 @@ ElementRecord blankElementRecord() {
 
 bool isInUse(const ElementRecord& record) {
   return record[0] >= 33 && record[0] <= 126;
+}
+
+std::string searchKey(std::string_view answer) {
+  std::string key(answer.substr(0, kNameLength));
+  key.resize(kNameLength, ' ');
+  return key;
 }
 
 }  // namespace elements

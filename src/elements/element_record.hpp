@@ -1,14 +1,21 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "orbit/model_types.hpp"
 
 namespace elements {
 
 inline constexpr int kElementRecordLength = 56;
-inline constexpr int kElementSlots = 20;  // records 1 to 20 are the satellite slots
+/// Records 1 to 20 are the satellite slots; the satellite table, the realtime table and the
+/// map hold as many satellites.
+inline constexpr int kElementSlots = 20;
+/// The name field of a record and of a table entry, in characters.
+inline constexpr std::size_t kNameLength = 10;
 
 /// One record of the element file as it is stored.
 using ElementRecord = std::array<std::uint8_t, kElementRecordLength>;
@@ -24,6 +31,11 @@ ElementRecord encodeElementRecord(const orbit::ElementSet& set);
 
 /// Ten blanks and 46 zero bytes: what an emptied slot holds.
 ElementRecord blankElementRecord();
+
+/// The name field of a typed name: left-aligned in 10 blanks, cut after the 10th
+/// character, so that it compares byte for byte with a record's name field.
+/// searchKey("AO-10") is "AO-10     ".
+std::string searchKey(std::string_view answer);
 
 /// In use: the first character of the name is printable and not a blank (33 to 126).
 bool isInUse(const ElementRecord& record);

@@ -36,7 +36,7 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
   ElementFile file;
   file.open(con);
   table.fileChannel = file.channel();
-  for (int k = 1; k <= kTableEntries; ++k) {
+  for (int k = 1; k <= kElementSlots; ++k) {
     const ElementRecord record = file.read(k);
     orbit::ElementSet set = decodeElementRecord(record);
     const std::string name = console::shownText(tableName(set.name));

@@ -3,16 +3,15 @@
 #include <array>
 
 #include "console/console.hpp"
+#include "elements/element_record.hpp"
 #include "orbit/model_types.hpp"
 #include "orbit/time_base.hpp"
 
 namespace elements {
 
-inline constexpr int kTableEntries = 20;
-
 /// The satellites of one activity: entry k filled from record k, entries 1..count valid.
 struct SatelliteTable {
-  std::array<orbit::SatelliteEntry, kTableEntries> entries;
+  std::array<orbit::SatelliteEntry, kElementSlots> entries;
   int count = 0;
   int fileChannel = -1;  // the element file's channel, left open by the loader
 

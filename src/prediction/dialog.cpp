@@ -13,6 +13,8 @@
 
 namespace prediction {
 
+namespace colour = console::colour;
+
 using numbers::Kind;
 using numbers::Number;
 
@@ -45,9 +47,9 @@ float askStartYear(console::Console& con) {
     if (year >= 1987.0f) return year;
     con.setCursor(std::max(1, con.cursorRow() - 1), 1);
     con.beep();
-    con.setColors(12);
+    con.setColors(colour::lightRed);
     con.printLine(kYearRefusal);
-    con.setColors(14, 1, 0);
+    con.setColors(colour::yellow, colour::blue, colour::black);
   }
 }
 
@@ -67,9 +69,9 @@ void askSpanAndStep(console::Console& con, PredictionRequest& request) {
     int messageRow = std::min(stepRow + 1, 24);
     con.setCursor(messageRow, 1);
     con.beep();
-    con.setColors(12);
+    con.setColors(colour::lightRed);
     con.print(kStepRefusal);
-    con.setColors(14, 1, 0);
+    con.setColors(colour::yellow, colour::blue, colour::black);
     for (int row = spanRow; row < messageRow; ++row) blankRow(con, row);
     con.setCursor(spanRow, 1);
     refused = true;
@@ -89,13 +91,13 @@ ChosenSink askOutputChannel(console::Console& con) {
     std::string key = con.waitKey();
     char c = key.size() == 1 ? key[0] : '\0';
     if (c == 0 || std::string_view("PpSsFf").find(c) == std::string_view::npos) {
-      con.setColors(28, 1, 0);
+      con.setColors(colour::lightRed + colour::blink, colour::blue, colour::black);
       con.beep();
       // Two rows higher at each refusal, but never above the top row.
       con.setCursor(std::max(1, con.cursorRow() - 2), 1);
       continue;
     }
-    con.setColors(14, 1, 0);
+    con.setColors(colour::yellow, colour::blue, colour::black);
     if (std::optional<ChosenSink> chosen = prepareSink(con, c)) return *chosen;
   }
 }
@@ -125,7 +127,7 @@ int askSatellite(console::Console& con, const elements::SatelliteTable& table) {
 console::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings) {
   // Set-up.
   con.resetProgramState();
-  con.setColors(14, 1, 0);
+  con.setColors(colour::yellow, colour::blue, colour::black);
   con.setCursor(13, 1);
   ReportSink screen = ReportSink::screen(con);
   PredictionModel model;

@@ -6,6 +6,8 @@
 
 namespace prediction {
 
+namespace colour = console::colour;
+
 namespace {
 
 constexpr std::string_view kPrinterTune = "MB O2 A8D8G8A8";
@@ -79,7 +81,7 @@ std::optional<ChosenSink> prepareSink(console::Console& con, char key) {
     return ChosenSink{SinkKind::printer, con.openOutput("LPT1:")};
   }
   con.clearScreen();
-  con.setColors(12);
+  con.setColors(colour::lightRed);
   con.setCursor(12, 20);
   con.printLine(printerStatusMessage(status));
   con.setCursor(14, 20);
@@ -99,10 +101,10 @@ OpenedFile openFileSink(console::Console& con) {
     blanks(con, 65);
     if (answer.size() != 1 || kDriveLetters.find(answer[0]) == std::string_view::npos) {
       con.setCursor(18, 1);
-      con.setColors(10, 4);
+      con.setColors(colour::lightGreen, colour::red);
       con.print("*** INVALID DRIVE IDENTIFIER ***  ");
       con.playTune(kInvalidDriveTune);
-      con.setColors(14, 1);
+      con.setColors(colour::yellow, colour::blue);
       blanks(con, 5);
       continue;
     }
@@ -119,23 +121,23 @@ OpenedFile openFileSink(console::Console& con) {
       con.step(kLocReportFileOpen);
       channel = con.openOutput(std::string(1, drive) + ":SATDATA.TXT");
       con.setCursor(20, 12);
-      con.setColors(10, 4);
+      con.setColors(colour::lightGreen, colour::red);
       con.print("SAVING DATA ON DRIVE ");
       con.print(std::string(1, drive));
       con.printLine(": AS FILE: SATDATA.TXT");
-      con.setColors(14, 1);
+      con.setColors(colour::yellow, colour::blue);
       return {ReportSink::file(con, channel), drive};
     } catch (const console::Failure&) {
       if (channel >= 0) con.closeFile(channel);
     }
     con.setCursor(18, 1);
-    con.setColors(10, 4);
+    con.setColors(colour::lightGreen, colour::red);
     con.print("*** CAN'T OPEN FILE - CHECK DRIVE ");
     con.print(std::string(1, drive));
     con.printLine(":   *** ");
     con.playTune(kCannotOpenTune);
     con.setCursor(18, 1);
-    con.setColors(14, 1);
+    con.setColors(colour::yellow, colour::blue);
     blanks(con, 65);
     con.newLine();
   }

@@ -12,6 +12,8 @@
 
 namespace prediction {
 
+namespace colour = console::colour;
+
 using numbers::Number;
 
 namespace {
@@ -352,7 +354,7 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
   if (request.sink != SinkKind::screen) {
     con.setCursor(18, 60);
     con.playTune("CEGC");
-    con.setColors(10);
+    con.setColors(colour::lightGreen);
     con.printLine("END OF CALCULATION!");
     con.setCursor(20, 4);
     if (request.sink == SinkKind::file) {
@@ -369,7 +371,7 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
   blankRow(con, true);
   blankRow(con, false);
   con.setCursor(22, 2);
-  con.setColors(14);
+  con.setColors(colour::yellow);
   con.printLine("Do YOU have another REQUEST ?  (Y/N) ");
   con.newLine();
   con.print("or do YOU want to return to the MAIN MENU !");

@@ -112,7 +112,7 @@ void MapView::plotSatellite(int i, const orbit::SatelliteFix& fix) {
 }
 
 void MapView::plotAt(int i, float westLongitude, float latitude) {
-  assert(i >= 1 && i <= kMaxSatellites);
+  assert(i >= 1 && i <= elements::kElementSlots);
   con_.step(kLocMapViewPlot);
   const std::size_t k = static_cast<std::size_t>(i - 1);
   // The tile corner and the screen under the new marker.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/console.hpp"
+#include "elements/element_record.hpp"
 #include "orbit/model_types.hpp"
 
 namespace orbit {
@@ -26,8 +27,6 @@ inline constexpr int kLocMapViewSave = 5506;
 /// Created when the realtime mode is entered; forgotten when it ends.
 class MapView {
  public:
-  static constexpr int kMaxSatellites = 20;
-
   explicit MapView(console::Console& con);
 
   /// Draws the position marker and the trail mark on the cleared graphics screen, takes them
@@ -69,8 +68,8 @@ class MapView {
   console::Console& con_;
   bool pictureLoaded_ = false;
   console::Block savedPicture_;
-  std::array<Corner, kMaxSatellites> markerCorner_{};
-  std::array<bool, kMaxSatellites> markerDrawn_{};
+  std::array<Corner, elements::kElementSlots> markerCorner_{};
+  std::array<bool, elements::kElementSlots> markerDrawn_{};
   console::Block positionMarker_;
   console::Block trailMark_;
   console::Block background_;

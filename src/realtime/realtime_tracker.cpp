@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "elements/element_record.hpp"
 #include "realtime/locations.hpp"
 #include "realtime/table_view.hpp"
 #include "station/station_file.hpp"
@@ -19,14 +20,6 @@ constexpr std::string_view kEscape = "\x1b";
 constexpr int kBottomRow = 25;
 constexpr int kBottomBlanks = 79;
 constexpr int kSelectedColumn = 69;
-constexpr std::size_t kNameLength = 10;
-
-// A name left-justified in exactly 10 characters: cut after the 10th, padded with blanks.
-std::string nameField(std::string_view name) {
-  std::string field(name.substr(0, kNameLength));
-  field.resize(kNameLength, ' ');
-  return field;
-}
 
 }  // namespace
 
@@ -92,7 +85,7 @@ bool RealtimeTracker::setUp() {
   selection_ = Selection::none;
   // A satellite named from the start is chosen as if typed at the F10 question.
   if (!settings_.follow.empty()) {
-    selectedName_ = nameField(settings_.follow);
+    selectedName_ = elements::searchKey(settings_.follow);
     selection_ = Selection::selected;
   }
   con_.step(kLocTableScreen);
@@ -221,7 +214,7 @@ void RealtimeTracker::writeMapOutput(int i, const orbit::SatelliteFix& fix) {
   }
   const orbit::SatelliteEntry& entry = table_.entry(i);
   if (selection_ == Selection::selected) {
-    if (nameField(entry.name) != selectedName_) return;
+    if (elements::searchKey(entry.name) != selectedName_) return;
     con_.setCursor(kBottomRow, kSelectedColumn);
     con_.print("SELECTED");
   }
@@ -237,7 +230,7 @@ void RealtimeTracker::askSingleSatellite() {
   if (answer.empty()) {
     selection_ = Selection::none;
   } else {
-    selectedName_ = nameField(answer);
+    selectedName_ = elements::searchKey(answer);
     selection_ = Selection::selected;
   }
   con_.setCursor(kBottomRow, 1);
@@ -272,7 +265,7 @@ void RealtimeTracker::releaseKeys() {
 int RealtimeTracker::followedEntry() const {
   if (selection_ != Selection::selected) return 0;
   for (int k = 1; k <= table_.count; ++k) {
-    if (nameField(table_.entry(k).name) == selectedName_) return k;
+    if (elements::searchKey(table_.entry(k).name) == selectedName_) return k;
   }
   return 0;
 }

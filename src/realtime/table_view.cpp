@@ -4,6 +4,8 @@
 
 namespace realtime {
 
+namespace colour = console::colour;
+
 namespace {
 
 constexpr std::string_view kTitle = "   REALTIME SATELLITE TRACKING    ";
@@ -25,9 +27,9 @@ constexpr int kMapDataBlanks = 68;
 RowColour rowColour(float elevation) {
   RowColour colour;
   if (elevation >= 0.0f) {
-    colour.foreground = 12;
+    colour.foreground = console::colour::lightRed;
     if (elevation > 0.0f && elevation < 1.0f) {
-      colour.foreground = 28;
+      colour.foreground = console::colour::lightRed + console::colour::blink;
       colour.beeps = true;
     }
   }
@@ -52,7 +54,7 @@ std::array<numbers::Number, 7> rowValues(const orbit::SatelliteFix& fix) {
 
 void buildTableScreen(console::Console& con, const std::string& stationLabel) {
   con.setTextMode();
-  con.setColors(2, 0, 0);
+  con.setColors(colour::green, colour::black, colour::black);
   float l = static_cast<float>(stationLabel.size());
   con.setCursor(1, numbers::roundToInteger(static_cast<double>(40.0f - l * 0.5f)), false);
   con.print(stationLabel);
@@ -73,7 +75,7 @@ void buildTableScreen(console::Console& con, const std::string& stationLabel) {
 }
 
 void showNoSatellites(console::Console& con) {
-  con.setColors(3);
+  con.setColors(colour::cyan);
   con.setCursor(9, 3);
   con.print(kNoSatellites);
 }
@@ -81,13 +83,13 @@ void showNoSatellites(console::Console& con) {
 void writeTableRow(console::Console& con, const TableRow& row, const std::string& displayDate) {
   // The shared row 24 is written without line ends: a line end there would scroll the screen.
   bool lineEnds = row.row < kSharedRow;
-  con.setColors(3);
+  con.setColors(colour::cyan);
   con.setCursor(3, 44);
   con.print(displayDate);
   con.setCursor(4, 37);
   con.print(row.timeText);
   RowColour colour = rowColour(row.elevation);
-  if (colour.foreground != 3) con.setColors(colour.foreground);
+  if (colour.foreground != console::colour::cyan) con.setColors(colour.foreground);
   if (colour.beeps) con.beep();
   con.setCursor(row.row, kNumbersColumn);
   con.spaces(kRowBlanks);

@@ -18,10 +18,10 @@ inline constexpr std::string_view kRowFormat = "###   ###  #####    #####  ###.#
 inline constexpr int kOwnRows = 15;
 inline constexpr int kSharedRow = 24;
 
-/// The colour of a satellite's row, by its elevation E: 3 below the horizon, 12 from
-/// E = 0 on, and 28 (blinking) with a beep while 0 < E < 1.
+/// The colour of a satellite's row, by its elevation E: cyan below the horizon, light red
+/// from E = 0 on, and blinking light red with a beep while 0 < E < 1.
 struct RowColour {
-  int foreground = 3;
+  int foreground = console::colour::cyan;
   bool beeps = false;
 };
 RowColour rowColour(float elevation);

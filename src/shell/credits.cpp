@@ -3,6 +3,8 @@
 #include "shell/shell.hpp"
 
 namespace shell {
+
+namespace colour = console::colour;
 namespace {
 
 struct PlacedLine {
@@ -47,7 +49,7 @@ void showPredictionCredits(console::Console& con) {
   con.step(kLocPredictionCredits);
   con.hideKeyLabels();
   con.setTextMode();
-  con.setColors(14, 1, 0);
+  con.setColors(colour::yellow, colour::blue, colour::black);
   con.clearScreen();
   for (std::string_view line : kPredictionCredits) con.printLine(line);
   drawCreditBanner(con, true);

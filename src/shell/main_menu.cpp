@@ -3,6 +3,8 @@
 #include "shell/shell.hpp"
 
 namespace shell {
+
+namespace colour = console::colour;
 namespace {
 
 constexpr std::string_view kChoices = "PpRrEeDdGg";
@@ -14,18 +16,18 @@ struct MenuLine {
 };
 
 constexpr MenuLine kMenuLines[] = {
-    {3, 10, 4, -1, "SELECT ONE of the FOLLOWING   "},
-    {7, 14, 1, -1, "(P) PREDICTION FOR ONE SATELLITE"},
-    {9, 14, 1, -1, "(R) REALTIME TRACKING with GRAPH or TABLE"},
-    {11, 14, 1, -1, "(E) CHANGE/ADD/DELETE SATELLITE ELEMENTS"},
-    {13, 14, 1, -1, "(G) ENTER/CHANGE GROUNDSTATION DATA"},
-    {15, 12, 1, 0, "(D) RETURN TO DOS"},
+    {3, colour::lightGreen, colour::red, -1, "SELECT ONE of the FOLLOWING   "},
+    {7, colour::yellow, colour::blue, -1, "(P) PREDICTION FOR ONE SATELLITE"},
+    {9, colour::yellow, colour::blue, -1, "(R) REALTIME TRACKING with GRAPH or TABLE"},
+    {11, colour::yellow, colour::blue, -1, "(E) CHANGE/ADD/DELETE SATELLITE ELEMENTS"},
+    {13, colour::yellow, colour::blue, -1, "(G) ENTER/CHANGE GROUNDSTATION DATA"},
+    {15, colour::lightRed, colour::blue, colour::black, "(D) RETURN TO DOS"},
 };
 
 void buildMenuScreen(console::Console& con) {
   con.hideKeyLabels();
   con.setTextMode();
-  con.setColors(14, 1, 0);
+  con.setColors(colour::yellow, colour::blue, colour::black);
   con.clearScreen();
   con.resetProgramState();
   con.setFailureHandler(console::FailureHandler::report);
@@ -43,7 +45,7 @@ void buildMenuScreen(console::Console& con) {
     con.setCursor(line.row, 20);
     con.printLine(line.text);
   }
-  con.setColors(14, 1, 1);
+  con.setColors(colour::yellow, colour::blue, colour::blue);
 }
 
 }  // namespace
@@ -54,11 +56,11 @@ console::Next runMainMenu(console::Console& con) {
   for (;;) {
     con.beep();
     con.setCursor(19, 20, false, 0, 7);
-    con.setColors(10, 4);
+    con.setColors(colour::lightGreen, colour::red);
     con.printLine(" SELECT    (P,R,E,G,D)--> ");
-    con.setColors(14, 1, 0);
+    con.setColors(colour::yellow, colour::blue, colour::black);
     std::string key = con.waitKey();
-    con.setColors(14, 1, 0);
+    con.setColors(colour::yellow, colour::blue, colour::black);
     // A two-character key (function or cursor key) is never one of the choices.
     std::size_t position = key.size() == 1 ? kChoices.find(key[0]) : std::string_view::npos;
     switch (position == std::string_view::npos ? -1 : static_cast<int>(position) / 2) {
@@ -76,7 +78,7 @@ console::Next runMainMenu(console::Console& con) {
         return console::Next::stationEditor;
       default:
         con.beep();
-        con.setColors(28, 1, 0);
+        con.setColors(colour::lightRed + colour::blink, colour::blue, colour::black);
         break;
     }
   }

@@ -12,6 +12,8 @@
 #include "station/station_record.hpp"
 
 namespace station {
+
+namespace colour = console::colour;
 namespace {
 
 using numbers::Number;
@@ -36,10 +38,10 @@ class StationEditor {
   console::Next run() {
     con_.step(kLocStationEditorEntry);
     con_.setTextMode();
-    con_.setColors(14, 1, 0);
+    con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();
     console::drawCreditBanner(con_, true);
-    con_.setColors(14, 1, 0);
+    con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.setCursor(3, 29);
     con_.printLine("  GROUNDSTATION DATA  ");
     // The file stays open, and locked against another copy's editor, until the end.
@@ -92,7 +94,7 @@ class StationEditor {
         if (c == 'N') return false;
       }
       con_.beep();
-      con_.setColors(28);
+      con_.setColors(colour::lightRed + colour::blink);
       con_.setCursor(row, column);
       con_.printLine(question);
     }
@@ -116,18 +118,18 @@ class StationEditor {
 
   void showHint(std::string_view hint) {
     con_.setCursor(13, 19);
-    con_.setColors(10, 4);
+    con_.setColors(colour::lightGreen, colour::red);
     con_.printLine(hint);
-    con_.setColors(14, 1);
+    con_.setColors(colour::yellow, colour::blue);
   }
 
   void enterNewData() {
-    con_.setColors(12);
+    con_.setColors(colour::lightRed);
     con_.setCursor(12, 17);
     con_.print("ENTER NEW DATA or ");
     con_.print(kEnterSymbol);
     con_.printLine(" for unchanged DATA    ");
-    con_.setColors(14);
+    con_.setColors(colour::yellow);
 
     StationRecord fresh;
     fresh.callsign = askText(16, "CALLSIGN (max. 10 Characters)   : ", old_.callsign);
@@ -167,12 +169,12 @@ class StationEditor {
   console::Next finish(int column, std::string_view message, int firstPause) {
     con_.step(kLocStationEditorFinish);
     closeStationFile(con_, channel_);
-    con_.setColors(10, 4);
+    con_.setColors(colour::lightGreen, colour::red);
     con_.setCursor(15, column);
     con_.printLine(message);
     con_.pause(firstPause);
     con_.pause(8000);
-    con_.setColors(14);
+    con_.setColors(colour::yellow);
     return console::Next::mainMenu;
   }
 

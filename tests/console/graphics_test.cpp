@@ -11,6 +11,22 @@ namespace {
 
 using support::failureCode;
 
+// The interleaved layout: even scan lines from byte 0, odd ones from 8192, 80 bytes a line.
+TEST(GraphicsByte, EvenAndOddLinesLieInTheirHalves) {
+  struct Row {
+    int x, y;
+    std::size_t byte;
+  };
+  const Row rows[] = {
+      {0, 0, 0},    {7, 0, 0},        {8, 0, 1},         {0, 1, 8192},
+      {9, 3, 8273}, {639, 198, 7999}, {639, 199, 16191}, {320, 100, 4040},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
+    EXPECT_EQ(graphicsByte(row.x, row.y), row.byte);
+  }
+}
+
 class Graphics : public ::testing::Test {
  protected:
   HeadlessPlatform platform;

@@ -12,8 +12,6 @@
 namespace elements_tool {
 namespace {
 
-constexpr std::size_t kNameLength = 10;
-
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
@@ -41,7 +39,7 @@ double epochDays(const orbit::ElementSet& s) {
 
 // The table name of a stored name: up to its first blank, within the 10 characters.
 std::string storedName(const std::string& name) {
-  const std::string stored = name.substr(0, kNameLength);
+  const std::string stored = name.substr(0, elements::kNameLength);
   return stored.substr(0, stored.find(' '));
 }
 
@@ -73,7 +71,7 @@ std::vector<SelectedSatellite> parseSelection(std::string_view text, const std::
     }
     s.catalogue = *catalogue;
     s.name = w[1];
-    if (s.name.size() > kNameLength) {
+    if (s.name.size() > elements::kNameLength) {
       throw InputError(where + ": the name \"" + s.name + "\" has " +
                        std::to_string(s.name.size()) + " characters, at most 10 are stored");
     }
@@ -193,7 +191,8 @@ void reportWrittenSets(const std::vector<TleSet>& sets, std::ostream& out) {
   for (const TleSet& t : sets) {
     char line[160];
     std::string shown;
-    for (char c : t.set.name.substr(0, kNameLength)) shown += (c >= 32 && c <= 126) ? c : '?';
+    for (char c : t.set.name.substr(0, elements::kNameLength))
+      shown += (c >= 32 && c <= 126) ? c : '?';
     std::snprintf(line, sizeof line, "slot %2d  %-10s  epoch %s UTC  age %6.2f days\n", ++slot,
                   shown.c_str(), epochText(t.set.epochYear, t.set.epochDay).c_str(),
                   epochAge(t.set, sets));

@@ -36,8 +36,7 @@ Picture readPng(const std::string& path) {
 }
 
 void setPixel(console::Screen& screen, int x, int y) {
-  const std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) +
-                           80 * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(x / 8);
+  const std::size_t byte = console::graphicsByte(x, y);
   screen.graphics[byte] = static_cast<std::uint8_t>(screen.graphics[byte] | (0x80 >> (x % 8)));
 }
 

@@ -40,22 +40,22 @@ std::vector<int> parameters(std::string_view text) {
 std::optional<Key> letterKey(char final, bool ctrl) {
   switch (final) {
     case 'A':
-      return extended(72);
+      return extended(scan::up);
     case 'B':
-      return extended(80);
+      return extended(scan::down);
     case 'C':
-      return extended(ctrl ? 116 : 77);
+      return extended(ctrl ? scan::ctrlRight : scan::right);
     case 'D':
-      return extended(ctrl ? 115 : 75);
+      return extended(ctrl ? scan::ctrlLeft : scan::left);
     case 'H':
-      return extended(ctrl ? 119 : 71);
+      return extended(ctrl ? scan::ctrlHome : scan::home);
     case 'F':
-      return extended(ctrl ? 117 : 79);
+      return extended(ctrl ? scan::ctrlEnd : scan::end);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return extended(59 + (final - 'P'));
+      return extended(scan::f1 + (final - 'P'));
     default:
       return std::nullopt;
   }
@@ -66,27 +66,27 @@ std::optional<Key> tildeKey(int n, bool ctrl) {
   switch (n) {
     case 1:
     case 7:
-      return extended(ctrl ? 119 : 71);
+      return extended(ctrl ? scan::ctrlHome : scan::home);
     case 2:
-      return extended(82);
+      return extended(scan::insert);
     case 3:
-      return extended(83);
+      return extended(scan::del);
     case 4:
     case 8:
-      return extended(ctrl ? 117 : 79);
+      return extended(ctrl ? scan::ctrlEnd : scan::end);
     case 5:
-      return extended(ctrl ? 132 : 73);
+      return extended(ctrl ? scan::ctrlPageUp : scan::pageUp);
     case 6:
-      return extended(ctrl ? 118 : 81);
+      return extended(ctrl ? scan::ctrlPageDown : scan::pageDown);
     case 23:
-      return extended(133);
+      return extended(scan::f11);
     case 24:
-      return extended(134);
+      return extended(scan::f12);
     default:
       break;
   }
-  if (n >= 11 && n <= 15) return extended(59 + (n - 11));  // F1-F5
-  if (n >= 17 && n <= 21) return extended(64 + (n - 17));  // F6-F10
+  if (n >= 11 && n <= 15) return extended(scan::f1 + (n - 11));  // F1-F5
+  if (n >= 17 && n <= 21) return extended(scan::f6 + (n - 17));  // F6-F10
   return std::nullopt;
 }
 
@@ -100,7 +100,7 @@ std::optional<Key> keyOfSequence(std::string_view sequence) {
   const char final = sequence.back();
   if (sequence.size() == 3 && sequence.substr(0, 2) == "[[") {
     // The Linux console's F1-F5.
-    if (final >= 'A' && final <= 'E') return extended(59 + (final - 'A'));
+    if (final >= 'A' && final <= 'E') return extended(scan::f1 + (final - 'A'));
     return std::nullopt;
   }
   std::string_view body = sequence.substr(1, sequence.size() - 2);
@@ -113,7 +113,7 @@ std::optional<Key> keyOfSequence(std::string_view sequence) {
   const bool ctrl = modifier >= 1 && ((modifier - 1) & 4) != 0;
   if (introducer == '[') {
     if (final == '~') return tildeKey(numbers.empty() ? 1 : numbers[0], ctrl);
-    if (final == 'Z') return extended(15);  // Shift-Tab
+    if (final == 'Z') return extended(scan::shiftTab);  // Shift-Tab
     return letterKey(final, ctrl);
   }
   if (introducer != 'O') return std::nullopt;

@@ -23,9 +23,7 @@ static_assert(kAscii128.size() == 48 && kAscii224.size() == 32 && kAsciiControl.
 void cellPixels(const Screen& screen, int row, int column, std::uint8_t (&pixels)[8]) {
   for (int line = 0; line < 8; ++line) {
     int y = (row - 1) * 8 + line;
-    std::size_t byte = 8192 * static_cast<std::size_t>(y % 2) +
-                       80 * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(column - 1);
-    pixels[line] = screen.graphics[byte];
+    pixels[line] = screen.graphics[graphicsByte((column - 1) * 8, y)];
   }
 }
 
@@ -225,7 +223,7 @@ CellView cellView(const Screen& screen, int row, int column, bool utf8) {
     return view;
   }
   view.foreground = screen.graphicsColour;
-  view.background = 0;
+  view.background = colour::black;
   std::uint8_t pixels[8];
   cellPixels(screen, row, column, pixels);
   const auto& shape = glyph(cell.ch);
@@ -268,18 +266,18 @@ std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
     return std::nullopt;
   }
   int c = raw.code;
-  if (c == codes.f9) return extended(67);
-  if (c == codes.f10) return extended(68);
-  if (c == codes.up) return extended(72);
-  if (c == codes.down) return extended(80);
-  if (c == codes.left) return extended(75);
-  if (c == codes.right) return extended(77);
-  if (c == codes.home) return extended(71);
-  if (c == codes.end) return extended(79);
-  if (c == codes.pageUp) return extended(73);
-  if (c == codes.pageDown) return extended(81);
-  if (c == codes.insert) return extended(82);
-  if (c == codes.del) return extended(83);
+  if (c == codes.f9) return extended(scan::f9);
+  if (c == codes.f10) return extended(scan::f10);
+  if (c == codes.up) return extended(scan::up);
+  if (c == codes.down) return extended(scan::down);
+  if (c == codes.left) return extended(scan::left);
+  if (c == codes.right) return extended(scan::right);
+  if (c == codes.home) return extended(scan::home);
+  if (c == codes.end) return extended(scan::end);
+  if (c == codes.pageUp) return extended(scan::pageUp);
+  if (c == codes.pageDown) return extended(scan::pageDown);
+  if (c == codes.insert) return extended(scan::insert);
+  if (c == codes.del) return extended(scan::del);
   if (c == codes.backspace) return ordinary(8);
   if (c == codes.enter) return ordinary(13);
   struct Named {
@@ -287,10 +285,13 @@ std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
     int scan;
   };
   static constexpr Named kNamed[] = {
-      {"kLFT5", 115},   {"kRIT5", 116},   {"kEND5", 117},   {"kHOM5", 119},  // with Ctrl
-      {"KEY_A1", 71},   {"KEY_A3", 73},   {"KEY_C1", 79},   {"KEY_C3", 81},  // keypad corners
-      {"KEY_F(1)", 59}, {"KEY_F(2)", 60}, {"KEY_F(3)", 61}, {"KEY_F(4)", 62},   {"KEY_F(5)", 63},
-      {"KEY_F(6)", 64}, {"KEY_F(7)", 65}, {"KEY_F(8)", 66}, {"KEY_F(11)", 133}, {"KEY_F(12)", 134},
+      {"kLFT5", scan::ctrlLeft},  {"kRIT5", scan::ctrlRight},  // with Ctrl
+      {"kEND5", scan::ctrlEnd},   {"kHOM5", scan::ctrlHome},  {"KEY_A1", scan::home},
+      {"KEY_A3", scan::pageUp},  // keypad corners
+      {"KEY_C1", scan::end},      {"KEY_C3", scan::pageDown}, {"KEY_F(1)", scan::f1},
+      {"KEY_F(2)", scan::f1 + 1}, {"KEY_F(3)", scan::f1 + 2}, {"KEY_F(4)", scan::f1 + 3},
+      {"KEY_F(5)", scan::f1 + 4}, {"KEY_F(6)", scan::f6},     {"KEY_F(7)", scan::f6 + 1},
+      {"KEY_F(8)", scan::f6 + 2}, {"KEY_F(11)", scan::f11},   {"KEY_F(12)", scan::f12},
   };
   for (const Named& named : kNamed) {
     if (raw.name == named.name) return extended(named.scan);
