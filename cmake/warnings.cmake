@@ -1,6 +1,7 @@
 # Every target of ours gets the same warnings and floating-point rules.
 function(orbitdesk_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Werror -Wdouble-promotion -Wfloat-conversion
     -ffp-contract=off)
