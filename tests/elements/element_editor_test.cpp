@@ -12,6 +12,7 @@
 #include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
 #include "support/disk_full_platform.hpp"
+#include "support/screen_text.hpp"
 
 namespace elements {
 namespace {
@@ -103,11 +104,7 @@ class ElementEditor : public ::testing::Test {
   }
 
   std::string text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c) {
-      out += static_cast<char>(con->screen().at(row, c).ch);
-    }
-    return out;
+    return support::screenText(con->screen(), row, column, length);
   }
   std::string rowText(int row) const { return text(row, 1, 80); }
 

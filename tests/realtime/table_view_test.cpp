@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/platform/headless_platform.hpp"
+#include "support/screen_text.hpp"
 
 namespace realtime {
 namespace {
@@ -63,11 +64,7 @@ class TableScreenTest : public ::testing::Test {
   void SetUp() override { buildTableScreen(con, "ODK1 TESTFIELD"); }
   const console::Screen& screen() { return con.screen(); }
   std::string text(int row, int column, std::size_t length) {
-    std::string out;
-    for (std::size_t k = 0; k < length; ++k) {
-      out += static_cast<char>(screen().at(row, column + static_cast<int>(k)).ch);
-    }
-    return out;
+    return support::screenText(screen(), row, column, static_cast<int>(length));
   }
 };
 

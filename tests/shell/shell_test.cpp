@@ -9,6 +9,7 @@
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "support/data_files.hpp"
+#include "support/screen_text.hpp"
 
 namespace shell {
 namespace {
@@ -18,12 +19,7 @@ using console::HeadlessPlatform;
 using console::Key;
 using console::Next;
 
-// Row r of a screen as its 80 code page 437 bytes.
-std::string rowOf(const console::Screen& s, int r) {
-  std::string row;
-  for (int c = 1; c <= console::kColumns; ++c) row += static_cast<char>(s.at(r, c).ch);
-  return row;
-}
+using support::screenRow;
 
 // The first line of the general report: location and code in free form, the code in the
 // second print zone.
@@ -67,7 +63,7 @@ class ShellTest : public ::testing::Test {
 
   using Screen = console::Screen;
   const console::Cell& cell(int row, int column) { return con.screen().at(row, column); }
-  std::string row(int r) { return rowOf(con.screen(), r); }
+  std::string row(int r) { return screenRow(con.screen(), r); }
   std::string text(int r, int column, std::size_t length) {
     return row(r).substr(static_cast<std::size_t>(column - 1), length);
   }
@@ -199,8 +195,8 @@ TEST_F(ShellTest, DEndsTheProgramAndLeavesTheMenuOnTheScreen) {
     support::writeStartUpFiles(p);
     p.pushText(key);
     EXPECT_THROW(runProgram(c, activities), console::ProgramEnd);
-    EXPECT_EQ(rowOf(c.screen(), 7).substr(19, 32), "(P) PREDICTION FOR ONE SATELLITE");
-    EXPECT_EQ(rowOf(c.screen(), 19).substr(19, 26), " SELECT    (P,R,E,G,D)--> ");
+    EXPECT_EQ(screenRow(c.screen(), 7).substr(19, 32), "(P) PREDICTION FOR ONE SATELLITE");
+    EXPECT_EQ(screenRow(c.screen(), 19).substr(19, 26), " SELECT    (P,R,E,G,D)--> ");
     EXPECT_EQ(c.screen().mode, console::ScreenMode::text);
     EXPECT_GE(p.silences(), 1);
   }
@@ -237,14 +233,14 @@ TEST_F(ShellTest, MissingFileNamesOnlyTheFirstAndStops) {
     Console con2{p};
     support::writeStartUpFiles(p, c.elements, c.station, c.map);
     EXPECT_THROW(runProgram(con2, activities), console::ProgramEnd);
-    EXPECT_EQ(rowOf(con2.screen(), 1), c.line + std::string(80 - c.line.size(), ' '));
-    EXPECT_EQ(rowOf(con2.screen(), 2).substr(0, 56),
+    EXPECT_EQ(screenRow(con2.screen(), 1), c.line + std::string(80 - c.line.size(), ' '));
+    EXPECT_EQ(screenRow(con2.screen(), 2).substr(0, 56),
               "FILES SATKEP,SATGRD and SATMAP MUST BE IN DEFAULT DRIVE ");
-    EXPECT_EQ(rowOf(con2.screen(), 3), std::string(80, ' '));
-    EXPECT_EQ(rowOf(con2.screen(), 4).substr(0, 18),
+    EXPECT_EQ(screenRow(con2.screen(), 3), std::string(80, ' '));
+    EXPECT_EQ(screenRow(con2.screen(), 4).substr(0, 18),
               "STOP in line " + std::to_string(kLocStop) + " ");
     for (int row = 5; row <= 25; ++row)
-      EXPECT_EQ(rowOf(con2.screen(), row), std::string(80, ' ')) << row;
+      EXPECT_EQ(screenRow(con2.screen(), row), std::string(80, ' ')) << row;
 
     // The tune, in full, before the stop notice.
     std::vector<double> hz;

@@ -13,6 +13,7 @@
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
 #include "support/disk_full_platform.hpp"
+#include "support/screen_text.hpp"
 
 namespace station {
 namespace {
@@ -66,11 +67,7 @@ class StationEditor : public ::testing::Test {
   }
 
   std::string text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c) {
-      out += static_cast<char>(con->screen().at(row, c).ch);
-    }
-    return out;
+    return support::screenText(con->screen(), row, column, length);
   }
   std::string rowText(int row) const { return text(row, 1, 80); }
   int foreground(int row, int column) const { return con->screen().at(row, column).foreground; }
