@@ -57,9 +57,9 @@ class Console {
 
   // --- Screen set-up -------------------------------------------------------------------
   void setTextMode();
-  void hideKeyLabels();
   void clearScreen();
-  /// Every argument may be omitted (kept). Row 1..25 and column 1..80, else failure 5.
+  /// Every argument may be omitted (kept). Row 1..25 and column 1..80, else failure 5; the
+  /// cursor's first and last scan lines are checked (0..31) but change nothing shown.
   void setCursor(std::optional<int> row, std::optional<int> column = {},
                  std::optional<bool> visible = {}, std::optional<int> firstLine = {},
                  std::optional<int> lastLine = {});

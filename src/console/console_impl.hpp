@@ -61,8 +61,6 @@ struct Console::Impl {
   Screen screen;
   int foreground = colour::white;
   int background = colour::black;
-  int cursorFirstLine = 6;
-  int cursorLastLine = 7;
 
   // Keyboard.
   std::deque<Key> keyBuffer;

@@ -174,10 +174,6 @@ void Console::setTextMode() {
   }
 }
 
-void Console::hideKeyLabels() {
-  // Row 25 is an ordinary row from the start: there is no label line to hide.
-}
-
 void Console::clearScreen() {
   impl_->clear();
   impl_->changed();
@@ -194,8 +190,6 @@ void Console::setCursor(std::optional<int> row, std::optional<int> column,
   if (row) s.cursorRow = *row;
   if (column) s.cursorColumn = *column;
   if (visible) s.cursorVisible = *visible;
-  if (firstLine) impl_->cursorFirstLine = *firstLine;
-  if (lastLine) impl_->cursorLastLine = *lastLine;
   impl_->changed();
 }
 

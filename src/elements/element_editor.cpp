@@ -53,7 +53,6 @@ class ElementEditor {
 
   console::Next run() {
     con_.step(kLocEditorEntry);
-    con_.hideKeyLabels();
     con_.setTextMode();
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();

@@ -90,7 +90,6 @@ bool RealtimeTracker::setUp() {
   }
   con_.step(kLocTableScreen);
   buildTableScreen(con_, station_.label);
-  headerRow_ = 6;
   if (table_.count == 0) showNoSatellites(con_);
   return true;
 }
@@ -188,10 +187,8 @@ void RealtimeTracker::rebuildScreen() {
   rebuildPending_ = false;
   if (viewMode_ == ViewMode::table) {
     buildTableScreen(con_, station_.label);
-    headerRow_ = 6;
   } else {
     map_.buildMapScreen(station_, displayDate_);
-    headerRow_ = 22;
   }
 }
 

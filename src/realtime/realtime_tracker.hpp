@@ -63,7 +63,6 @@ class RealtimeTracker {
   Selection selection_ = Selection::none;
   std::string selectedName_;  // exactly 10 characters once chosen
   bool rebuildPending_ = false;
-  int headerRow_ = 6;
 
   bool handlerRan_ = false;  // a key handler ran in the current event window
   bool keysHeld_ = false;    // our handlers are set and must be removed on the way out

@@ -47,7 +47,6 @@ constexpr std::string_view kEnterSymbol = "\x11\xC4\xD9";
 
 void showPredictionCredits(console::Console& con) {
   con.step(kLocPredictionCredits);
-  con.hideKeyLabels();
   con.setTextMode();
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.clearScreen();
@@ -70,7 +69,6 @@ std::string clockDateFromAnswer(std::string_view answer) {
 std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
   con.step(kLocRealtimeCredits);
   con.clearScreen();
-  con.hideKeyLabels();
   con.setGraphicsMode();
   for (const PlacedLine& line : kRealtimeCredits) {
     con.setCursor(line.row, line.column);

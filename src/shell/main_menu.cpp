@@ -25,7 +25,6 @@ constexpr MenuLine kMenuLines[] = {
 };
 
 void buildMenuScreen(console::Console& con) {
-  con.hideKeyLabels();
   con.setTextMode();
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.clearScreen();
