@@ -58,7 +58,7 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
 
   // Days before the month, with the leap day of the clock's year.
   float before = daysBeforeMonth(month);
-  if (month > 2.0f && year / 4.0f == std::floor(year / 4.0f)) before = before + 1.0f;
+  if (month > 2.0f && leapYear(year)) before = before + 1.0f;
   // Onto the count of the epoch year: the days of every year from the epoch year up to
   // the clock's year are added. At entry the sets are of that year or the year before; a
   // realtime mode running past a year end meets sets one year further back, and past the
@@ -68,7 +68,7 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   float earlier = year;
   for (int k = 1; k < 99; ++k) {  // up to 98 years back; the year after is never earlier
     earlier = earlier == 0.0f ? 99.0f : earlier - 1.0f;
-    shift = shift + (earlier / 4.0f == std::floor(earlier / 4.0f) ? 366.0f : 365.0f);
+    shift = shift + (leapYear(earlier) ? 366.0f : 365.0f);
     if (epochYear == earlier) {
       before = before + shift;
       break;
@@ -77,7 +77,7 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   // The day with its time of day, summed in double.
   return static_cast<double>(before) +
          (((static_cast<double>(day) + hour / 24.0) + static_cast<double>(minute / 1440.0f)) +
-          static_cast<double>(second * 1.1574074e-5f));
+          static_cast<double>(second * kDaysPerSecond));
 }
 
 SatelliteFix realtimeFix(SatelliteEntry& entry, const ModelConstants& constants,

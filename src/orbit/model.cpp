@@ -42,14 +42,13 @@ ModelConstants setModelConstants() {
   c.gravity = 7.536979e13f;
   c.siderealRate = 1.0027379f;
   c.lightSpeed = 299792.5f;
-  return c;
-}
-
-StationVector prepareStation(const GroundStation& station, ModelConstants& c) {
-  // The derived constants.
   c.twoPi = c.pi * 2.0f;
   c.degree = c.pi / 180.0f;
   c.flattening = 1.0f / c.inverseFlattening;
+  return c;
+}
+
+StationVector prepareStation(const GroundStation& station, const ModelConstants& c) {
   const float f = c.flattening;
 
   StationVector v;
@@ -196,7 +195,7 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   const float Z = x * s.Pz + y * s.Qz;
 
   // Rotation into the Earth-fixed frame.
-  const float theta = siderealAngle(T, G0);
+  const float theta = siderealAngle(T, G0, c);
   const float ns = -std::sin(theta);
   const float ct = std::cos(theta);
   const float Xf = ct * X - ns * Y;

@@ -8,20 +8,6 @@
 
 namespace orbit {
 
-/// The constants of the orbit model. The first six are set by setModelConstants, the last
-/// three are derived by prepareStation.
-struct ModelConstants {
-  float pi = 0;                 // 3.1415927
-  float earthRadius = 0;        // R, km (equatorial; a sphere for heights)
-  float inverseFlattening = 0;  // 298.16
-  float gravity = 0;            // G = GM / (2 pi)^2, km^3 / day^2
-  float siderealRate = 0;       // turns of the Earth per day
-  float lightSpeed = 0;         // c, km/s
-  float flattening = 0;         // f = 1 / inverseFlattening
-  float twoPi = 0;              // pi * 2
-  float degree = 0;             // d = pi / 180: radians = degrees * d
-};
-
 /// The ground station in the Earth-fixed frame, with the factors of its local frame.
 struct StationVector {
   float sinLat = 0, cosLat = 0;  // geodetic latitude
@@ -92,11 +78,12 @@ inline constexpr float kSameInstantRangeRate = -9e9f;
 /// Corrections of Kepler's equation at most; the last E is used when they are spent.
 inline constexpr int kKeplerIterationLimit = 50;
 
-/// The model constants pi, R, the inverse flattening, G, the sidereal rate and c.
+/// The model constants: pi, R, the inverse flattening, G, the sidereal rate and c, and
+/// the flattening, 2 pi and d derived from them.
 ModelConstants setModelConstants();
 
-/// The station vector; also completes twoPi, d and the flattening of the constants.
-StationVector prepareStation(const GroundStation& station, ModelConstants& constants);
+/// The station vector in the Earth-fixed frame.
+StationVector prepareStation(const GroundStation& station, const ModelConstants& constants);
 
 /// The orbit constants of an entry; writes its semiMajorAxis. A mean motion of 0 or an
 /// eccentricity of 1 fails with 11 (Division by zero), a precession factor beyond the

@@ -4,6 +4,20 @@
 
 namespace orbit {
 
+/// The constants of the orbit model, as setModelConstants makes them: six set, three
+/// derived from them.
+struct ModelConstants {
+  float pi = 0;                 // 3.1415927
+  float earthRadius = 0;        // R, km (equatorial; a sphere for heights)
+  float inverseFlattening = 0;  // 298.16
+  float gravity = 0;            // G = GM / (2 pi)^2, km^3 / day^2
+  float siderealRate = 0;       // turns of the Earth per day
+  float lightSpeed = 0;         // c, km/s
+  float flattening = 0;         // f = 1 / inverseFlattening
+  float twoPi = 0;              // pi * 2
+  float degree = 0;             // d = pi / 180: radians = degrees * d
+};
+
 /// One Keplerian element set as the program holds it in memory.
 struct ElementSet {
   std::string name;       // up to 10 characters

@@ -5,11 +5,6 @@
 namespace orbit {
 namespace {
 
-// A whole number in single precision: x equals its whole part.
-bool isWhole(float x) {
-  return x == std::floor(x);
-}
-
 // The built-in yearly values; the row of year 0 is the end marker.
 constexpr std::array<SiderealRow, SiderealTable::kBuiltInRows> kSiderealData = {{
     {86.0f, 0.2760190922f},
@@ -75,18 +70,18 @@ float daysBeforeMonth(float month) {
 
 float dayOfYear(float month, float day, float year2) {
   float n = daysBeforeMonth(month) + day;
-  if (month > 2.0f && isWhole(year2 * 0.25f)) n = n + 1.0f;
+  if (month > 2.0f && leapYear(year2)) n = n + 1.0f;
   return n;
 }
 
 double dayFraction(double hour, float minute, float second) {
   return (hour / 24.0 + static_cast<double>(minute / 1440.0f)) +
-         static_cast<double>(second * 1.1574074e-5f);
+         static_cast<double>(second * kDaysPerSecond);
 }
 
 float epochShift(float year2, float epochYear, YearSpan span) {
   if (epochYear != precedingYear(year2, span)) return 0.0f;
-  return isWhole(epochYear * 0.25f) ? 366.0f : 365.0f;
+  return leapYear(epochYear) ? 366.0f : 365.0f;
 }
 
 SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table, YearSpan span) {
@@ -123,11 +118,10 @@ float siderealValue(const SiderealTable& table, float epochYear) {
   return table.lastG0;
 }
 
-float siderealAngle(double T, float G0) {
-  constexpr float kTwoPi = 3.1415927f * 2.0f;
+float siderealAngle(double T, float G0, const ModelConstants& c) {
   const float turns =
-      static_cast<float>(static_cast<double>(G0) + static_cast<double>(1.0027379f) * T);
-  return kTwoPi * (turns - std::floor(turns));
+      static_cast<float>(static_cast<double>(G0) + static_cast<double>(c.siderealRate) * T);
+  return c.twoPi * (turns - std::floor(turns));
 }
 
 }  // namespace orbit

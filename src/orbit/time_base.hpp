@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string_view>
+
+#include "orbit/model_types.hpp"
 
 namespace orbit {
 
@@ -24,7 +27,16 @@ float timeSecond(std::string_view timeText);
 /// Days of a common year before the month (0, 31, 59, ... 334); month and day are not checked.
 float daysBeforeMonth(float month);
 
-/// Day of the year, January 1 = 1; a year2 divisible by 4 (0 included) is a leap year:
+/// The part of a day one second is, in single precision.
+inline constexpr float kDaysPerSecond = 1.1574074e-5f;
+
+/// A two-digit year divisible by 4 (0 included) is a leap year: leapYear(88) is true.
+inline bool leapYear(float year2) {
+  const float quarter = year2 * 0.25f;
+  return quarter == std::floor(quarter);
+}
+
+/// Day of the year, January 1 = 1, with the leap day of leapYear(year2):
 /// dayOfYear(3, 1, 88) is 61.
 float dayOfYear(float month, float day, float year2);
 
@@ -93,7 +105,7 @@ SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table,
 float siderealValue(const SiderealTable& table, float epochYear);
 
 /// Greenwich sidereal angle in radians (0 up to 2 pi) at day number T, where T and G0 belong
-/// to the same year's count: siderealAngle(100.5972222, G0 of 1987) is 0.92993.
-float siderealAngle(double T, float G0);
+/// to the same year's count: siderealAngle(100.5972222, G0 of 1987, c) is 0.92993.
+float siderealAngle(double T, float G0, const ModelConstants& constants);
 
 }  // namespace orbit

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "orbit/model.hpp"
+
 namespace orbit {
 namespace {
 
@@ -12,6 +14,19 @@ TEST(DaysBeforeMonth, CommonYearMonths) {
   for (int m = 1; m <= 12; ++m) {
     SCOPED_TRACE(m);
     EXPECT_EQ(daysBeforeMonth(static_cast<float>(m)), expected[m - 1]);
+  }
+}
+
+// Every two-digit year divisible by 4 is a leap year, 0 too; the century rule never applies.
+TEST(LeapYear, TwoDigitYearsDivisibleByFour) {
+  struct Row {
+    float year2;
+    bool leap;
+  };
+  const Row rows[] = {{88, true}, {0, true}, {87, false}, {99, false}, {96, true}, {2, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.year2);
+    EXPECT_EQ(leapYear(row.year2), row.leap);
   }
 }
 
@@ -185,12 +200,12 @@ TEST(SiderealValue, LastMatchWinsAndNoMatchKeepsThePrevious) {
 }
 
 TEST(SiderealAngle, WorkedExample) {
-  const float theta = siderealAngle(100.5972222, 0.2753559867f);
+  const float theta = siderealAngle(100.5972222, 0.2753559867f, setModelConstants());
   EXPECT_NEAR(theta, 0.92993f, 5e-6f);
   EXPECT_NEAR(theta / (3.1415927f / 180.0f), 53.28f, 5e-3f);
   // Whole turns give 0; the angle stays below a full turn.
-  EXPECT_EQ(siderealAngle(0, 0), 0.0f);
-  const float late = siderealAngle(365.999, 0.2769386596f);
+  EXPECT_EQ(siderealAngle(0, 0, setModelConstants()), 0.0f);
+  const float late = siderealAngle(365.999, 0.2769386596f, setModelConstants());
   EXPECT_GE(late, 0.0f);
   EXPECT_LT(late, 2.0f * 3.1415927f);
 }
