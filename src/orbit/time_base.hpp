@@ -89,12 +89,6 @@ struct SiderealTable {
 
 enum class SiderealCheck { ok, refused };
 
-/// The refusal texts of the two callers (each written with a line end, then a pause).
-inline constexpr std::string_view kRealtimeSiderealRefusal =
-    "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES.  ";
-inline constexpr std::string_view kPredictionSiderealRefusal =
-    "CURRENT AND/OR PRECEEDING YEAR NOT IN SIEDERAL TIMETABLES     ";
-
 /// Fills the table from the built-in data and checks that referenceYear and the year before
 /// are in it. Pure: the caller clears the screen and writes the refusal.
 SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table,

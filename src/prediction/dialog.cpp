@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::string_view kOutputQuestion =
     "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->";
+// The refusal when the start year or the year before has no sidereal row.
+constexpr std::string_view kSiderealRefusal =
+    "CURRENT AND/OR PRECEEDING YEAR NOT IN SIEDERAL TIMETABLES     ";
 constexpr std::string_view kYearRefusal = " Enter 1987 or a later YEAR     !";
 constexpr std::string_view kStepRefusal = " Enter a TIMESTEP above 0 (at most 1000000 steps)     !";
 constexpr std::string_view kNoSatellites =
@@ -171,7 +174,7 @@ console::Next runPredictionRequest(console::Console& con, const PredictionSettin
   if (orbit::loadSiderealTable(request.year2, model.sidereal, request.years) ==
           orbit::SiderealCheck::refused ||
       !orbit::calendarYearInSpan(request.startYear, request.years)) {
-    con.printLine(orbit::kPredictionSiderealRefusal);
+    con.printLine(kSiderealRefusal);
     con.pause(6000);
     return console::Next::mainMenu;
   }

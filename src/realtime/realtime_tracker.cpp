@@ -16,6 +16,9 @@ namespace {
 using console::FunctionKey;
 
 constexpr int kRefusalPause = 6000;
+// The refusal when the clock's year or the year before has no sidereal row.
+constexpr std::string_view kSiderealRefusal =
+    "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES.  ";
 constexpr std::string_view kEscape = "\x1b";
 constexpr int kBottomRow = 25;
 constexpr int kBottomBlanks = 79;
@@ -60,7 +63,7 @@ bool RealtimeTracker::setUp() {
   const double calendarYear = std::atof(date.substr(date.rfind('-') + 1).c_str());
   if (orbit::loadSiderealTable(year, sidereal_, settings_.years) != orbit::SiderealCheck::ok ||
       !orbit::calendarYearInSpan(calendarYear, settings_.years)) {
-    con_.print(orbit::kRealtimeSiderealRefusal);
+    con_.print(kSiderealRefusal);
     con_.newLine();
     con_.pause(kRefusalPause);
     return false;
