@@ -39,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     if (data[0] % 2 == 0) {
-      std::string line = con.readLine("?", data[0] & 2, data[0] & 4);
+      std::string line =
+          con.readLine("?", {.questionMark = !(data[0] & 2), .stayOnLine = (data[0] & 4) != 0});
       check(line.size() <= 255);
     } else {
       auto kind = static_cast<console::Kind>(data[0] / 2 % 3);
-      con.readNumber("N", data[0] & 8, data[0] & 16, kind);
+      con.readNumber("N", kind,
+                     {.questionMark = !(data[0] & 8), .stayOnLine = (data[0] & 16) != 0});
     }
   } catch (const console::HeadlessPlatform::OutOfKeys&) {
   } catch (const console::ProgramEnd&) {

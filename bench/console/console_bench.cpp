@@ -18,7 +18,7 @@ void BM_PrintReportLine(benchmark::State& state) {
                                     console::Number::single(2345.0f)};
   for (auto _ : state) {
     con.print(" 14:20:00");
-    con.printFormatted("   ###   ###  #####", values, true);
+    con.printFormatted("   ###   ###  #####", values, console::LineEnd::end);
   }
 }
 BENCHMARK(BM_PrintReportLine);

@@ -32,6 +32,16 @@ struct ProgramEnd {
 /// The two function keys that can be trapped as key events.
 enum class FunctionKey { f9, f10 };
 
+/// How a question is asked: "? " after the prompt or not, and whether the cursor stays on
+/// the answer's line after Enter.
+struct Asking {
+  bool questionMark = true;
+  bool stayOnLine = false;
+};
+
+/// Whether a formatted print ends its line.
+enum class LineEnd { none, end };
+
 /// Which failure handler is current. The program loop catches every Failure and acts on it.
 enum class FailureHandler { none, missingFile, report };
 
@@ -82,13 +92,16 @@ class Console {
   void printLine(std::string_view text);
   void tab(int column);
   void spaces(int n);
-  /// Values through a format text; `endsLine` adds the line end after the last value.
-  void printFormatted(std::string_view format, std::span<const Number> values, bool endsLine);
+  /// Values through a format text, with or without the line end after the last value:
+  /// printFormatted("###", values, LineEnd::end).
+  void printFormatted(std::string_view format, std::span<const Number> values, LineEnd lineEnd);
 
   // --- Input -----------------------------------------------------------------------------
-  std::string readLine(std::string_view prompt, bool noQuestionMark = false,
-                       bool stayOnLine = false);
-  Number readNumber(std::string_view prompt, bool noQuestionMark, bool stayOnLine, Kind kind);
+  /// A typed answer to a prompt: readLine("NAME", {.questionMark = false}).
+  std::string readLine(std::string_view prompt, Asking asking = {});
+  /// A typed number of a kind, asked again until it reads as one:
+  /// readNumber("SATELLITE No.", Kind::integer, {.questionMark = false}).
+  Number readNumber(std::string_view prompt, Kind kind, Asking asking = {});
   /// Never waits: "" when no key is waiting, one character, or "\0" and a scan code.
   std::string pollKey();
   /// Polls until a key comes, without spinning a core (sleeps between empty polls).

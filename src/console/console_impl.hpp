@@ -108,7 +108,7 @@ struct Console::Impl {
   enum class Answer { accepted, redo, overflow };
   /// The prompt and line dialogue shared by readLine and readNumber: asks until `accept`
   /// takes the typed line.
-  void askLine(std::string_view prompt, bool noQuestionMark, bool stayOnLine,
+  void askLine(std::string_view prompt, Asking asking,
                const std::function<Answer(const std::string&)>& accept);
   std::string editLine();
 

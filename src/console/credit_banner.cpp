@@ -8,8 +8,8 @@ const std::string_view kCreditBanner[3] = {
     "and credit the orbitdesk developers when you pass it on. No warranty.",
 };
 
-void drawCreditBanner(Console& con, bool withColours) {
-  if (withColours) con.setColors(colour::blue, colour::green);
+void drawCreditBanner(Console& con, BannerColours colours) {
+  if (colours == BannerColours::blueOnGreen) con.setColors(colour::blue, colour::green);
   // Row 25 first, then 23 and 24; written without a line end so that nothing scrolls.
   static constexpr int kRows[3] = {25, 23, 24};
   for (int i = 0; i < 3; ++i) {

@@ -9,8 +9,11 @@ namespace console {
 /// The three banner lines as drawn at rows 25, 23 and 24, each 69 characters.
 extern const std::string_view kCreditBanner[3];
 
-/// Draws the credit banner at rows 23 to 25 from column 7, in blue on green with
-/// `withColours`, else in the current colours. Nothing scrolls; the colours stay as set.
-void drawCreditBanner(Console& con, bool withColours);
+/// The banner's own colours, blue on green, or the colours set now.
+enum class BannerColours { blueOnGreen, current };
+
+/// Draws the credit banner at rows 23 to 25 from column 7 in the colours asked for. Nothing
+/// scrolls; the colours stay as set.
+void drawCreditBanner(Console& con, BannerColours colours);
 
 }  // namespace console

@@ -179,12 +179,12 @@ class LineEditor {
 
 }  // namespace
 
-void Console::Impl::askLine(std::string_view prompt, bool noQuestionMark, bool stayOnLine,
+void Console::Impl::askLine(std::string_view prompt, Asking asking,
                             const std::function<Answer(const std::string&)>& accept) {
   bool wasVisible = screen.cursorVisible;
   for (;;) {
     writeText(prompt);
-    if (!noQuestionMark) writeText("? ");
+    if (asking.questionMark) writeText("? ");
     screen.cursorVisible = true;
     screen.lineInput = true;
     LineEditor editor(*this);
@@ -194,7 +194,7 @@ void Console::Impl::askLine(std::string_view prompt, bool noQuestionMark, bool s
     // The cursor stands after the answer; an answer that filled its last row has already
     // brought it to the start of the next one.
     bool atNextLine = editor.length() > 0 && screen.cursorColumn == 1;
-    if (!stayOnLine && !atNextLine) newLine();
+    if (!asking.stayOnLine && !atNextLine) newLine();
     Answer answer = accept(typed);
     if (answer == Answer::accepted) {
       changed();
@@ -209,9 +209,9 @@ void Console::Impl::askLine(std::string_view prompt, bool noQuestionMark, bool s
   }
 }
 
-std::string Console::readLine(std::string_view prompt, bool noQuestionMark, bool stayOnLine) {
+std::string Console::readLine(std::string_view prompt, Asking asking) {
   std::string result;
-  impl_->askLine(prompt, noQuestionMark, stayOnLine, [&](const std::string& typed) {
+  impl_->askLine(prompt, asking, [&](const std::string& typed) {
     // answer := blanks ( '"' text ['"'] blanks | text-without-comma )
     std::size_t i = 0;
     while (i < typed.size() && isBlank(typed[i])) ++i;

@@ -11,16 +11,15 @@ void Console::print(const Number& n) {
 }
 
 void Console::printFormatted(std::string_view format, std::span<const Number> values,
-                             bool endsLine) {
+                             LineEnd lineEnd) {
   impl_->writeText(numbers::formatValues(format, values));
-  if (endsLine) impl_->newLine();
+  if (lineEnd == LineEnd::end) impl_->newLine();
   impl_->changed();
 }
 
-Number Console::readNumber(std::string_view prompt, bool noQuestionMark, bool stayOnLine,
-                           Kind kind) {
+Number Console::readNumber(std::string_view prompt, Kind kind, Asking asking) {
   Number result{kind, 0};
-  impl_->askLine(prompt, noQuestionMark, stayOnLine, [&](const std::string& typed) {
+  impl_->askLine(prompt, asking, [&](const std::string& typed) {
     std::size_t i = 0;
     while (i < typed.size() && (typed[i] == ' ' || typed[i] == '\t' || typed[i] == '\n')) ++i;
     if (i == typed.size()) {

@@ -56,7 +56,7 @@ class ElementEditor {
     con_.setTextMode();
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();
-    console::drawCreditBanner(con_, true);
+    console::drawCreditBanner(con_, console::BannerColours::blueOnGreen);
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.setCursor(2);
     file_.open(con_);
@@ -197,7 +197,7 @@ class ElementEditor {
   // answer keeps the field.
   template <typename Field>
   void askNumber(std::string_view prompt, Field& field) {
-    const std::string answer = con_.readLine(prompt, true);
+    const std::string answer = con_.readLine(prompt, {.questionMark = false});
     if (answer.empty()) return;
     con_.step(kLocEditorAnswer);
     const double value = numbers::readNumberText(answer, numbers::Kind::dbl).number.value;
@@ -211,7 +211,7 @@ class ElementEditor {
   // An empty designation names a new set "UNKNOWN"; a set being changed keeps the working
   // name (the stored one, or the answer of the pass before), as every number keeps its value.
   void askElementSet(bool newSet) {
-    const std::string name = con_.readLine(kPrompts[0], true);
+    const std::string name = con_.readLine(kPrompts[0], {.questionMark = false});
     if (!name.empty()) {
       work_.name = name;
     } else if (newSet) {
@@ -298,8 +298,7 @@ class ElementEditor {
       con_.print("WHICH POSITION ? ( 1 TO ");
       con_.print(Number::integer(static_cast<std::int16_t>(n)));
       con_.print(")");
-      const int p =
-          static_cast<int>(con_.readNumber("", false, false, numbers::Kind::integer).value);
+      const int p = static_cast<int>(con_.readNumber("", numbers::Kind::integer).value);
       if (p >= 0 && p <= n) return p;
     }
   }

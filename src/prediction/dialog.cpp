@@ -31,11 +31,13 @@ constexpr std::string_view kNoSatellites =
     "NO SATELLITE IN THE ELEMENT FILE - ENTER 0 FOR THE MAIN MENU";
 
 float askSingle(console::Console& con, std::string_view prompt, bool stayOnLine) {
-  return static_cast<float>(con.readNumber(prompt, true, stayOnLine, Kind::single).value);
+  return static_cast<float>(
+      con.readNumber(prompt, Kind::single, {.questionMark = false, .stayOnLine = stayOnLine})
+          .value);
 }
 
 double askDouble(console::Console& con, std::string_view prompt, bool stayOnLine) {
-  return con.readNumber(prompt, true, stayOnLine, Kind::dbl).value;
+  return con.readNumber(prompt, Kind::dbl, {.questionMark = false, .stayOnLine = stayOnLine}).value;
 }
 
 void blankRow(console::Console& con, int row) {
@@ -80,7 +82,7 @@ void askSpanAndStep(console::Console& con, PredictionRequest& request) {
     refused = true;
   }
   std::array<Number, 2> days{Number::dbl(request.startDay), Number::dbl(request.endDay)};
-  con.printFormatted("   from ###.#######  to ###.#######", days, true);
+  con.printFormatted("   from ###.#######  to ###.#######", days, console::LineEnd::end);
   // The empty line; after a refusal it also wipes the message.
   if (refused) con.print(std::string(79, ' '));
   con.newLine();
@@ -119,7 +121,8 @@ int askSatellite(console::Console& con, const elements::SatelliteTable& table) {
     }
     if (table.count == 0) con.printLine(kNoSatellites);
     con.newLine();
-    auto n = static_cast<int>(con.readNumber("SATELLITE No.", true, false, Kind::integer).value);
+    auto n = static_cast<int>(
+        con.readNumber("SATELLITE No.", Kind::integer, {.questionMark = false}).value);
     if (table.count == 0 && n == 0) return 0;
     if (n >= 1 && n <= table.count) return n;
   }

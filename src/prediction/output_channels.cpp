@@ -96,7 +96,8 @@ OpenedFile openFileSink(console::Console& con) {
     con.setCursor(16, 1);
     con.printLine("WHICH DRIVE SHOULD BE USED FOR DATA-OUTPUT ?");
     con.newLine();
-    std::string answer = con.readLine("==> Insert DRIVE-Letter (A.....F):  ", true);
+    std::string answer =
+        con.readLine("==> Insert DRIVE-Letter (A.....F):  ", {.questionMark = false});
     con.setCursor(16, 1);
     blanks(con, 65);
     if (answer.size() != 1 || kDriveLetters.find(answer[0]) == std::string_view::npos) {

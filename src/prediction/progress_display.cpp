@@ -34,11 +34,11 @@ void ProgressDisplay::draw() {
   con_.step(kLocProgressLines);
   con_.setCursor(21, 1);
   std::array<numbers::Number, 1> value{numbers::Number::dbl(beginDay_)};
-  con_.printFormatted(kBeginLine, value, true);
+  con_.printFormatted(kBeginLine, value, console::LineEnd::end);
   value[0] = numbers::Number::dbl(endDay_);
-  con_.printFormatted(kEndLine, value, true);
+  con_.printFormatted(kEndLine, value, console::LineEnd::end);
   value[0] = numbers::Number::dbl(now_);
-  con_.printFormatted(kNowLine, value, false);
+  con_.printFormatted(kNowLine, value, console::LineEnd::none);
   con_.step(location);
   pending_ = false;
   drawn_ = true;

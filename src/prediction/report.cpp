@@ -208,16 +208,16 @@ void ReportWriter::row(double T, float D, const orbit::SatelliteFix& fix) {
   sink_.text(timeOfDay(T, D));
   std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
                               Number::single(doppler)};
-  sink_.formatted(rowFirstPart_, first, false);
+  sink_.formatted(rowFirstPart_, first, console::LineEnd::none);
   std::array<Number, 5> second{Number::single(fix.range), Number::single(height),
                                Number::single(fix.subLatitude),
                                Number::single(fix.subWestLongitude), Number::single(fix.phase)};
-  sink_.formatted(rowSecondPart_, second, true);
+  sink_.formatted(rowSecondPart_, second, console::LineEnd::end);
 }
 
-void blankRow(console::Console& con, bool endsLine) {
+void blankRow(console::Console& con, console::LineEnd lineEnd) {
   con.print(std::string(79, ' '));
-  if (endsLine) con.newLine();
+  if (lineEnd == console::LineEnd::end) con.newLine();
 }
 
 }  // namespace
@@ -366,10 +366,10 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
   con.closeAll();
   con.setFailureHandler(console::FailureHandler::report);
   con.setCursor(21, 1);
-  blankRow(con, true);
-  blankRow(con, true);
-  blankRow(con, true);
-  blankRow(con, false);
+  blankRow(con, console::LineEnd::end);
+  blankRow(con, console::LineEnd::end);
+  blankRow(con, console::LineEnd::end);
+  blankRow(con, console::LineEnd::none);
   con.setCursor(22, 2);
   con.setColors(colour::yellow);
   con.printLine("Do YOU have another REQUEST ?  (Y/N) ");

@@ -138,14 +138,14 @@ void ReportSink::number(const numbers::Number& n) {
 }
 
 void ReportSink::formatted(std::string_view format, std::span<const numbers::Number> values,
-                           bool endsLine) {
-  formatted(numbers::FormatText(format), values, endsLine);
+                           console::LineEnd ending) {
+  formatted(numbers::FormatText(format), values, ending);
 }
 
 void ReportSink::formatted(const numbers::FormatText& format,
-                           std::span<const numbers::Number> values, bool endsLine) {
+                           std::span<const numbers::Number> values, console::LineEnd ending) {
   if (kind_ == SinkKind::screen) {
-    con_->printFormatted(format.text(), values, endsLine);
+    con_->printFormatted(format.text(), values, ending);
     return;
   }
   if (kind_ == SinkKind::file) {
@@ -158,7 +158,7 @@ void ReportSink::formatted(const numbers::FormatText& format,
     format.append(text, values);
     put(text);
   }
-  if (endsLine) lineEnd();
+  if (ending == console::LineEnd::end) lineEnd();
 }
 
 void ReportSink::tab(int n) {

@@ -48,10 +48,11 @@ class ReportSink {
   void text(std::string_view item);
   /// A number item: free form and one trailing blank, fitted as one item.
   void number(const numbers::Number& n);
-  /// Values through a format text; `endsLine` adds the line end after the last value.
-  void formatted(std::string_view format, std::span<const numbers::Number> values, bool endsLine);
+  /// Values through a format text, with or without the line end after the last value.
+  void formatted(std::string_view format, std::span<const numbers::Number> values,
+                 console::LineEnd ending);
   void formatted(const numbers::FormatText& format, std::span<const numbers::Number> values,
-                 bool endsLine);
+                 console::LineEnd ending);
   /// Blanks up to column n; a new line first when the column is already beyond n.
   void tab(int n);
   /// The sink's line end: CR LF on printer and file, the console's new line on the screen.

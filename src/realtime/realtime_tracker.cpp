@@ -226,7 +226,7 @@ void RealtimeTracker::askSingleSatellite() {
   con_.setCursor(kBottomRow, 1);
   con_.spaces(kBottomBlanks);
   con_.setCursor(kBottomRow, 1);
-  std::string answer = con_.readLine("WHICH SATELLITE ?", false, true);
+  std::string answer = con_.readLine("WHICH SATELLITE ?", {.stayOnLine = true});
   if (answer.empty()) {
     selection_ = Selection::none;
   } else {

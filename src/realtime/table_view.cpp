@@ -103,7 +103,7 @@ void writeTableRow(console::Console& con, const TableRow& row, const std::string
   con.print(row.name);
   if (lineEnds) con.newLine();
   con.setCursor(row.row, kNumbersColumn);
-  con.printFormatted(kRowFormat, row.values, false);
+  con.printFormatted(kRowFormat, row.values, console::LineEnd::none);
 }
 
 void writeMapDataLine(console::Console& con, std::string_view name,
@@ -113,7 +113,7 @@ void writeMapDataLine(console::Console& con, std::string_view name,
   con.setCursor(kMapDataRow, nameColumn(name.size()));
   con.print(name);
   con.setCursor(kMapDataRow, kNumbersColumn);
-  con.printFormatted(kRowFormat, values, false);
+  con.printFormatted(kRowFormat, values, console::LineEnd::none);
   con.setCursor(20, 65);
   con.print(con.timeText());
 }

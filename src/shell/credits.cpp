@@ -51,7 +51,7 @@ void showPredictionCredits(console::Console& con) {
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.clearScreen();
   for (std::string_view line : kPredictionCredits) con.printLine(line);
-  drawCreditBanner(con, true);
+  drawCreditBanner(con, console::BannerColours::blueOnGreen);
 }
 
 std::string displayDate(std::string_view clockDate) {
@@ -74,7 +74,7 @@ std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
     con.setCursor(line.row, line.column);
     con.printLine(line.text);
   }
-  drawCreditBanner(con, false);
+  drawCreditBanner(con, console::BannerColours::current);
 
   // The clock as it stands, taken to be UTC.
   con.step(kLocClockDisplay);
@@ -90,7 +90,7 @@ std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
   con.print("ENTER NEW UTC-DATE       (DD-MM-YY)?..  or  ");
   con.printLine(kEnterSymbol);
   con.setCursor(20, 54);
-  std::string answer = con.readLine(" ", true);
+  std::string answer = con.readLine(" ", {.questionMark = false});
   // An empty answer leaves the clock alone (setting it from its own reading would only
   // lose the fraction of a second).
   con.step(kLocSetDate);
@@ -103,7 +103,7 @@ std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
   con.print("ENTER NEW UTC-TIME  (HH:MM:SS)?..  or       ");
   con.printLine(kEnterSymbol);
   con.setCursor(20, 54);
-  answer = con.readLine(" ", true);
+  answer = con.readLine(" ", {.questionMark = false});
   // As with the date; and the clock's own reading may be 24:00:00, which setTime refuses.
   con.step(kLocSetTime);
   if (!answer.empty()) con.setTime(answer);

@@ -34,7 +34,7 @@ void buildMenuScreen(console::Console& con) {
   // Function keys are ordinary keys here, refused like any other wrong key.
   con.keyOff(console::FunctionKey::f9);
   con.keyOff(console::FunctionKey::f10);
-  drawCreditBanner(con, true);
+  drawCreditBanner(con, console::BannerColours::blueOnGreen);
   for (const MenuLine& line : kMenuLines) {
     if (line.border < 0) {
       con.setColors(line.foreground, line.background);

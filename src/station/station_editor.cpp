@@ -40,7 +40,7 @@ class StationEditor {
     con_.setTextMode();
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();
-    console::drawCreditBanner(con_, true);
+    console::drawCreditBanner(con_, console::BannerColours::blueOnGreen);
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.setCursor(3, 29);
     con_.printLine("  GROUNDSTATION DATA  ");
@@ -77,7 +77,7 @@ class StationEditor {
   void showNumber(int row, std::string_view format, float value) {
     con_.setCursor(row, 22);
     const std::array<Number, 1> values{Number::single(value)};
-    con_.printFormatted(format, values, true);
+    con_.printFormatted(format, values, console::LineEnd::end);
   }
 
   // The question at its place until Y or N; every other key beeps and shows the question
@@ -102,7 +102,7 @@ class StationEditor {
 
   std::string askText(int row, std::string_view prompt, const std::string& old) {
     con_.setCursor(row, 17);
-    const std::string answer = con_.readLine(prompt, true);
+    const std::string answer = con_.readLine(prompt, {.questionMark = false});
     return answer.empty() ? old : answer;
   }
 
@@ -110,7 +110,7 @@ class StationEditor {
   // an empty answer keeps the old value.
   float askNumber(int row, std::string_view prompt, float old) {
     con_.setCursor(row, 17);
-    const std::string answer = con_.readLine(prompt, true);
+    const std::string answer = con_.readLine(prompt, {.questionMark = false});
     if (answer.empty()) return old;
     con_.step(kLocStationEditorAnswer);
     return numbers::toSingle(numbers::readNumberText(answer, numbers::Kind::dbl).number.value);

@@ -32,7 +32,7 @@ TEST_F(LineInput, NumberAnswers) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typed);
     platform.pushText(r.typed);
-    Number n = con.readNumber("VALUE", false, false, r.kind);
+    Number n = con.readNumber("VALUE", r.kind);
     EXPECT_EQ(n.kind, r.kind);
     EXPECT_EQ(n.value, r.value);
   }
@@ -43,7 +43,7 @@ TEST_F(LineInput, NotANumberIsAskedAgain) {
     SCOPED_TRACE(bad);
     con.clearScreen();
     platform.pushText(bad + "7\r");
-    Number n = con.readNumber("AGE", false, false, Kind::integer);
+    Number n = con.readNumber("AGE", Kind::integer);
     EXPECT_EQ(n.value, 7);
     EXPECT_EQ(trimmed(1), "AGE? " + bad.substr(0, bad.size() - 1));
     EXPECT_EQ(trimmed(2), "?Redo from start");
@@ -54,7 +54,7 @@ TEST_F(LineInput, NotANumberIsAskedAgain) {
 
 TEST_F(LineInput, OverflowThenRedo) {
   platform.pushText("-40000\r-4\r");
-  Number n = con.readNumber("N", false, false, Kind::integer);
+  Number n = con.readNumber("N", Kind::integer);
   EXPECT_EQ(n.value, -4);
   EXPECT_EQ(trimmed(1), "N? -40000");
   EXPECT_EQ(trimmed(2), "Overflow");
@@ -81,7 +81,7 @@ TEST_F(LineInput, TextAnswers) {
 
 TEST_F(LineInput, CommaOrSecondPartIsAskedAgain) {
   platform.pushText("A,B\r\"X\"Y\rOK\r");
-  EXPECT_EQ(con.readLine("NAME", true), "OK");
+  EXPECT_EQ(con.readLine("NAME", {.questionMark = false}), "OK");
   EXPECT_EQ(trimmed(1), "NAMEA,B");
   EXPECT_EQ(trimmed(2), "?Redo from start");
   EXPECT_EQ(trimmed(3), "NAME\"X\"Y");
@@ -92,13 +92,13 @@ TEST_F(LineInput, CommaOrSecondPartIsAskedAgain) {
 TEST_F(LineInput, StayOnLineKeepsTheCursorAfterTheAnswer) {
   con.setCursor(20, 54);
   platform.pushText("12\r");
-  con.readLine(" ", true, true);
+  con.readLine(" ", {.questionMark = false, .stayOnLine = true});
   EXPECT_EQ(con.cursorRow(), 20);
   EXPECT_EQ(con.cursorColumn(), 57);
   // A redo is written right after the typed answer.
   con.setCursor(10, 1);
   platform.pushText("x\r5\r");
-  con.readNumber("Q", true, true, Kind::single);
+  con.readNumber("Q", Kind::single, {.questionMark = false, .stayOnLine = true});
   EXPECT_EQ(trimmed(10), "Qx?Redo from start");
   EXPECT_EQ(trimmed(11), "Q5");
 }
@@ -140,7 +140,7 @@ TEST_F(LineInput, EditingKeys) {
     con.clearScreen();
     for (Key k : r.keys) platform.pushKey(k);
     platform.pushKey(HP::enter());
-    EXPECT_EQ(con.readLine("", true), r.expected);
+    EXPECT_EQ(con.readLine("", {.questionMark = false}), r.expected);
     EXPECT_EQ(trimmed(1), r.expected);  // the screen shows the line as it ends
   }
 }
@@ -152,7 +152,7 @@ TEST_F(LineInput, RefusedKeysGiveTheTwoToneSignal) {
     platform.pushText("A");
     platform.pushKey(HP::ext(scan));
     platform.pushText("B\r");
-    EXPECT_EQ(con.readLine("", true), "AB");
+    EXPECT_EQ(con.readLine("", {.questionMark = false}), "AB");
     ASSERT_EQ(platform.tones().size(), 2u);
     EXPECT_EQ(platform.tones()[0].hz, 1000);
     EXPECT_EQ(platform.tones()[1].hz, 500);
@@ -163,7 +163,7 @@ TEST_F(LineInput, RefusedKeysGiveTheTwoToneSignal) {
 
 TEST_F(LineInput, The256thCharacterIsRefused) {
   platform.pushText(std::string(256, 'k') + "\r");
-  std::string line = con.readLine("", true);
+  std::string line = con.readLine("", {.questionMark = false});
   EXPECT_EQ(line, std::string(255, 'k'));
   EXPECT_EQ(platform.tones().size(), 2u);
   // 255 characters from row 1 fill rows 1 to 3 and 15 columns of row 4.
@@ -174,7 +174,7 @@ TEST_F(LineInput, The256thCharacterIsRefused) {
 TEST_F(LineInput, LongLineNearTheBottomScrollsWithTheScreen) {
   con.setCursor(24, 70);
   platform.pushText(std::string(20, 'z') + "\b\r");
-  EXPECT_EQ(con.readLine("", true), std::string(19, 'z'));
+  EXPECT_EQ(con.readLine("", {.questionMark = false}), std::string(19, 'z'));
   // The line scrolled up once when it reached past row 24, and once more at Enter.
   EXPECT_EQ(row(22).substr(69), std::string(11, 'z'));
   EXPECT_EQ(row(23).substr(0, 9), std::string(8, 'z') + " ");
@@ -199,7 +199,7 @@ TEST_F(LineInput, KeysTypedLaterArriveWhileWaiting) {
   platform.pushKeyAt(platform.now() + 5'000'000, Key{Key::Kind::ordinary, '9'});
   platform.pushKeyAt(platform.now() + 6'000'000, HP::enter());
   std::int64_t start = platform.now();
-  EXPECT_EQ(con.readNumber("N", false, false, Kind::integer).value, 9);
+  EXPECT_EQ(con.readNumber("N", Kind::integer).value, 9);
   EXPECT_EQ(platform.now() - start, 6'000'000);
   EXPECT_TRUE(platform.lastScreen().cursorVisible);
 }
@@ -225,7 +225,7 @@ TEST(LineInputCursor, ALineTypedOnTheGraphicsScreenIsMarkedSoItsCursorShows) {
   Console con(platform);
   con.setGraphicsMode();
   platform.pushText("12\r");
-  EXPECT_EQ(con.readLine(" ", true), "12");
+  EXPECT_EQ(con.readLine(" ", {.questionMark = false}), "12");
   EXPECT_TRUE(platform.sawLineInput);
   EXPECT_FALSE(con.screen().lineInput);
 }

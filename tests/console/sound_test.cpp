@@ -73,7 +73,7 @@ TEST_F(Speaker, BeepsDuringABackgroundTuneSoundAfterItsQueuedNotes) {
   con.setCursor(1, 1);
   platform.pushKey(HeadlessPlatform::ext(71));  // Home is refused with the two-tone signal
   platform.pushText("\r");
-  con.readLine("", true);
+  con.readLine("", {.questionMark = false});
   const auto& t = platform.tones();
   ASSERT_EQ(t.size(), 7u);
   EXPECT_EQ(t[4].hz, 800);

@@ -131,7 +131,7 @@ TEST_F(TextScreen, NumbersAreFittedWithTheirTrailingBlank) {
 TEST_F(TextScreen, PrintFormattedWritesTheFieldsAndTheLineEnd) {
   con.setCursor(4, 1);
   const Number values[] = {Number::dbl(132.5), Number::dbl(133.25)};
-  con.printFormatted("   from ###.#######  to ###.#######", values, true);
+  con.printFormatted("   from ###.#######  to ###.#######", values, console::LineEnd::end);
   EXPECT_EQ(row(4).substr(0, 35), "   from 132.5000000  to 133.2500000");
   EXPECT_EQ(con.cursorRow(), 5);
   EXPECT_EQ(con.cursorColumn(), 1);

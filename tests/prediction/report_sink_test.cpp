@@ -87,7 +87,7 @@ TEST_F(ReportSinkTest, TheFileHasNoLineWidth) {
   sink.text(std::string(30, 'b'));
   sink.number(Number::single(7.0f));
   std::array<Number, 1> v{Number::single(1.0f)};
-  sink.formatted("  ###", v, true);
+  sink.formatted("  ###", v, console::LineEnd::end);
   sink.close();
   EXPECT_EQ(fileText(), std::string(70, 'a') + std::string(30, 'b') + " 7     1\r\n\x1a");
 }

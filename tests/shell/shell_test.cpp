@@ -373,7 +373,7 @@ TEST_F(ShellTest, BannerLinesAreExactly69CharactersAndNothingScrolls) {
   con.clearScreen();
   con.setCursor(1, 1);
   con.print("TOP");
-  drawCreditBanner(con, true);
+  drawCreditBanner(con, console::BannerColours::blueOnGreen);
   EXPECT_EQ(row(1).substr(0, 3), "TOP");
   EXPECT_EQ(con.cursorRow(), 24);
   EXPECT_EQ(con.cursorColumn(), 76);

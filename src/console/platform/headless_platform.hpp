@@ -23,7 +23,7 @@ namespace console {
 ///   HeadlessPlatform platform;
 ///   Console con(platform);
 ///   platform.pushText("12\r");
-///   Number n = con.readNumber("AGE", false, false, Kind::integer);
+///   Number n = con.readNumber("AGE", Kind::integer);
 class HeadlessPlatform : public Platform {
  public:
   /// Thrown when the program waits for a key that the script will never give.
