@@ -55,7 +55,7 @@ void Console::Impl::putChar(std::uint8_t ch) {
   cell.ch = ch;
   if (screen.mode == ScreenMode::graphics) {
     cell.foreground = screen.graphicsColour;
-    cell.background = 0;
+    cell.background = colour::black;
     drawCell(screen.cursorRow, screen.cursorColumn);
   } else {
     cell.foreground = static_cast<std::uint8_t>(foreground);
@@ -167,8 +167,8 @@ void Console::setTextMode() {
     // A mode change starts the text screen afresh in the adapter's colours, light grey on
     // black, as the display itself does; colours set for an earlier text screen are gone.
     impl_->screen.mode = ScreenMode::text;
-    impl_->foreground = 7;
-    impl_->background = 0;
+    impl_->foreground = colour::white;
+    impl_->background = colour::black;
     impl_->clear();
     impl_->changed();
   }

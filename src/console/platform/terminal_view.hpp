@@ -101,8 +101,8 @@ int terminalColour(int pcColour);
 /// What one screen cell shows: a character and the PC colours to draw it in.
 struct CellView {
   char32_t ch = U' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
+  std::uint8_t foreground = colour::white;
+  std::uint8_t background = colour::black;
   bool operator==(const CellView&) const = default;
 };
 
