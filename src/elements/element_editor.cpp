@@ -6,7 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "console/credit_banner.hpp"
+#include "activity/choice.hpp"
+#include "activity/credit_banner.hpp"
 #include "console/shown_text.hpp"
 #include "elements/element_file.hpp"
 #include "elements/element_record.hpp"
@@ -51,12 +52,12 @@ class ElementEditor {
  public:
   explicit ElementEditor(console::Console& con) : con_(con) {}
 
-  console::Next run() {
+  activity::Next run() {
     con_.step(kLocEditorEntry);
     con_.setTextMode();
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();
-    console::drawCreditBanner(con_, console::BannerColours::blueOnGreen);
+    activity::drawCreditBanner(con_, activity::BannerColours::blueOnGreen);
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.setCursor(2);
     file_.open(con_);
@@ -68,7 +69,7 @@ class ElementEditor {
         case 'E':
           con_.step(kLocEditorExit);
           file_.close();
-          return console::Next::startUp;
+          return activity::Next::startUp;
         case 'A':
           add();
           break;
@@ -88,26 +89,17 @@ class ElementEditor {
  private:
   // Polls until a key of `accepted` (upper-case letters) comes, in either case; every
   // other key beeps.
-  char waitChoice(std::string_view accepted) {
-    for (;;) {
-      const std::string key = con_.waitKey();
-      if (key.size() == 1) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-        if (accepted.find(c) != std::string_view::npos) return c;
-      }
-      con_.beep();
-    }
-  }
+  char waitChoice(std::string_view accepted) { return activity::waitChoice(con_, accepted); }
 
   // Another copy edits the file: nothing is read or written, and after a pause the menu
   // comes back.
-  console::Next inUseElsewhere() {
+  activity::Next inUseElsewhere() {
     con_.newLine();
     con_.tab(16);
     con_.printLine(kFileInUseMessage);
     con_.pause(6000);
     file_.close();
-    return console::Next::mainMenu;
+    return activity::Next::mainMenu;
   }
 
   // --- The list screen ------------------------------------------------------------------
@@ -398,7 +390,7 @@ class ElementEditor {
 
 }  // namespace
 
-console::Next runElementEditor(console::Console& con) {
+activity::Next runElementEditor(console::Console& con) {
   ElementEditor editor(con);
   return editor.run();
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/next.hpp"
 #include "elements/element_record.hpp"
 
 namespace elements {
@@ -31,6 +31,6 @@ inline constexpr std::string_view kFileFullMessage = "FILE FULL: 20 SATELLITES. 
 /// The element editor: the list of satellites in SATKEP.DAT and the commands add, change,
 /// delete and walk through all. Every change is written to the file at once. Returns
 /// Next::startUp when the user leaves it with E.
-console::Next runElementEditor(console::Console& con);
+activity::Next runElementEditor(console::Console& con);
 
 }  // namespace elements

@@ -130,7 +130,7 @@ int askSatellite(console::Console& con, const elements::SatelliteTable& table) {
 
 }  // namespace
 
-console::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings) {
+activity::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings) {
   // Set-up.
   con.resetProgramState();
   con.setColors(colour::yellow, colour::blue, colour::black);
@@ -179,17 +179,17 @@ console::Next runPredictionRequest(console::Console& con, const PredictionSettin
       !orbit::calendarYearInSpan(request.startYear, request.years)) {
     con.printLine(kSiderealRefusal);
     con.pause(6000);
-    return console::Next::mainMenu;
+    return activity::Next::mainMenu;
   }
   if (elements::loadSatelliteTable(con, request.year2, model.table, request.years) ==
       elements::TableLoadOutcome::stale) {
-    return console::Next::mainMenu;
+    return activity::Next::mainMenu;
   }
 
   // Satellite choice and frequency.
   con.step(kLocSatelliteChoice);
   request.entry = askSatellite(con, model.table);
-  if (request.entry == 0) return console::Next::mainMenu;
+  if (request.entry == 0) return activity::Next::mainMenu;
   orbit::SatelliteEntry& entry = model.table.entry(request.entry);
   con.newLine();
   con.print("Doppler Frequency calculated for");

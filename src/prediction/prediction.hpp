@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/next.hpp"
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
@@ -69,12 +69,12 @@ float pageYear(const PredictionRequest& request, const MonthDay& date, float epo
 /// A whole request: the dialog from its reset on, the run and the question for another
 /// request (Next::prediction) or the main menu (Next::mainMenu). The caller has shown
 /// the prediction credit screen.
-console::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings = {});
+activity::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings = {});
 
 /// The run: header, parameter block, the steps with their pages and rows, the end of the
 /// run and the question for another request.
-console::Next runPrediction(console::Console& con, PredictionModel& model,
-                            const PredictionRequest& request, ReportSink& sink);
+activity::Next runPrediction(console::Console& con, PredictionModel& model,
+                             const PredictionRequest& request, ReportSink& sink);
 
 /// The most steps a request may have; more are refused at the dialog.
 inline constexpr double kMaxSteps = 1000000;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "activity/choice.hpp"
 #include "numbers/numbers.hpp"
 #include "prediction/locations.hpp"
 #include "prediction/prediction.hpp"
@@ -277,8 +278,8 @@ bool stepIsUsable(double startDay, double endDay, double step) {
   return steps <= kMaxSteps;
 }
 
-console::Next runPrediction(console::Console& con, PredictionModel& model,
-                            const PredictionRequest& request, ReportSink& sink) {
+activity::Next runPrediction(console::Console& con, PredictionModel& model,
+                             const PredictionRequest& request, ReportSink& sink) {
   ReportWriter writer(model, request, sink);
   orbit::SatelliteEntry& entry = writer.entry();
   const orbit::ModelConstants& mc = model.constants;
@@ -378,15 +379,9 @@ console::Next runPrediction(console::Console& con, PredictionModel& model,
 
   // Another request or the main menu.
   con.step(kLocAnotherRequest);
-  for (;;) {
-    std::string key = con.waitKey();
-    if (key == "Y" || key == "y") return console::Next::prediction;
-    if (key == "N" || key == "n") {
-      con.closeAll();
-      return console::Next::mainMenu;
-    }
-    con.beep();
-  }
+  if (activity::waitChoice(con, "YN") == 'Y') return activity::Next::prediction;
+  con.closeAll();
+  return activity::Next::mainMenu;
 }
 
 }  // namespace prediction

@@ -4,8 +4,8 @@
 
 namespace realtime {
 
-console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
-                                  const RealtimeSettings& settings) {
+activity::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
+                                   const RealtimeSettings& settings) {
   RealtimeTracker tracker(con, displayDate, settings);
   return tracker.run();
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/next.hpp"
 #include "orbit/time_base.hpp"
 #include "realtime/follow_hook.hpp"
 
@@ -20,7 +20,7 @@ struct RealtimeSettings {
 /// questions: sets up, then tracks every satellite until Escape. `displayDate` is the
 /// clock date as DD.MM.YYYY, formed when the clock screen handed over. Always returns
 /// Next::mainMenu (also after a refused year or a stale element set).
-console::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
-                                  const RealtimeSettings& settings = {});
+activity::Next runRealtimeTracking(console::Console& con, const std::string& displayDate,
+                                   const RealtimeSettings& settings = {});
 
 }  // namespace realtime

@@ -40,8 +40,8 @@ RealtimeTracker::~RealtimeTracker() {
   }
 }
 
-console::Next RealtimeTracker::run() {
-  if (!setUp()) return console::Next::mainMenu;
+activity::Next RealtimeTracker::run() {
+  if (!setUp()) return activity::Next::mainMenu;
   return table_.count == 0 ? idleLoop() : stepLoop();
 }
 
@@ -97,7 +97,7 @@ bool RealtimeTracker::setUp() {
   return true;
 }
 
-console::Next RealtimeTracker::stepLoop() {
+activity::Next RealtimeTracker::stepLoop() {
   for (;;) {
     int n = table_.count;
     std::string passStartTime = con_.timeText();
@@ -118,7 +118,7 @@ console::Next RealtimeTracker::stepLoop() {
   }
 }
 
-console::Next RealtimeTracker::idleLoop() {
+activity::Next RealtimeTracker::idleLoop() {
   // Nothing to compute: the keyboard is still polled, so Escape leaves as usual.
   for (;;) {
     con_.step(kLocPoll);
@@ -289,12 +289,12 @@ void RealtimeTracker::tellLeaving() {
   settings_.hook->leave();
 }
 
-console::Next RealtimeTracker::leave() {
+activity::Next RealtimeTracker::leave() {
   // Escape: every file closed, and F9/F10 back off as the main menu expects them.
   con_.closeAll();
   releaseKeys();
   tellLeaving();
-  return console::Next::mainMenu;
+  return activity::Next::mainMenu;
 }
 
 }  // namespace realtime

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/next.hpp"
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
@@ -26,7 +26,7 @@ class RealtimeTracker {
   RealtimeTracker& operator=(const RealtimeTracker&) = delete;
 
   /// Sets up and tracks until Escape; returns where the program goes next (the main menu).
-  console::Next run();
+  activity::Next run();
 
   /// Real time the loop rests in one go while it waits for the clock's next second.
   static constexpr std::int64_t kRestSliceMicros = 25'000;
@@ -35,8 +35,8 @@ class RealtimeTracker {
 
  private:
   bool setUp();
-  console::Next stepLoop();
-  console::Next idleLoop();
+  activity::Next stepLoop();
+  activity::Next idleLoop();
   bool escapePressed();
   void outputStep(int i, const orbit::SatelliteFix& fix);
   void eventWindow();
@@ -52,7 +52,7 @@ class RealtimeTracker {
   int followedEntry() const;
   void tellFollowed(int i, const orbit::SatelliteFix& fix);
   void tellLeaving();
-  console::Next leave();
+  activity::Next leave();
 
   console::Console& con_;
   MapView map_;

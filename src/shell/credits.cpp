@@ -51,7 +51,7 @@ void showPredictionCredits(console::Console& con) {
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.clearScreen();
   for (std::string_view line : kPredictionCredits) con.printLine(line);
-  drawCreditBanner(con, console::BannerColours::blueOnGreen);
+  drawCreditBanner(con, activity::BannerColours::blueOnGreen);
 }
 
 std::string displayDate(std::string_view clockDate) {
@@ -74,7 +74,7 @@ std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
     con.setCursor(line.row, line.column);
     con.printLine(line.text);
   }
-  drawCreditBanner(con, console::BannerColours::current);
+  drawCreditBanner(con, activity::BannerColours::current);
 
   // The clock as it stands, taken to be UTC.
   con.step(kLocClockDisplay);

@@ -34,7 +34,7 @@ void buildMenuScreen(console::Console& con) {
   // Function keys are ordinary keys here, refused like any other wrong key.
   con.keyOff(console::FunctionKey::f9);
   con.keyOff(console::FunctionKey::f10);
-  drawCreditBanner(con, console::BannerColours::blueOnGreen);
+  drawCreditBanner(con, activity::BannerColours::blueOnGreen);
   for (const MenuLine& line : kMenuLines) {
     if (line.border < 0) {
       con.setColors(line.foreground, line.background);
@@ -49,7 +49,7 @@ void buildMenuScreen(console::Console& con) {
 
 }  // namespace
 
-console::Next runMainMenu(console::Console& con) {
+activity::Next runMainMenu(console::Console& con) {
   buildMenuScreen(con);
   con.step(kLocMenuChoice);
   for (;;) {
@@ -64,17 +64,17 @@ console::Next runMainMenu(console::Console& con) {
     std::size_t position = key.size() == 1 ? kChoices.find(key[0]) : std::string_view::npos;
     switch (position == std::string_view::npos ? -1 : static_cast<int>(position) / 2) {
       case 0:
-        return console::Next::prediction;
+        return activity::Next::prediction;
       case 1:
-        return console::Next::realtime;
+        return activity::Next::realtime;
       case 2:
-        return console::Next::elementEditor;
+        return activity::Next::elementEditor;
       case 3:
         con.closeAll();
         con.resetProgramState();
         con.endProgram();
       case 4:
-        return console::Next::stationEditor;
+        return activity::Next::stationEditor;
       default:
         con.beep();
         con.setColors(colour::lightRed + colour::blink, colour::blue, colour::black);

@@ -3,7 +3,7 @@
 namespace shell {
 namespace {
 
-using console::Next;
+using activity::Next;
 
 Next runStep(console::Console& con, const Activities& activities, Next next) {
   switch (next) {

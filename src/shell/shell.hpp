@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "activity/credit_banner.hpp"
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/credit_banner.hpp"
-#include "console/next.hpp"
 #include "orbit/time_base.hpp"
 
 namespace shell {
@@ -25,8 +25,8 @@ inline constexpr int kLocSetTime = 1330;
 inline constexpr int kLocStop = 1900;  // the stop notice of the failure exits
 
 // The credit banner lives in the console library, below the editors that draw it too.
-using console::drawCreditBanner;
-using console::kCreditBanner;
+using activity::drawCreditBanner;
+using activity::kCreditBanner;
 
 /// The general failure report: location and code in free form, a blank line, the stop
 /// notice, then the program ends.
@@ -37,10 +37,10 @@ using console::kCreditBanner;
 [[noreturn]] void missingFileHandler(console::Console& con, const console::Failure& failure);
 
 /// The start-up checks of the three data files; then the main menu.
-console::Next startUp(console::Console& con);
+activity::Next startUp(console::Console& con);
 
 /// Builds the main menu screen and waits for a valid choice (D ends the program).
-console::Next runMainMenu(console::Console& con);
+activity::Next runMainMenu(console::Console& con);
 
 /// The prediction credit screen with the coloured banner.
 void showPredictionCredits(console::Console& con);
@@ -60,10 +60,10 @@ std::string clockDateFromAnswer(std::string_view answer);
 
 /// The four activities the menu leads to, each returning where the program goes next.
 struct Activities {
-  std::function<console::Next(console::Console&)> prediction;
-  std::function<console::Next(console::Console&, const std::string& displayDate)> realtime;
-  std::function<console::Next(console::Console&)> elementEditor;
-  std::function<console::Next(console::Console&)> stationEditor;
+  std::function<activity::Next(console::Console&)> prediction;
+  std::function<activity::Next(console::Console&, const std::string& displayDate)> realtime;
+  std::function<activity::Next(console::Console&)> elementEditor;
+  std::function<activity::Next(console::Console&)> stationEditor;
   orbit::YearSpan clockYears = orbit::YearSpan::classic;  // the clock questions' year window
 };
 

@@ -2,7 +2,7 @@
 
 namespace shell {
 
-console::Next startUp(console::Console& con) {
+activity::Next startUp(console::Console& con) {
   con.setFailureHandler(console::FailureHandler::missingFile);
   // Each check only proves that the file opens; a missing one stops the checks.
   con.step(kLocCheckElementFile);
@@ -14,7 +14,7 @@ console::Next startUp(console::Console& con) {
   con.step(kLocCheckMapFile);
   con.checkFile("SATMAP.DAT");
   con.closeAll();
-  return console::Next::mainMenu;
+  return activity::Next::mainMenu;
 }
 
 }  // namespace shell

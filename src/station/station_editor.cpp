@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/credit_banner.hpp"
+#include "activity/choice.hpp"
+#include "activity/credit_banner.hpp"
 #include "numbers/numbers.hpp"
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
@@ -35,12 +36,12 @@ class StationEditor {
  public:
   explicit StationEditor(console::Console& con) : con_(con) {}
 
-  console::Next run() {
+  activity::Next run() {
     con_.step(kLocStationEditorEntry);
     con_.setTextMode();
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.clearScreen();
-    console::drawCreditBanner(con_, console::BannerColours::blueOnGreen);
+    activity::drawCreditBanner(con_, activity::BannerColours::blueOnGreen);
     con_.setColors(colour::yellow, colour::blue, colour::black);
     con_.setCursor(3, 29);
     con_.printLine("  GROUNDSTATION DATA  ");
@@ -86,18 +87,11 @@ class StationEditor {
     con_.step(kLocStationEditorQuestion);
     con_.setCursor(row, column);
     con_.printLine(question);
-    for (;;) {
-      const std::string key = con_.waitKey();
-      if (key.size() == 1) {
-        const int c = std::toupper(static_cast<unsigned char>(key[0]));
-        if (c == 'Y') return true;
-        if (c == 'N') return false;
-      }
-      con_.beep();
-      con_.setColors(colour::lightRed + colour::blink);
-      con_.setCursor(row, column);
-      con_.printLine(question);
-    }
+    return activity::waitChoice(con_, "YN", [&] {
+             con_.setColors(colour::lightRed + colour::blink);
+             con_.setCursor(row, column);
+             con_.printLine(question);
+           }) == 'Y';
   }
 
   std::string askText(int row, std::string_view prompt, const std::string& old) {
@@ -166,7 +160,7 @@ class StationEditor {
     }
   }
 
-  console::Next finish(int column, std::string_view message, int firstPause) {
+  activity::Next finish(int column, std::string_view message, int firstPause) {
     con_.step(kLocStationEditorFinish);
     closeStationFile(con_, channel_);
     con_.setColors(colour::lightGreen, colour::red);
@@ -175,7 +169,7 @@ class StationEditor {
     con_.pause(firstPause);
     con_.pause(8000);
     con_.setColors(colour::yellow);
-    return console::Next::mainMenu;
+    return activity::Next::mainMenu;
   }
 
   console::Console& con_;
@@ -185,7 +179,7 @@ class StationEditor {
 
 }  // namespace
 
-console::Next runStationEditor(console::Console& con) {
+activity::Next runStationEditor(console::Console& con) {
   StationEditor editor(con);
   return editor.run();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/next.hpp"
 
 namespace station {
 
@@ -15,6 +15,6 @@ inline constexpr int kLocStationEditorFinish = 4150;
 
 /// The station editor: shows the record of SATGRD.DAT and replaces its values as often as
 /// the user wants, writing each pass at once. Returns Next::mainMenu.
-console::Next runStationEditor(console::Console& con);
+activity::Next runStationEditor(console::Console& con);
 
 }  // namespace station

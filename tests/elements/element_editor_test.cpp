@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/credit_banner.hpp"
+#include "activity/credit_banner.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
 #include "support/disk_full_platform.hpp"
@@ -92,7 +92,7 @@ class ElementEditor : public ::testing::Test {
   }
 
   // Runs the editor on `keys` to its exit.
-  console::Next runToExit(const std::string& keys) {
+  activity::Next runToExit(const std::string& keys) {
     platform.pushText(keys);
     return runElementEditor(*con);
   }
@@ -131,7 +131,7 @@ TEST_F(ElementEditor, EntryListsTheSatellitesInUseUnderTheBanner) {
   Records file = fileOf({"AO-10", "UO-11", "oscar-13", " ", "RS-10"});
   file[3] = blankElementRecord();
   seed(file);
-  EXPECT_EQ(runToExit("E"), console::Next::startUp);
+  EXPECT_EQ(runToExit("E"), activity::Next::startUp);
 
   EXPECT_EQ(rowText(2), padded(""));
   EXPECT_EQ(rowText(3),
@@ -144,9 +144,9 @@ TEST_F(ElementEditor, EntryListsTheSatellitesInUseUnderTheBanner) {
             padded("                   ADD (A) , CHANGE (C) or  DELETE (D)  ELEMENTS ?   "));
   EXPECT_EQ(rowText(10), padded("                      LIST ALL (L)  or  (E) EXIT the PROGRAM  ?"));
   EXPECT_EQ(rowText(11), padded(""));
-  EXPECT_EQ(text(25, 7, 69), std::string(console::kCreditBanner[0]));
-  EXPECT_EQ(text(23, 7, 69), std::string(console::kCreditBanner[1]));
-  EXPECT_EQ(text(24, 7, 69), std::string(console::kCreditBanner[2]));
+  EXPECT_EQ(text(25, 7, 69), std::string(activity::kCreditBanner[0]));
+  EXPECT_EQ(text(23, 7, 69), std::string(activity::kCreditBanner[1]));
+  EXPECT_EQ(text(24, 7, 69), std::string(activity::kCreditBanner[2]));
   EXPECT_EQ(con->screen().at(25, 7).foreground, 1);
   EXPECT_EQ(con->screen().at(25, 7).background, 2);
   EXPECT_EQ(con->screen().at(5, 35).foreground, 14);
@@ -162,7 +162,7 @@ TEST_F(ElementEditor, ANameThatWouldActOnTheScreenIsListedWithQuestionMarks) {
                          "RS\x0c"
                          "12\x0d"});
   seed(file);
-  EXPECT_EQ(runToExit("E"), console::Next::startUp);
+  EXPECT_EQ(runToExit("E"), activity::Next::startUp);
   EXPECT_EQ(rowText(5), padded(std::string(34, ' ') + "AO-10     "));
   EXPECT_EQ(rowText(6), padded(std::string(34, ' ') + "RS?12?    "));
   EXPECT_EQ(stored(), file);  // the stored name itself is not changed
@@ -172,7 +172,7 @@ TEST_F(ElementEditor, WrongKeysAtTheCommandPromptBeep) {
   seed(fileOf({"AO-10"}));
   platform.pushKey(HeadlessPlatform::f9());
   platform.pushKey(HeadlessPlatform::escape());
-  EXPECT_EQ(runToExit("xe"), console::Next::startUp);
+  EXPECT_EQ(runToExit("xe"), activity::Next::startUp);
   EXPECT_EQ(platform.tones().size(), 3u);
 }
 
@@ -187,7 +187,7 @@ TEST_F(ElementEditor, EmptyFileOffersNoPositionAndZeroThenNAddsIntoRecord1) {
 
   restart();
   platform.pushText("AY1\r0\rN" + answersFor("AO-13") + "YE");
-  EXPECT_EQ(runElementEditor(*con), console::Next::startUp);
+  EXPECT_EQ(runElementEditor(*con), activity::Next::startUp);
   EXPECT_EQ(stored(), Records{encodeElementRecord(satellite("AO-13"))});
 }
 
@@ -255,7 +255,7 @@ TEST_F(ElementEditor, AddIntoTheFirstFreeSlotWritesOnlyThatRecord) {
 TEST_F(ElementEditor, InsertAtPosition1MovesTheOthersDown) {
   // A file of three records: the records behind it read as zero records and move too.
   seed(fileOf({"AO-10", "UO-11", "AO-13"}, 3));
-  EXPECT_EQ(runToExit("AY4\r1\r" + answersFor("RS-10") + "YE"), console::Next::startUp);
+  EXPECT_EQ(runToExit("AY4\r1\r" + answersFor("RS-10") + "YE"), activity::Next::startUp);
   Records expected = fileOf({"RS-10", "AO-10", "UO-11", "AO-13"}, 4);
   while (expected.size() < 20) expected.push_back(zeroRecord());
   EXPECT_EQ(stored(), expected);

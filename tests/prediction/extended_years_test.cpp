@@ -30,7 +30,7 @@ class ExtendedYearsTest : public PredictionTest {
     set.epochDay = epochDay;
     writeElements({set});
     a.minElevation = "-90";
-    EXPECT_EQ(request(a), console::Next::mainMenu);
+    EXPECT_EQ(request(a), activity::Next::mainMenu);
     return crlfLines(fileText());
   }
 
@@ -56,7 +56,7 @@ TEST_F(ExtendedYearsTest, StartYearsPastTheTableAreRefusedByTheYearCheck) {
     // The answers up to the output question; the refusal comes before the satellite.
     for (const char* answer : {year, "4", "10", "14", "19", "0", "3", "1", ""}) line(answer);
     keys("S");
-    EXPECT_EQ(runPredictionRequest(con, settings), console::Next::mainMenu);
+    EXPECT_EQ(runPredictionRequest(con, settings), activity::Next::mainMenu);
     EXPECT_EQ(row(1).substr(0, kRefusal.size()), kRefusal);
   }
 }

@@ -112,13 +112,13 @@ class PredictionTest : public ::testing::Test {
     keys(a.last);
   }
 
-  console::Next request(const Answers& a) {
+  activity::Next request(const Answers& a) {
     type(a);
     try {
       return runPredictionRequest(con, settings);
     } catch (const console::HeadlessPlatform::OutOfKeys&) {
       ADD_FAILURE() << "the request waits for a key; the screen:\n" << screenText();
-      return console::Next::exit;
+      return activity::Next::exit;
     }
   }
 

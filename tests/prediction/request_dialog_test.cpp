@@ -107,7 +107,7 @@ TEST_F(PredictionTest, AYearOutsideTheSiderealTableReturnsToTheMenu) {
   Answers a;
   a.year = "2000";
   type(a);
-  EXPECT_EQ(runPredictionRequest(con), console::Next::mainMenu);
+  EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
   EXPECT_EQ(row(1).substr(0, 62), "CURRENT AND/OR PRECEEDING YEAR NOT IN SIEDERAL TIMETABLES     ");
 }
 
@@ -117,7 +117,7 @@ TEST_F(PredictionTest, AnEmptyElementFileOffersTheWayBackToTheMenu) {
   keys("S");
   line("3");  // not listed: the list again
   line("0");
-  EXPECT_EQ(runPredictionRequest(con), console::Next::mainMenu);
+  EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
   EXPECT_EQ(row(1).substr(0, 30), " SELECT ONE OF THE FOLLOWING: ");
   EXPECT_EQ(row(3).substr(0, 60), "NO SATELLITE IN THE ELEMENT FILE - ENTER 0 FOR THE MAIN MENU");
 }
@@ -150,7 +150,7 @@ TEST_F(PredictionTest, AReportToTheScreenHasNoProgressLines) {
   Answers a;
   a.output = "s";
   a.last = "?y";
-  EXPECT_EQ(request(a), console::Next::prediction);
+  EXPECT_EQ(request(a), activity::Next::prediction);
   EXPECT_TRUE(platform.readFile("SATDATA.TXT").empty());
   // The report scrolled up; its last row stands above the closing separator.
   bool rowSeen = false;
@@ -266,7 +266,7 @@ TEST_F(PredictionTest, RefusedDriveLettersAreAskedAgain) {
   line("");
   for (const char* s : {"A:", "G", "", "D"}) line(s);
   keys("n");
-  EXPECT_EQ(runPredictionRequest(con), console::Next::mainMenu);
+  EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
   EXPECT_TRUE(platform.wasShown("*** INVALID DRIVE IDENTIFIER ***  "));
   // "AFCEG" three times, then the closing tune.
   std::vector<double> hz = sounded(platform);
@@ -292,7 +292,7 @@ TEST_F(PredictionTest, AFileThatCannotBeOpenedAsksForTheDriveAgain) {
   line("B");
   line("C");
   keys("n");
-  EXPECT_EQ(runPredictionRequest(con), console::Next::mainMenu);
+  EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
   EXPECT_TRUE(platform.wasShown("*** CAN'T OPEN FILE - CHECK DRIVE B:   *** "));
   std::vector<double> hz = sounded(platform);
   ASSERT_GE(hz.size(), 6u);

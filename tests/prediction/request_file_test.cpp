@@ -36,7 +36,7 @@ const char* const kHeaderLine2 =
 TEST_F(PredictionTest, WorkedRequestGivesTheWholeReport) {
   // 10 April 1987 from 14:19 UTC for three minutes at one-minute steps: the first row is
   // the worked fix at 14:20:00, its range rate taken against the start instant.
-  EXPECT_EQ(request(Answers{}), console::Next::mainMenu);
+  EXPECT_EQ(request(Answers{}), activity::Next::mainMenu);
   std::string expected =
       "\r\n"
       "ORBIT DATA for   OSCAR-X\r\n"

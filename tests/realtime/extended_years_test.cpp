@@ -13,8 +13,8 @@
 namespace realtime {
 namespace {
 
+using activity::Next;
 using console::HeadlessPlatform;
-using console::Next;
 using testing::RealtimeRun;
 using testing::utcMicros;
 using testing::workedSet;

@@ -62,7 +62,7 @@ void RealtimeRun::textAt(std::int64_t millis, std::string_view text) {
   }
 }
 
-console::Next RealtimeRun::run() {
+activity::Next RealtimeRun::run() {
   std::string date = con.dateText();  // MM-DD-YYYY
   std::string display = date.substr(3, 2) + "." + date.substr(0, 2) + "." + date.substr(6, 4);
   return runRealtimeTracking(con, display, settings);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "activity/next.hpp"
 #include "console/console.hpp"
-#include "console/next.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
 #include "realtime/realtime.hpp"
@@ -105,7 +105,7 @@ class RealtimeRun {
   void textAt(std::int64_t millis, std::string_view text);
 
   /// Enters the realtime mode with the clock's display date and runs it to its end.
-  console::Next run();
+  activity::Next run();
 
   /// Virtual milliseconds since the start.
   std::int64_t elapsedMillis() const { return (headless.now() - start) / 1000; }

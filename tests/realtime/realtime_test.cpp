@@ -15,8 +15,8 @@
 namespace realtime {
 namespace {
 
+using activity::Next;
 using console::HeadlessPlatform;
-using console::Next;
 using console::ScreenMode;
 using testing::Frame;
 using testing::RealtimeRun;

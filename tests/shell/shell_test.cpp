@@ -14,10 +14,10 @@
 namespace shell {
 namespace {
 
+using activity::Next;
 using console::Console;
 using console::HeadlessPlatform;
 using console::Key;
-using console::Next;
 
 using support::screenRow;
 
@@ -373,7 +373,7 @@ TEST_F(ShellTest, BannerLinesAreExactly69CharactersAndNothingScrolls) {
   con.clearScreen();
   con.setCursor(1, 1);
   con.print("TOP");
-  drawCreditBanner(con, console::BannerColours::blueOnGreen);
+  drawCreditBanner(con, activity::BannerColours::blueOnGreen);
   EXPECT_EQ(row(1).substr(0, 3), "TOP");
   EXPECT_EQ(con.cursorRow(), 24);
   EXPECT_EQ(con.cursorColumn(), 76);

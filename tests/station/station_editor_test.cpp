@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/credit_banner.hpp"
+#include "activity/credit_banner.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
@@ -57,7 +57,7 @@ class StationEditor : public ::testing::Test {
   void seed(const std::vector<std::uint8_t>& bytes) { platform.writeFile("SATGRD.DAT", bytes); }
   std::vector<std::uint8_t> stored() const { return platform.readFile("SATGRD.DAT"); }
 
-  console::Next runToEnd(const std::string& keys) {
+  activity::Next runToEnd(const std::string& keys) {
     platform.pushText(keys);
     return runStationEditor(*con);
   }
@@ -101,7 +101,7 @@ TEST_F(StationEditor, ShowsTheRecordAndFinishesUnchanged) {
   EXPECT_EQ(text(3, 29, 22), "  GROUNDSTATION DATA  ");
   EXPECT_EQ(shown(), shownAs("DL1ABC    ", "MUNICH              ", "  520", "348.40", "+48.15"));
   EXPECT_EQ(rowText(12), padded(std::string(29, ' ') + "  CHANGE ? (Y/N)"));
-  EXPECT_EQ(text(25, 7, 69), std::string(console::kCreditBanner[0]));
+  EXPECT_EQ(text(25, 7, 69), std::string(activity::kCreditBanner[0]));
   EXPECT_EQ(foreground(24, 7), 1);
   EXPECT_EQ(background(24, 7), 2);
   EXPECT_EQ(foreground(5, 22), 14);
@@ -110,7 +110,7 @@ TEST_F(StationEditor, ShowsTheRecordAndFinishesUnchanged) {
 
   con = std::make_unique<console::Console>(platform);
   const std::int64_t start = platform.now();
-  EXPECT_EQ(runToEnd("n"), console::Next::mainMenu);
+  EXPECT_EQ(runToEnd("n"), activity::Next::mainMenu);
   const std::int64_t elapsed = platform.now() - start;
   EXPECT_EQ(text(15, 30, 19), "   DATA UNCHANGED  ");
   EXPECT_EQ(foreground(15, 30), 10);
@@ -133,7 +133,7 @@ TEST_F(StationEditor, WrongKeysBeepAndTheQuestionBlinks) {
 TEST_F(StationEditor, EnterAtAllFivePromptsWritesTheRecordBack) {
   seed(bytesOf(home()));
   const std::int64_t start = platform.now();
-  EXPECT_EQ(runToEnd("Y" + std::string(5, '\r') + "N"), console::Next::mainMenu);
+  EXPECT_EQ(runToEnd("Y" + std::string(5, '\r') + "N"), activity::Next::mainMenu);
   const std::int64_t elapsed = platform.now() - start;
   EXPECT_EQ(stored(), bytesOf(home()));
   EXPECT_EQ(shown(), shownAs("DL1ABC    ", "MUNICH              ", "  520", "348.40", "+48.15"));

@@ -4,7 +4,9 @@
 
 #include "console/console.hpp"
 
-namespace console {
+namespace activity {
+
+using console::Console;
 
 /// The three banner lines as drawn at rows 25, 23 and 24, each 69 characters.
 extern const std::string_view kCreditBanner[3];
@@ -16,4 +18,4 @@ enum class BannerColours { blueOnGreen, current };
 /// scrolls; the colours stay as set.
 void drawCreditBanner(Console& con, BannerColours colours);
 
-}  // namespace console
+}  // namespace activity

@@ -1,6 +1,8 @@
-#include "console/credit_banner.hpp"
+#include "activity/credit_banner.hpp"
 
-namespace console {
+namespace activity {
+
+namespace colour = console::colour;
 
 const std::string_view kCreditBanner[3] = {
     "orbitdesk 1.0.0 satellite tracker - (C) 2026 the orbitdesk developers",
@@ -18,4 +20,4 @@ void drawCreditBanner(Console& con, BannerColours colours) {
   }
 }
 
-}  // namespace console
+}  // namespace activity
