@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "activity/blank_row.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/time_base.hpp"
 #include "prediction/locations.hpp"
@@ -42,7 +43,7 @@ double askDouble(console::Console& con, std::string_view prompt, bool stayOnLine
 
 void blankRow(console::Console& con, int row) {
   con.setCursor(row, 1);
-  con.print(std::string(79, ' '));
+  activity::blankRow(con);
 }
 
 // The start year, asked until it is 1987 or later.
@@ -84,7 +85,7 @@ void askSpanAndStep(console::Console& con, PredictionRequest& request) {
   std::array<Number, 2> days{Number::dbl(request.startDay), Number::dbl(request.endDay)};
   con.printFormatted("   from ###.#######  to ###.#######", days, console::LineEnd::end);
   // The empty line; after a refusal it also wipes the message.
-  if (refused) con.print(std::string(79, ' '));
+  if (refused) activity::blankRow(con);
   con.newLine();
 }
 

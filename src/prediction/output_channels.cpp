@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "activity/blank_row.hpp"
 #include "prediction/locations.hpp"
 
 namespace prediction {
@@ -112,7 +113,7 @@ OpenedFile openFileSink(console::Console& con) {
     char drive = answer[0];
     for (int row = 19; row <= 20; ++row) {
       con.setCursor(row, 1);
-      blanks(con, 79);
+      activity::blankRow(con);
       con.newLine();
     }
 

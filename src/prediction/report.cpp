@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "activity/blank_row.hpp"
 #include "activity/choice.hpp"
 #include "numbers/numbers.hpp"
 #include "prediction/locations.hpp"
@@ -217,7 +218,7 @@ void ReportWriter::row(double T, float D, const orbit::SatelliteFix& fix) {
 }
 
 void blankRow(console::Console& con, console::LineEnd lineEnd) {
-  con.print(std::string(79, ' '));
+  activity::blankRow(con);
   if (lineEnd == console::LineEnd::end) con.newLine();
 }
 
