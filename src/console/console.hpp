@@ -107,8 +107,8 @@ class Console {
   /// Polls until a key comes, without spinning a core (sleeps between empty polls).
   std::string waitKey();
   /// Lets about `micros` of real time pass (shows the screen, wakes on a key); used by loops
-  /// that must not burn a core. Never needed for behaviour.
-  void rest(std::int64_t micros);
+  /// that must not burn a core. True when a key cut the rest short.
+  bool rest(std::int64_t micros);
 
   // --- Key events (F9, F10) ---------------------------------------------------------------
   void setKeyHandler(FunctionKey key, std::function<void()> handler);
@@ -196,7 +196,6 @@ class Console {
 
   /// What the platform shows (and the tests read).
   const Screen& screen() const;
-  Platform& platform();
 
   struct Impl;
 

@@ -95,12 +95,16 @@ std::string Console::waitKey() {
   }
 }
 
-void Console::rest(std::int64_t micros) {
+bool Console::rest(std::int64_t micros) {
   impl_->presentNow();
   Platform& p = impl_->platform;
-  p.sleepUntil(p.nowMicros() + std::max<std::int64_t>(micros, 0), true);
+  const std::int64_t length = std::max<std::int64_t>(micros, 0);
+  const std::int64_t start = p.nowMicros();
+  p.sleepUntil(start + length, true);
+  const bool cutShort = p.nowMicros() - start < length;
   impl_->pumpKeys(true);
   impl_->actOnBreak();
+  return cutShort;
 }
 
 void Console::setKeyHandler(FunctionKey key, std::function<void()> handler) {

@@ -33,9 +33,6 @@ Console::~Console() {
 const Screen& Console::screen() const {
   return impl_->screen;
 }
-Platform& Console::platform() {
-  return impl_->platform;
-}
 
 // --- Writing characters --------------------------------------------------------------------
 

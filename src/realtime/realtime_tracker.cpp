@@ -242,14 +242,12 @@ bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
   // again, rest in short slices until it changes. The keyboard is polled after each slice
   // as at the start of a step (Escape leaves, other keys are dropped), and a slice cut
   // short by a key (a trapped F9 or F10) ends the rest, so keys are acted on at once.
-  console::Platform& platform = con_.platform();
   while (con_.timeText() == passStartTime) {
-    std::int64_t before = platform.nowMicros();
     con_.step(kLocRest);
-    con_.rest(kRestSliceMicros);
+    const bool cutShort = con_.rest(kRestSliceMicros);
     std::string key = con_.pollKey();
     if (key == kEscape) return true;
-    if (!key.empty() || platform.nowMicros() - before < kRestSliceMicros) return false;
+    if (!key.empty() || cutShort) return false;
   }
   return false;
 }
