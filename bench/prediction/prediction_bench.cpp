@@ -74,7 +74,7 @@ BENCHMARK(BM_YearToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BareYear(benchmark::State& state) {
   prediction::PredictionModel model = lowOrbitModel();
-  const float G0 = orbit::siderealValue(model.sidereal, 87.0f);
+  const float G0 = orbit::siderealValue(model.sidereal, 87.0f, 0.0f);
   const double step = double(1.0f / 1440.0f);
   for (auto _ : state) {
     bare::Orbit orbit(model.table.entry(1), model.constants, model.stationVector, G0);

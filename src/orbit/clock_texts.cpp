@@ -86,7 +86,7 @@ SatelliteFix realtimeFix(SatelliteEntry& entry, const ModelConstants& constants,
   const OrbitConstants orbit = prepareOrbit(entry, constants);
   const double T = clockDayNumber(dateText, timeText, entry);
   const OrbitState state = propagate(entry, orbit, constants, T, nullptr);
-  const float G0 = siderealValue(table, entry.epochYear);
+  const float G0 = siderealValue(table, entry.epochYear, 0.0f);
   SatelliteFix fix = locate(entry, orbit, state, station, constants, G0, T, nullptr);
   fix.fixTimeText = std::string(timeText);
   return fix;

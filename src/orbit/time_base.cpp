@@ -110,12 +110,13 @@ SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table, YearS
   return currentFound && precedingFound ? SiderealCheck::ok : SiderealCheck::refused;
 }
 
-float siderealValue(const SiderealTable& table, float epochYear) {
+float siderealValue(const SiderealTable& table, float epochYear, float previous) {
+  float value = previous;
   for (int i = 0; i < table.count && i < SiderealTable::kCapacity; ++i) {
     const SiderealRow& row = table.rows[static_cast<std::size_t>(i)];
-    if (row.year == epochYear) table.lastG0 = row.value;
+    if (row.year == epochYear) value = row.value;
   }
-  return table.lastG0;
+  return value;
 }
 
 float siderealAngle(double T, float G0, const ModelConstants& c) {

@@ -83,8 +83,6 @@ struct SiderealTable {
   static constexpr int kCapacity = kExtendedLastYear - kExtendedFirstYear + 1;
   std::array<SiderealRow, kCapacity> rows{};
   int count = 0;  // rows read, the end marker row included
-  // The value of the last lookup: a lookup that finds no row keeps it.
-  mutable float lastG0 = 0;
 };
 
 enum class SiderealCheck { ok, refused };
@@ -94,9 +92,9 @@ enum class SiderealCheck { ok, refused };
 SiderealCheck loadSiderealTable(float referenceYear, SiderealTable& table,
                                 YearSpan span = YearSpan::classic);
 
-/// G0 of epochYear: the value of the last matching row; with no match, the previous lookup's
-/// value (0 after a load).
-float siderealValue(const SiderealTable& table, float epochYear);
+/// G0 of epochYear: the value of the last matching row; with no match, \p previous, the
+/// value the caller had before (an admitted element set's year always matches).
+float siderealValue(const SiderealTable& table, float epochYear, float previous);
 
 /// Greenwich sidereal angle in radians (0 up to 2 pi) at day number T, where T and G0 belong
 /// to the same year's count: siderealAngle(100.5972222, G0 of 1987, c) is 0.92993.

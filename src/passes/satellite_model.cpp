@@ -8,7 +8,7 @@ SatelliteModel::SatelliteModel(const orbit::SatelliteEntry& entry,
                                const orbit::SiderealTable& sidereal)
     : entry_(entry), constants_(constants), station_(station), sidereal_(sidereal) {
   orbit_ = orbit::prepareOrbit(entry_, constants_);
-  G0_ = orbit::siderealValue(sidereal_, entry_.epochYear);
+  G0_ = orbit::siderealValue(sidereal_, entry_.epochYear, 0.0f);
 }
 
 orbit::SatelliteFix SatelliteModel::fixAt(UtcSeconds t) {

@@ -293,7 +293,7 @@ activity::Next runPrediction(console::Console& con, PredictionModel& model,
   double shift = double(orbit::epochShift(request.year2, entry.epochYear, request.years));
   double T = request.startDay + shift;
   double endT = request.endDay + shift;
-  float G0 = orbit::siderealValue(model.sidereal, entry.epochYear);
+  float G0 = orbit::siderealValue(model.sidereal, entry.epochYear, 0.0f);
   std::optional<ProgressDisplay> progress;
   if (request.sink != SinkKind::screen) {
     progress.emplace(con, request.startDay, request.endDay, shift);

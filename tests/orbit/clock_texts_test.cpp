@@ -82,7 +82,7 @@ TEST(RealtimeFix, TheWorkedFixFromTheClock) {
   EXPECT_NEAR(f.subLatitude, 42.595f, 5e-4f);
   EXPECT_NEAR(f.subWestLongitude, 75.098f, 5e-4f);
   EXPECT_EQ(f.rangeRate, 0.0f);
-  EXPECT_EQ(table.lastG0, 0.2753559867f);
+  EXPECT_EQ(siderealValue(table, e.epochYear, 0.0f), 0.2753559867f);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ Vector modelPosition(const ElementSet& set, double days) {
   const double T = entry.epochDay + days;
   const OrbitState state = propagate(entry, orbit, constants, T, nullptr);
   const SatelliteFix fix = locate(entry, orbit, state, vector, constants,
-                                  siderealValue(table, entry.epochYear), T, nullptr);
+                                  siderealValue(table, entry.epochYear, 0.0f), T, nullptr);
   const double rad = M_PI / 180.0;
   const double lat = double(fix.subLatitude) * rad;
   const double east = -double(fix.subWestLongitude) * rad;

@@ -133,12 +133,13 @@ TEST(ExtendedSiderealTable, AgreesWithTheIauFormulaAndKeepsTheBuiltInRows) {
   }
   for (int year : {2000, 2026, 2085}) {
     SCOPED_TRACE(year);
-    const float value = siderealValue(table, static_cast<float>(year - 2000));
+    const float value = siderealValue(table, static_cast<float>(year - 2000), 0.0f);
     EXPECT_NEAR((double(value) - iauSiderealTurns(year)) * 360.0, 0.0, 0.002);
   }
   // The yearly step across the century: 1999 is common, 2000 a leap year.
-  EXPECT_NEAR(siderealValue(table, 0) - siderealValue(table, 99), -0.0006631055f, 1e-7f);
-  EXPECT_NEAR(siderealValue(table, 1) - siderealValue(table, 0), 0.0020748038f, 1e-7f);
+  EXPECT_NEAR(siderealValue(table, 0, 0.0f) - siderealValue(table, 99, 0.0f), -0.0006631055f,
+              1e-7f);
+  EXPECT_NEAR(siderealValue(table, 1, 0.0f) - siderealValue(table, 0, 0.0f), 0.0020748038f, 1e-7f);
   for (const SiderealRow& row : table.rows) {
     EXPECT_GE(row.value, 0.0f);
     EXPECT_LT(row.value, 1.0f);
@@ -187,16 +188,17 @@ TEST(EpochShift, CrossesTheCenturyInTheExtendedSpan) {
 TEST(SiderealValue, LastMatchWinsAndNoMatchKeepsThePrevious) {
   SiderealTable table;
   loadSiderealTable(88, table);
-  EXPECT_EQ(siderealValue(table, 87), 0.2753559867f);
-  EXPECT_EQ(siderealValue(table, 50), 0.2753559867f);  // not in the table: unchanged
-  EXPECT_EQ(siderealValue(table, 88), 0.2746928812f);
+  const float g87 = siderealValue(table, 87, 0.0f);
+  EXPECT_EQ(g87, 0.2753559867f);
+  EXPECT_EQ(siderealValue(table, 50, g87), 0.2753559867f);  // not in the table: unchanged
+  EXPECT_EQ(siderealValue(table, 88, g87), 0.2746928812f);
 
   table.rows[5].year = 87;  // a later row of the same year wins
-  EXPECT_EQ(siderealValue(table, 87), table.rows[5].value);
+  EXPECT_EQ(siderealValue(table, 87, 0.0f), table.rows[5].value);
 
   SiderealTable fresh;
   loadSiderealTable(88, fresh);
-  EXPECT_EQ(siderealValue(fresh, 50), 0.0f);
+  EXPECT_EQ(siderealValue(fresh, 50, 0.0f), 0.0f);
 }
 
 TEST(SiderealAngle, WorkedExample) {
