@@ -38,7 +38,7 @@ void BM_PredictionStep(benchmark::State& state) {
   for (auto _ : state) {
     T += kMinute;
     const OrbitConstants o = prepareOrbit(s.entry, s.c);
-    const OrbitState st = propagate(s.entry, o, s.c, T, nullptr);
+    const OrbitState st = propagate(s.entry, o, s.c, T);
     const SatelliteFix f = locate(s.entry, o, st, s.sv, s.c, s.G0, T, &memory);
     benchmark::DoNotOptimize(f.elevation);
     benchmark::DoNotOptimize(f.rangeRate);
@@ -53,7 +53,7 @@ void BM_PredictionStepCachedConstants(benchmark::State& state) {
   double T = 100.5;
   for (auto _ : state) {
     T += kMinute;
-    const OrbitState st = propagate(s.entry, o, s.c, T, nullptr);
+    const OrbitState st = propagate(s.entry, o, s.c, T);
     const SatelliteFix f = locate(s.entry, o, st, s.sv, s.c, s.G0, T, &memory);
     benchmark::DoNotOptimize(f.elevation);
     benchmark::DoNotOptimize(f.rangeRate);
@@ -88,7 +88,8 @@ void BM_PredictionOrbitStep(benchmark::State& state) {
   SatelliteFix f;
   for (auto _ : state) {
     T += kMinute;
-    predictionStep(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, nullptr, f);
+    stepPropagate(s.entry, o, s.c, T, f);
+    stepLocate(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, f);
     benchmark::DoNotOptimize(f.elevation);
     benchmark::DoNotOptimize(f.rangeRate);
   }
@@ -118,7 +119,7 @@ void BM_OneYearSpan(benchmark::State& state) {
     for (int k = 0; k < 525600; ++k) {
       T += kMinute;
       const OrbitConstants o = prepareOrbit(s.entry, s.c);
-      const OrbitState st = propagate(s.entry, o, s.c, T, nullptr);
+      const OrbitState st = propagate(s.entry, o, s.c, T);
       const SatelliteFix f = locate(s.entry, o, st, s.sv, s.c, s.G0, T, &memory);
       highest = std::fmax(highest, f.elevation);
     }

@@ -85,7 +85,7 @@ SatelliteFix realtimeFix(SatelliteEntry& entry, const ModelConstants& constants,
                          std::string_view dateText, std::string_view timeText) {
   const OrbitConstants orbit = prepareOrbit(entry, constants);
   const double T = clockDayNumber(dateText, timeText, entry);
-  const OrbitState state = propagate(entry, orbit, constants, T, nullptr);
+  const OrbitState state = propagate(entry, orbit, constants, T);
   const float G0 = siderealValue(table, entry.epochYear, 0.0f);
   SatelliteFix fix = locate(entry, orbit, state, station, constants, G0, T, nullptr);
   fix.fixTimeText = std::string(timeText);

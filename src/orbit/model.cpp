@@ -113,7 +113,7 @@ bool canPropagate(const ElementSet& s) {
 namespace {
 
 // The precession, the orbit plane and the orbit count into `s`; shared by propagate and
-// predictionStep, and inlined into both.
+// stepPropagate, and inlined into both.
 // The caller checks the node, the perigee and the orbit count (checkPropagated).
 inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
                           const ModelConstants& c, double T) {
@@ -154,11 +154,10 @@ void checkPropagated(const OrbitState& s) {
 }  // namespace
 
 OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
-                     double T, ProgressLines* progress) {
+                     double T) {
   OrbitState s;
   propagateInto(s, entry, o, c, T);
   checkPropagated(s);
-  if (progress != nullptr) progress->show(T);
   return s;
 }
 
@@ -251,12 +250,15 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
   return fix;
 }
 
-void predictionStep(const SatelliteEntry& entry, const OrbitConstants& o, const StationVector& st,
-                    const ModelConstants& c, float G0, double T, RangeRateMemory& memory,
-                    float minElevation, ProgressLines* progress, SatelliteFix& fix) {
+void stepPropagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
+                   double T, SatelliteFix& fix) {
   propagateInto(fix, entry, o, c, T);
   checkPropagated(fix);
-  if (progress != nullptr) progress->show(T);
+}
+
+void stepLocate(const SatelliteEntry& entry, const OrbitConstants& o, const StationVector& st,
+                const ModelConstants& c, float G0, double T, RangeRateMemory& memory,
+                float minElevation, SatelliteFix& fix) {
   locateInto(fix, entry, o, fix, st, c, G0, T, &memory, minElevation);
   checkLocated(fix);
 }

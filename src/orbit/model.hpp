@@ -64,12 +64,6 @@ struct RangeRateMemory {
   bool filled = false;   // false until a first step has been located
 };
 
-/// The prediction's progress lines, shown at the end of every propagate that is given them.
-struct ProgressLines {
-  virtual ~ProgressLines() = default;
-  virtual void show(double T) = 0;
-};
-
 /// Range rate of the first located step of a prediction (no step before it) and the marker of a
 /// step at the same instant as the previous one.
 inline constexpr float kFirstStepRangeRate = 0.0f;
@@ -94,11 +88,10 @@ OrbitConstants prepareOrbit(SatelliteEntry& entry, const ModelConstants& constan
 /// is not finite. The model gives finite values for them too, but they mean nothing.
 bool canPropagate(const ElementSet& set);
 
-/// The orbit state at day number T (on the epoch year's count); ends with the progress
-/// lines when given them (null in realtime and for a report on the screen). A node,
-/// perigee or orbit count beyond the single range fails with 6 (Overflow).
+/// The orbit state at day number T (on the epoch year's count). A node, perigee or orbit
+/// count beyond the single range fails with 6 (Overflow).
 OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
-                     const ModelConstants& constants, double T, ProgressLines* progress);
+                     const ModelConstants& constants, double T);
 
 /// The fix at T from the state propagate gave for T; with a memory (prediction) also the
 /// range rate, and the memory takes this step. A range or range rate beyond the single
@@ -107,15 +100,18 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
                     const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
 
-/// One step of a prediction into `fix`, which the run keeps from step to step: propagate
-/// (with its progress lines) and locate at T, with the orbit constants the request
-/// prepared once; the same values as the two calls. A step below `minElevation` is not
-/// written by the report, so it leaves out what only a written row needs: the azimuth and
-/// the sub-satellite point keep the values of the step before.
-void predictionStep(const SatelliteEntry& entry, const OrbitConstants& orbit,
-                    const StationVector& station, const ModelConstants& constants, float G0,
-                    double T, RangeRateMemory& memory, float minElevation, ProgressLines* progress,
-                    SatelliteFix& fix);
+/// One step of a prediction into `fix`, which the run keeps from step to step, in two parts
+/// with the orbit constants the request prepared once: stepPropagate and then stepLocate at
+/// the same T give the same values as propagate and locate. The report shows its progress
+/// between the two, so the lines are on the screen before a failure of the locate part.
+/// A step below `minElevation` is not written by the report, so stepLocate leaves out what
+/// only a written row needs: the azimuth and the sub-satellite point keep the values of the
+/// step before.
+void stepPropagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                   const ModelConstants& constants, double T, SatelliteFix& fix);
+void stepLocate(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                const StationVector& station, const ModelConstants& constants, float G0, double T,
+                RangeRateMemory& memory, float minElevation, SatelliteFix& fix);
 
 /// Range rate in km/s of a step at T with this range against the memory's previous step
 /// (kFirstStepRangeRate for the first, kSameInstantRangeRate at the same T); the memory then

@@ -26,7 +26,7 @@ orbit::SatelliteFix SatelliteModel::fixAt(UtcSeconds t) {
       static_cast<char>('0' + s % 60 / 10), static_cast<char>('0' + s % 10)};
   const std::string_view timeText(time, sizeof time);
   const double T = orbit::clockDayNumber(dateText_, timeText, entry_);
-  const orbit::OrbitState state = orbit::propagate(entry_, orbit_, constants_, T, nullptr);
+  const orbit::OrbitState state = orbit::propagate(entry_, orbit_, constants_, T);
   orbit::SatelliteFix fix =
       orbit::locate(entry_, orbit_, state, station_, constants_, G0_, T, nullptr);
   fix.fixTimeText = std::string(timeText);

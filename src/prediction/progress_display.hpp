@@ -13,12 +13,13 @@ namespace prediction {
 /// the lines are formatted only once in kStride steps, before the report waits for
 /// the printer, and at the end, so the screen shows the latest step whenever it is drawn
 /// without the run paying for lines nobody sees.
-class ProgressDisplay final : public orbit::ProgressLines {
+class ProgressDisplay final {
  public:
   /// `shift` is the epoch shift: T minus shift is the day on the start year's count.
   ProgressDisplay(console::Console& con, double beginDay, double endDay, double shift);
 
-  void show(double T) override;
+  /// The step at T has been calculated.
+  void show(double T);
   /// Writes the lines now if a step has not been shown yet.
   void update();
 

@@ -298,11 +298,11 @@ activity::Next runPrediction(console::Console& con, PredictionModel& model,
   if (request.sink != SinkKind::screen) {
     progress.emplace(con, request.startDay, request.endDay, shift);
   }
-  orbit::ProgressLines* lines = progress ? &*progress : nullptr;
   // The orbit constants depend only on the entry and the model constants: prepared once,
   // they are the values every step would prepare again.
   const orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
-  orbit::OrbitState start = orbit::propagate(entry, oc, mc, T, lines);
+  orbit::OrbitState start = orbit::propagate(entry, oc, mc, T);
+  if (progress) progress->show(T);
   // The start instant is located too (not written), so that the first step's range rate
   // is a true difference to the instant one step before it.
   orbit::RangeRateMemory memory;
@@ -323,8 +323,9 @@ activity::Next runPrediction(console::Console& con, PredictionModel& model,
     con.step(kLocReportStep);
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
-    orbit::predictionStep(entry, oc, model.stationVector, mc, G0, T, memory, request.minElevation,
-                          lines, fix);
+    orbit::stepPropagate(entry, oc, mc, T, fix);
+    if (progress) progress->show(T);
+    orbit::stepLocate(entry, oc, model.stationVector, mc, G0, T, memory, request.minElevation, fix);
     if (lastDay != D) {
       lastDay.reset();
       lastOrbit.reset();

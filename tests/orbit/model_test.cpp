@@ -35,7 +35,7 @@ class WorkedFix : public testing::Test {
 
   SatelliteFix fixAt(double T, RangeRateMemory* memory) {
     const OrbitConstants o = prepareOrbit(entry, c);
-    const OrbitState s = propagate(entry, o, c, T, nullptr);
+    const OrbitState s = propagate(entry, o, c, T);
     return locate(entry, o, s, sv, c, kG0of87, T, memory);
   }
 };
@@ -55,7 +55,7 @@ TEST_F(WorkedFix, OrbitStateAtTheInstant) {
   const OrbitConstants o = prepareOrbit(entry, c);
   EXPECT_NEAR(o.a, 7203.45f, 0.005f);
   EXPECT_EQ(entry.semiMajorAxis, o.a);
-  const OrbitState s = propagate(entry, o, c, kWorkedT, nullptr);
+  const OrbitState s = propagate(entry, o, c, kWorkedT);
   EXPECT_NEAR(s.raanNow, 150.0956f, 5e-5f);
   EXPECT_NEAR(s.argPerigeeNow, 79.7202f, 5e-5f);
   EXPECT_EQ(s.N, 20002.15820f);  // the single-precision value
@@ -90,7 +90,7 @@ TEST_F(WorkedFix, LookAnglesSubPointAndDoppler) {
 TEST_F(WorkedFix, TheRoundingOfTheOrbitCountShows) {
   // With N kept in double the same instant gives other look angles.
   const OrbitConstants o = prepareOrbit(entry, c);
-  OrbitState s = propagate(entry, o, c, kWorkedT, nullptr);
+  OrbitState s = propagate(entry, o, c, kWorkedT);
   const double n = static_cast<double>(o.Nep) + (kWorkedT - entry.epochDay) * entry.meanMotion;
   s.meanAnomalyNow = c.twoPi * static_cast<float>(n - std::floor(n));
   const SatelliteFix f = locate(entry, o, s, sv, c, kG0of87, kWorkedT, nullptr);
@@ -114,9 +114,9 @@ TEST_F(WorkedFix, RangeRateOfTheFirstStepAndOfTheSameInstant) {
 
 TEST_F(WorkedFix, BeforeTheEpochTheCountRunsBackwards) {
   const OrbitConstants o = prepareOrbit(entry, c);
-  const OrbitState atEpoch = propagate(entry, o, c, entry.epochDay, nullptr);
-  const OrbitState later = propagate(entry, o, c, entry.epochDay + 1.0, nullptr);
-  const OrbitState earlier = propagate(entry, o, c, entry.epochDay - 1.0, nullptr);
+  const OrbitState atEpoch = propagate(entry, o, c, entry.epochDay);
+  const OrbitState later = propagate(entry, o, c, entry.epochDay + 1.0);
+  const OrbitState earlier = propagate(entry, o, c, entry.epochDay - 1.0);
   EXPECT_EQ(atEpoch.raanNow, entry.raan);
   EXPECT_EQ(atEpoch.argPerigeeNow, entry.argPerigee);
   EXPECT_NEAR(earlier.raanNow - entry.raan, -(later.raanNow - entry.raan), 1e-4f);
@@ -129,18 +129,6 @@ TEST_F(WorkedFix, BeforeTheEpochTheCountRunsBackwards) {
   EXPECT_NEAR(earlier.N, 19986.578f, 0.002f);
   EXPECT_EQ(earlier.orbitNumber, 19986.0f);
   EXPECT_GE(earlier.meanAnomalyNow, 0.0f);
-}
-
-TEST_F(WorkedFix, ProgressLinesAtTheEndOfEveryPropagate) {
-  struct Recorder : ProgressLines {
-    std::vector<double> shown;
-    void show(double T) override { shown.push_back(T); }
-  } recorder;
-  const OrbitConstants o = prepareOrbit(entry, c);
-  propagate(entry, o, c, 101.0, &recorder);
-  propagate(entry, o, c, 101.5, nullptr);
-  propagate(entry, o, c, 102.0, &recorder);
-  EXPECT_EQ(recorder.shown, (std::vector<double>{101.0, 102.0}));
 }
 
 TEST(StationVector, EquatorMidLatitudeHeightAndPoles) {
@@ -196,7 +184,7 @@ TEST(Locate, CircularOrbitNeedsNoIteration) {
   const OrbitConstants o = prepareOrbit(e, c);
   for (double T : {100.6, 101.13, 150.0}) {
     SCOPED_TRACE(T);
-    const OrbitState s = propagate(e, o, c, T, nullptr);
+    const OrbitState s = propagate(e, o, c, T);
     const SatelliteFix f = locate(e, o, s, sv, c, kG0of87, T, nullptr);
     EXPECT_EQ(f.radius, o.a);
     EXPECT_EQ(f.height, o.a - c.earthRadius);
@@ -226,10 +214,11 @@ TEST(PredictionStep, IsTheFixOfPrepareOrbitPropagateAndLocate) {
       SatelliteFix f;
       for (int k = 1; k <= 3000; ++k) {
         const double T = 100.5 + k * (1.0 / 1440.0);
-        predictionStep(once, o, sv, c, kG0of87, T, memory, minElevation, nullptr, f);
+        stepPropagate(once, o, c, T, f);
+        stepLocate(once, o, sv, c, kG0of87, T, memory, minElevation, f);
         const OrbitConstants r = prepareOrbit(everyStep, c);
-        const SatelliteFix g = locate(everyStep, r, propagate(everyStep, r, c, T, nullptr), sv, c,
-                                      kG0of87, T, &referenceMemory);
+        const SatelliteFix g = locate(everyStep, r, propagate(everyStep, r, c, T), sv, c, kG0of87,
+                                      T, &referenceMemory);
         ASSERT_TRUE(same(f.elevation, g.elevation) && same(f.range, g.range) &&
                     same(f.radius, g.radius) && same(f.rangeRate, g.rangeRate) &&
                     same(f.phase, g.phase) && same(f.orbitNumber, g.orbitNumber) &&
@@ -273,7 +262,7 @@ TEST(PropagateTheOrbitCount, OrbitNumberAndPhaseAtTheBoundary) {
     SCOPED_TRACE(r.epochOrbit);
     e.epochOrbit = r.epochOrbit;
     const OrbitConstants o = prepareOrbit(e, c);
-    const OrbitState s = propagate(e, o, c, e.epochDay, nullptr);
+    const OrbitState s = propagate(e, o, c, e.epochDay);
     EXPECT_EQ(s.orbitNumber, r.orbitNumber);
     EXPECT_EQ(s.phase, r.phase);
     if (r.phase == 0) {
@@ -450,7 +439,7 @@ TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
   };
   auto fixAt = [&](SatelliteEntry& e, double T, RangeRateMemory& memory) {
     const OrbitConstants o = prepareOrbit(e, c);
-    const OrbitState s = propagate(e, o, c, T, nullptr);
+    const OrbitState s = propagate(e, o, c, T);
     return locate(e, o, s, sv, c, kG0of87, T, &memory);
   };
   for (const Row& r : rows) {
@@ -502,8 +491,7 @@ TEST(Robustness, KeplerSolutionForHighEccentricities) {
     const OrbitConstants o = prepareOrbit(e, c);
     for (int k = 0; k < 200; ++k) {
       const double T = 100.5 + k * 0.0025;
-      const SatelliteFix f =
-          locate(e, o, propagate(e, o, c, T, nullptr), sv, c, kG0of87, T, nullptr);
+      const SatelliteFix f = locate(e, o, propagate(e, o, c, T), sv, c, kG0of87, T, nullptr);
       SCOPED_TRACE(testing::Message() << "e " << ecc << " T " << T);
       ASSERT_TRUE(allFinite(f));
       EXPECT_GE(f.radius, 0.0f);

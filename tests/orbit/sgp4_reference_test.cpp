@@ -90,7 +90,7 @@ Vector modelPosition(const ElementSet& set, double days) {
   static_cast<ElementSet&>(entry) = set;
   const OrbitConstants orbit = prepareOrbit(entry, constants);
   const double T = entry.epochDay + days;
-  const OrbitState state = propagate(entry, orbit, constants, T, nullptr);
+  const OrbitState state = propagate(entry, orbit, constants, T);
   const SatelliteFix fix = locate(entry, orbit, state, vector, constants,
                                   siderealValue(table, entry.epochYear, 0.0f), T, nullptr);
   const double rad = M_PI / 180.0;

@@ -276,6 +276,8 @@ TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
   EXPECT_TRUE(text.starts_with("\r\nORBIT DATA for   OSCAR-X\r\n")) << text;
   EXPECT_NE(text.find("Freq.,MHz           145.8 \r\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with(" - - - ORBIT  No. 8.520001E+34 - - -\r\n")) << text;
+  // The progress lines of the start were drawn before the step failed.
+  EXPECT_TRUE(row(23).starts_with("             NOW CALCULATING AT DAY")) << row(23);
 }
 
 }  // namespace
