@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/colours.hpp"
-#include "console/platform/platform.hpp"
+#include "console/screen.hpp"
 #include "numbers/failure.hpp"
 #include "numbers/numbers.hpp"
 
@@ -20,6 +20,8 @@ using numbers::Failure;
 using numbers::FailureCode;
 using numbers::Kind;
 using numbers::Number;
+
+class Platform;
 
 /// Thrown by endProgram: caught in main, which restores the terminal and exits.
 struct ProgramEnd {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/platform/platform.hpp"
 
 namespace console {
 
