@@ -71,8 +71,8 @@ float pageYear(const PredictionRequest& request, const MonthDay& date, float epo
 /// the prediction credit screen.
 activity::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings = {});
 
-/// The run: header, parameter block, the steps with their pages and rows, the end of the
-/// run and the question for another request.
+/// The run (header, parameter block, the steps with their pages and rows), the end of the
+/// run and the question for another request, in three parts in this order.
 activity::Next runPrediction(console::Console& con, PredictionModel& model,
                              const PredictionRequest& request, ReportSink& sink);
 

@@ -279,8 +279,12 @@ bool stepIsUsable(double startDay, double endDay, double step) {
   return steps <= kMaxSteps;
 }
 
-activity::Next runPrediction(console::Console& con, PredictionModel& model,
-                             const PredictionRequest& request, ReportSink& sink) {
+namespace {
+
+// The run: the header, the start values, the parameter block and the steps with their
+// pages and rows. Gives the progress display of a report to the printer or the file.
+std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& model,
+                                        const PredictionRequest& request, ReportSink& sink) {
   ReportWriter writer(model, request, sink);
   orbit::SatelliteEntry& entry = writer.entry();
   const orbit::ModelConstants& mc = model.constants;
@@ -347,6 +351,13 @@ activity::Next runPrediction(console::Console& con, PredictionModel& model,
     if (!(T < endT)) break;
   }
 
+  return progress;
+}
+
+// The end of the run: the last progress, the report's end on its channel and the messages
+// that say so; the files closed and failures reported again.
+void endRun(console::Console& con, const PredictionRequest& request, ReportSink& sink,
+            std::optional<ProgressDisplay>& progress) {
   // End of the run. The report is complete on its channel (the file with its end byte)
   // before the messages say so.
   con.step(kLocReportEnd);
@@ -368,6 +379,10 @@ activity::Next runPrediction(console::Console& con, PredictionModel& model,
   }
   con.closeAll();
   con.setFailureHandler(console::FailureHandler::report);
+}
+
+// The question for another request on rows 21 to 23: Y another request, N the main menu.
+activity::Next askAnotherRequest(console::Console& con) {
   con.setCursor(21, 1);
   blankRow(con, console::LineEnd::end);
   blankRow(con, console::LineEnd::end);
@@ -384,6 +399,15 @@ activity::Next runPrediction(console::Console& con, PredictionModel& model,
   if (activity::waitChoice(con, "YN") == 'Y') return activity::Next::prediction;
   con.closeAll();
   return activity::Next::mainMenu;
+}
+
+}  // namespace
+
+activity::Next runPrediction(console::Console& con, PredictionModel& model,
+                             const PredictionRequest& request, ReportSink& sink) {
+  std::optional<ProgressDisplay> progress = writeRun(con, model, request, sink);
+  endRun(con, request, sink, progress);
+  return askAnotherRequest(con);
 }
 
 }  // namespace prediction
