@@ -164,6 +164,16 @@ timespec asTimespec(std::int64_t micros) {
   return ts;
 }
 
+// Whether the terminal would show `shown` other than `drawn`: the graphics memory counts
+// only on a graphics screen.
+bool looksDifferent(const Screen& shown, const Screen& drawn) {
+  return shown.mode != drawn.mode || shown.border != drawn.border ||
+         shown.graphicsColour != drawn.graphicsColour || shown.cursorRow != drawn.cursorRow ||
+         shown.cursorColumn != drawn.cursorColumn || shown.cursorVisible != drawn.cursorVisible ||
+         shown.lineInput != drawn.lineInput || shown.cells != drawn.cells ||
+         (shown.mode == ScreenMode::graphics && shown.graphics != drawn.graphics);
+}
+
 }  // namespace
 
 bool TerminalPlatform::askedToEnd() {
@@ -283,12 +293,7 @@ void TerminalPlatform::draw() {
   bool resized = rows != lastRows_ || columns != lastColumns_;
   const Screen& s = *shown_;
   const Screen& d = *drawn_;
-  bool changed = forceDraw_ || resized || s.mode != d.mode || s.border != d.border ||
-                 s.graphicsColour != d.graphicsColour || s.cursorRow != d.cursorRow ||
-                 s.cursorColumn != d.cursorColumn || s.cursorVisible != d.cursorVisible ||
-                 s.lineInput != d.lineInput || s.cells != d.cells ||
-                 (s.mode == ScreenMode::graphics && s.graphics != d.graphics);
-  if (!changed) return;
+  if (!forceDraw_ && !resized && !looksDifferent(s, d)) return;
   if (resized && requestedSize_) {
     gSizeRestoreArmed =
         terminal::sizeToRestore(startSize_, requestedSize_, {rows, columns}) ? 1 : 0;
@@ -299,53 +304,56 @@ void TerminalPlatform::draw() {
   lastColumns_ = columns;
   *drawn_ = s;
 
-  // A colour pair for each pair of terminal colours, made when first used.
-  auto attributes = [&](int fg, int bg, attr_t& attr, short& pair) {
-    terminal::Attributes a = terminal::attributesFor(fg, bg, colourCount_);
-    attr = A_NORMAL;
-    if (a.bold) attr |= A_BOLD;
-    if (a.blink) attr |= A_BLINK;
-    if (a.reverse) attr |= A_REVERSE;
-    pair = 0;
-    if (a.foreground >= 0) {
-      short& slot = pairs_[a.foreground][a.background];
-      if (slot == 0 && nextPair_ < COLOR_PAIRS) {
-        init_pair(nextPair_, static_cast<short>(a.foreground), static_cast<short>(a.background));
-        slot = nextPair_++;
-      }
-      pair = slot;
-    }
-  };
-  auto put = [&](int y, int x, char32_t ch, int fg, int bg) {
-    attr_t attr;
-    short pair;
-    attributes(fg, bg, attr, pair);
-    wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, attr, pair, nullptr);
-    mvwadd_wch(stdscr, y, x, &cell);
-  };
-
   terminal::Layout layout = terminal::layoutFor(rows, columns);
-  if (!layout.fits) {
-    werase(stdscr);
-    std::string notice = terminal::tooSmallNotice(rows, columns);
-    int y = 0;
-    int x = 0;
-    for (char c : notice) {
-      if (c == '\n') {
-        ++y;
-        x = 0;
-        continue;
-      }
-      if (y < rows && x < columns) put(y, x, static_cast<char32_t>(c), 15, 0);
-      ++x;
-    }
-    curs_set(0);
-    wnoutrefresh(stdscr);
-    doupdate();
-    return;
+  if (layout.fits) {
+    drawScreen(s, layout);
+  } else {
+    drawTooSmallNotice(rows, columns);
   }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalPlatform::put(int y, int x, char32_t ch, int fg, int bg) {
+  terminal::Attributes a = terminal::attributesFor(fg, bg, colourCount_);
+  attr_t attr = A_NORMAL;
+  if (a.bold) attr |= A_BOLD;
+  if (a.blink) attr |= A_BLINK;
+  if (a.reverse) attr |= A_REVERSE;
+  // A colour pair for each pair of terminal colours, made when first used.
+  short pair = 0;
+  if (a.foreground >= 0) {
+    short& slot = pairs_[a.foreground][a.background];
+    if (slot == 0 && nextPair_ < COLOR_PAIRS) {
+      init_pair(nextPair_, static_cast<short>(a.foreground), static_cast<short>(a.background));
+      slot = nextPair_++;
+    }
+    pair = slot;
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, attr, pair, nullptr);
+  mvwadd_wch(stdscr, y, x, &cell);
+}
+
+void TerminalPlatform::drawTooSmallNotice(int rows, int columns) {
+  werase(stdscr);
+  std::string notice = terminal::tooSmallNotice(rows, columns);
+  int y = 0;
+  int x = 0;
+  for (char c : notice) {
+    if (c == '\n') {
+      ++y;
+      x = 0;
+      continue;
+    }
+    if (y < rows && x < columns) put(y, x, static_cast<char32_t>(c), 15, 0);
+    ++x;
+  }
+  curs_set(0);
+}
+
+void TerminalPlatform::drawScreen(const Screen& s, const terminal::Layout& layout) {
   if (layout.frame) {
     int border = s.border & 15;
     for (int x = layout.left - 1; x <= layout.left + kColumns; ++x) {
@@ -367,8 +375,6 @@ void TerminalPlatform::draw() {
   bool cursor = terminal::showsCursor(s);
   if (cursor) wmove(stdscr, layout.top + s.cursorRow - 1, layout.left + s.cursorColumn - 1);
   curs_set(cursor ? 1 : 0);
-  wnoutrefresh(stdscr);
-  doupdate();
 }
 
 // --- Keys and time ----------------------------------------------------------------------------

@@ -78,8 +78,14 @@ class TerminalPlatform final : public Platform {
   int sameFile(int handle, const std::string& path) override;
 
  private:
+  // Draws the presented screen when it differs from what the terminal shows.
   void draw();
   void drawIfDue();
+  // The parts of a drawing: the screen in its layout, or the enlarge notice in place of a
+  // screen the terminal is too small for; one cell with its attributes and colour pair.
+  void drawScreen(const Screen& s, const terminal::Layout& layout);
+  void drawTooSmallNotice(int rows, int columns);
+  void put(int y, int x, char32_t ch, int fg, int bg);
   void readKeys();
   void ringDueBells();
   void checkSignals();
