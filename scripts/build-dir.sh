@@ -38,12 +38,13 @@ orbitdesk_program_build_dir() {
 }
 
 # orbitdesk_build_programs TOP BUILD [TARGET...]: configures the release build of the
-# programs (no tests, no benchmarks) in BUILD and builds the targets (all without any).
+# programs (the release preset in BUILD, without tests and benchmarks) and builds the
+# targets (all without any).
 orbitdesk_build_programs() {
   local top=$1 build=$2
   shift 2
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DORBITDESK_TESTS=OFF -DORBITDESK_BENCH=OFF >/dev/null
+  cmake -S "$top" --preset release -B "$build" -DORBITDESK_TESTS=OFF -DORBITDESK_BENCH=OFF \
+    >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$build" --target "$@"
   else
