@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/console_impl.hpp"
+#include "numbers/calendar.hpp"
 
 namespace console {
 
@@ -13,44 +14,10 @@ namespace {
 constexpr std::int64_t kMicrosPerSecond = 1000000;
 constexpr std::int64_t kMicrosPerDay = 86400 * kMicrosPerSecond;
 
-struct Date {
-  int year, month, day;
-};
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-/// Days from 1970-01-01 to a date of the Gregorian calendar.
-std::int64_t daysFromCivil(Date d) {
-  std::int64_t y = d.year - (d.month <= 2 ? 1 : 0);
-  std::int64_t era = floorDiv(y, 400);
-  std::int64_t yoe = y - era * 400;
-  std::int64_t mp = (d.month + 9) % 12;
-  std::int64_t doy = (153 * mp + 2) / 5 + d.day - 1;
-  std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-Date civilFromDays(std::int64_t z) {
-  z += 719468;
-  std::int64_t era = floorDiv(z, 146097);
-  std::int64_t doe = z - era * 146097;
-  std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  std::int64_t mp = (5 * doy + 2) / 153;
-  int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day};
-}
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
+using numbers::civilFromDays;
+using numbers::daysFromCivil;
+using numbers::daysInMonth;
+using numbers::floorDiv;
 
 /// Reads 1 to `maxDigits` digits at `i`; the count read goes to `count`.
 std::optional<int> digits(std::string_view text, std::size_t& i, int maxDigits, int& count) {
@@ -69,7 +36,7 @@ std::optional<int> digits(std::string_view text, std::size_t& i, int maxDigits, 
 
 std::string Console::dateText() {
   std::int64_t t = impl_->platform.nowMicros() + impl_->clockOffset;
-  Date d = civilFromDays(floorDiv(t, kMicrosPerDay));
+  numbers::CivilDate d = civilFromDays(floorDiv(t, kMicrosPerDay));
   char text[40];  // room for any int, so no truncation is possible
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
   return text;

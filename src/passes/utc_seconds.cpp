@@ -2,36 +2,12 @@
 
 #include <cstdio>
 
+#include "numbers/calendar.hpp"
+
 namespace passes {
 namespace {
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
-std::int64_t daysFromCivil(int year, int month, int day) {
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
-
-void civilFromDays(std::int64_t z, CivilTime& c) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  c.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  c.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  c.year = static_cast<int>(yoe + era * 400 + (c.month <= 2 ? 1 : 0));
-}
-
-int daysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
+using numbers::daysInMonth;
 
 bool validCivil(const CivilTime& c) {
   return c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= daysInMonth(c.year, c.month) &&
@@ -60,7 +36,10 @@ CivilTime civilTime(UtcSeconds t) {
     --days;
   }
   CivilTime c;
-  civilFromDays(days, c);
+  const numbers::CivilDate date = numbers::civilFromDays(days);
+  c.year = date.year;
+  c.month = date.month;
+  c.day = date.day;
   c.hour = static_cast<int>(rest / 3600);
   c.minute = static_cast<int>(rest / 60 % 60);
   c.second = static_cast<int>(rest % 60);
@@ -68,8 +47,8 @@ CivilTime civilTime(UtcSeconds t) {
 }
 
 UtcSeconds utcSeconds(const CivilTime& c) {
-  return daysFromCivil(c.year, c.month, c.day) * kDaySeconds + c.hour * 3600 + c.minute * 60 +
-         c.second;
+  return numbers::daysFromCivil({c.year, c.month, c.day}) * kDaySeconds + c.hour * 3600 +
+         c.minute * 60 + c.second;
 }
 
 std::string clockDateText(UtcSeconds t) {

@@ -6,14 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "numbers/calendar.hpp"
 #include "tool_input.hpp"
 
 namespace elements_tool {
 namespace {
-
-bool leapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
 
 // A whole number of exactly `count` digits at `at`, or nothing.
 std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
@@ -133,10 +130,8 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
       (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':') {
     return bad();
   }
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (*month < 1 || *month > 12 || *day < 1 ||
-      *day > kDays[*month - 1] + (*month == 2 && leapYear(*year) ? 1 : 0) || *hour > 23 ||
-      *minute > 59 || *second > 59) {
+  if (*month < 1 || *month > 12 || *day < 1 || *day > numbers::daysInMonth(*year, *month) ||
+      *hour > 23 || *minute > 59 || *second > 59) {
     return bad();
   }
   double fraction = 0;
@@ -151,7 +146,7 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
     fraction = *decimal(digits);
   }
   int dayOfYear = *day;
-  for (int m = 1; m < *month; ++m) dayOfYear += kDays[m - 1] + (m == 2 && leapYear(*year) ? 1 : 0);
+  for (int m = 1; m < *month; ++m) dayOfYear += numbers::daysInMonth(*year, m);
   const double seconds = *hour * 3600.0 + *minute * 60.0 + *second + fraction;
   const double epochDay = std::round((dayOfYear + seconds / 86400.0) * 1e8) / 1e8;
   return {static_cast<float>(*year % 100), epochDay};

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "elements/element_record.hpp"
+#include "numbers/calendar.hpp"
 #include "tool_input.hpp"
 
 namespace elements_tool {
@@ -19,9 +20,7 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-bool leapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+using numbers::gregorianLeapYear;
 
 // The calendar year of a two-digit epoch year, as the two-line form counts: 57-99 are the
 // 1900s, 00-56 the 2000s.
@@ -33,7 +32,7 @@ int fullYear(float epochYear) {
 // The epoch as days since 1 January 1957, 0h (day number 1.0 of 1957).
 double epochDays(const orbit::ElementSet& s) {
   double days = 0;
-  for (int y = 1957; y < fullYear(s.epochYear); ++y) days += leapYear(y) ? 366 : 365;
+  for (int y = 1957; y < fullYear(s.epochYear); ++y) days += gregorianLeapYear(y) ? 366 : 365;
   return days + s.epochDay - 1.0;
 }
 
@@ -159,18 +158,17 @@ std::string epochText(float epochYear, double epochDay) {
   double day = epochDay;
   // Whole seconds of the epoch, rounded; a day count past the year's end runs on.
   long long seconds = std::llround((day - 1.0) * 86400.0);
-  int daysInYear = leapYear(year) ? 366 : 365;
+  int daysInYear = gregorianLeapYear(year) ? 366 : 365;
   while (seconds >= daysInYear * 86400LL) {
     seconds -= daysInYear * 86400LL;
-    daysInYear = leapYear(++year) ? 366 : 365;
+    daysInYear = gregorianLeapYear(++year) ? 366 : 365;
   }
   if (seconds < 0) seconds = 0;
   int dayOfYear = static_cast<int>(seconds / 86400);
   const int inDay = static_cast<int>(seconds % 86400);
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int month = 0;
   for (; month < 11; ++month) {
-    const int length = kDays[month] + (month == 1 && leapYear(year) ? 1 : 0);
+    const int length = numbers::daysInMonth(year, month + 1);
     if (dayOfYear < length) break;
     dayOfYear -= length;
   }
