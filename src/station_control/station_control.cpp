@@ -1,12 +1,16 @@
 #include "station_control/station_control.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "numbers/failure.hpp"
 #include "passes/satellite_model.hpp"
+#include "station_control/hamlib_link.hpp"
 
 namespace station_control {
 namespace {
@@ -14,6 +18,11 @@ namespace {
 // The look at the pass ahead: its samples, and how far on a pass is followed at most.
 constexpr passes::UtcSeconds kAheadStep = 10;
 constexpr passes::UtcSeconds kAheadLimit = passes::kDaySeconds;
+
+// On ending, how long the devices get to take the last orders, and then to return from a
+// call cut short.
+constexpr std::chrono::milliseconds kLastOrdersTime{2000};
+constexpr std::chrono::milliseconds kCutShortTime{1000};
 
 // How far the antenna would move, in degrees: the larger of the two angles, the azimuth
 // taken the short way round.
@@ -36,6 +45,354 @@ Position turnedOver(float azimuth, float elevation) {
 }
 
 }  // namespace
+
+struct Orders {
+  enum class Turn { none, point, stop, park };
+
+  passes::UtcSeconds now = 0;  // second of the latest fix: the program's time
+  std::uint64_t serial = 0;    // counts the orders given
+  bool quit = false;           // the thread ends once it has done every order
+
+  Turn turn = Turn::none;  // the rotator's latest order
+  Position target;         // where to point it, or park it
+  std::uint64_t turnSerial = 0;
+
+  long downHz = 0;  // the receive frequency, 0 for none
+  std::uint64_t tuneSerial = 0;
+};
+
+/// The links and what they were told. Only the thread touches the device handles, the
+/// last values sent and the log file; the realtime loop and the thread share the orders,
+/// the counts and the state of the thread, under the one mutex.
+class DeviceWorker {
+ public:
+  DeviceWorker(const Settings& settings, std::string logPath)
+      : settings_(settings), logPath_(std::move(logPath)) {
+    if (settings.rotator) rotatorLink_ = Link{"rotator", *settings.rotator};
+    if (settings.rig) radioLink_ = Link{"radio", *settings.rig};
+  }
+
+  std::optional<std::string> open() {
+    std::string reason;
+    if (rotatorLink_) {
+      rotator_ = Rotator::open(rotatorLink_->device, reason);
+      if (!rotator_) return failedToOpen(*rotatorLink_, reason);
+    }
+    if (radioLink_) {
+      radio_ = Radio::open(radioLink_->device, reason);
+      if (!radio_) return failedToOpen(*radioLink_, reason);
+    }
+    return std::nullopt;
+  }
+
+  /// Gives the orders: `change` edits them under the mutex, and the thread is woken.
+  template <class Change>
+  void order(Change change) {
+    {
+      std::lock_guard lock(mutex_);
+      change(orders_);
+      ++orders_.serial;
+    }
+    wake_.notify_one();
+  }
+
+  void quit() {
+    {
+      std::lock_guard lock(mutex_);
+      orders_.quit = true;
+    }
+    wake_.notify_one();
+  }
+
+  /// The thread's work: the latest orders, as often as new ones come.
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return orders_.quit || orders_.serial != doneSerial_; });
+      if (orders_.serial == doneSerial_) break;
+      const Orders taken = orders_;
+      calling_ = true;
+      lock.unlock();
+      carryOut(taken);
+      lock.lock();
+      calling_ = false;
+      doneSerial_ = taken.serial;
+      done_.notify_all();
+    }
+    ended_ = true;
+    done_.notify_all();
+  }
+
+  void waitDone() const {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return ended_ || doneSerial_ == orders_.serial; });
+  }
+
+  bool waitEnded(std::chrono::milliseconds time) const {
+    std::unique_lock lock(mutex_);
+    return done_.wait_for(lock, time, [&] { return ended_; });
+  }
+
+  bool inCall() const {
+    std::lock_guard lock(mutex_);
+    return calling_;
+  }
+
+  /// Cuts short a call blocked on a network link: the link is lost, and not opened again.
+  void interrupt() {
+    std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    if (rotator_) rotator_->interrupt();
+    if (radio_) radio_->interrupt();
+  }
+
+  std::string summary() const;
+
+ private:
+  struct Link {
+    const char* what;  // "rotator" or "radio"
+    Device device;
+    passes::UtcSeconds attemptedAt = 0;  // last loss or attempt to open again (the thread's)
+    // The counts, under the mutex.
+    int losses = 0;
+    int recoveries = 0;
+    int refusals = 0;       // commands the device refused
+    bool open = true;       // false while lost
+    bool refusing = false;  // the last command was refused (logged once until one is done)
+  };
+
+  static std::string failedToOpen(const Link& link, const std::string& reason) {
+    return std::string("cannot open the ") + link.what + " " + link.device.text + ": " + reason;
+  }
+
+  void carryOut(const Orders& taken);
+  void turnRotator(const Orders& taken);
+  void tuneRadio(const Orders& taken);
+  template <class Handle>
+  bool usable(Link& link, std::unique_ptr<Handle>& handle, passes::UtcSeconds now);
+  template <class Handle>
+  void lost(Link& link, std::unique_ptr<Handle>& handle, const std::string& reason);
+  template <class Handle>
+  bool done(Link& link, std::unique_ptr<Handle>& handle, const std::optional<LinkFailure>& failure,
+            const std::string& command);
+  void log(const std::string& text);
+
+  const Settings settings_;
+  const std::string logPath_;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable wake_, done_;
+  Orders orders_;
+  std::uint64_t doneSerial_ = 0;
+  bool calling_ = false;
+  bool ended_ = false;
+  bool interrupted_ = false;
+  bool logFailed_ = false;
+  std::optional<Link> rotatorLink_, radioLink_;
+  // Replaced only under the mutex (so that interrupt finds a live one), used by the thread.
+  std::unique_ptr<Rotator> rotator_;
+  std::unique_ptr<Radio> radio_;
+
+  // The thread's own.
+  std::FILE* logFile_ = nullptr;
+  std::optional<Position> lastPosition_;  // last position sent
+  std::uint64_t doneTurn_ = 0;
+  long lastHz_ = 0;  // last frequency sent, 0 for none
+  std::uint64_t doneTune_ = 0;
+
+ public:
+  ~DeviceWorker() {
+    if (logFile_ != nullptr) std::fclose(logFile_);
+  }
+  DeviceWorker(const DeviceWorker&) = delete;
+  DeviceWorker& operator=(const DeviceWorker&) = delete;
+};
+
+void DeviceWorker::log(const std::string& text) {
+  if (logFile_ == nullptr) {
+    std::lock_guard lock(mutex_);
+    if (logFailed_) return;
+  }
+  if (logFile_ == nullptr) {
+    logFile_ = std::fopen(logPath_.c_str(), "a");
+    if (logFile_ == nullptr) {
+      std::lock_guard lock(mutex_);
+      logFailed_ = true;
+      return;
+    }
+  }
+  // The time the thing happened: the program's time as the realtime loop has it now, not the
+  // time of the orders being done (a call may have taken long).
+  passes::UtcSeconds now = 0;
+  {
+    std::lock_guard lock(mutex_);
+    now = orders_.now;
+  }
+  std::fprintf(logFile_, "%s %s\n", passes::isoText(now).c_str(), text.c_str());
+  std::fflush(logFile_);
+}
+
+template <class Handle>
+void DeviceWorker::lost(Link& link, std::unique_ptr<Handle>& handle, const std::string& reason) {
+  std::unique_ptr<Handle> closing;
+  passes::UtcSeconds now = 0;
+  {
+    std::lock_guard lock(mutex_);
+    closing = std::move(handle);
+    ++link.losses;
+    link.open = false;
+    now = orders_.now;
+  }
+  closing.reset();
+  link.attemptedAt = now;
+  log(std::string(link.what) + " " + link.device.text + " lost: " + reason);
+}
+
+template <class Handle>
+bool DeviceWorker::done(Link& link, std::unique_ptr<Handle>& handle,
+                        const std::optional<LinkFailure>& failure, const std::string& command) {
+  if (!failure) {
+    std::lock_guard lock(mutex_);
+    link.refusing = false;
+    return true;
+  }
+  if (!failure->refused) {
+    lost(link, handle, failure->reason);
+    return false;
+  }
+  // The link is fine, the values are not: written once until a command is done again.
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    ++link.refusals;
+    first = !link.refusing;
+    link.refusing = true;
+  }
+  if (first) {
+    log(std::string(link.what) + " " + link.device.text + " refused " + command + ": " +
+        failure->reason);
+  }
+  return false;
+}
+
+template <class Handle>
+bool DeviceWorker::usable(Link& link, std::unique_ptr<Handle>& handle, passes::UtcSeconds now) {
+  if (handle) return true;
+  {
+    std::lock_guard lock(mutex_);
+    if (interrupted_) return false;
+  }
+  // Every few seconds of the program's clock; a clock set back (a new realtime entry) does
+  // not hold the next attempt off.
+  if (now >= link.attemptedAt && now - link.attemptedAt < kRetrySeconds) return false;
+  link.attemptedAt = now;
+  std::string reason;
+  std::unique_ptr<Handle> opened = Handle::open(link.device, reason);
+  if (!opened) return false;
+  {
+    std::lock_guard lock(mutex_);
+    handle = std::move(opened);
+    ++link.recoveries;
+    link.open = true;
+  }
+  log(std::string(link.what) + " " + link.device.text + " back");
+  return true;
+}
+
+void DeviceWorker::carryOut(const Orders& taken) {
+  if (rotatorLink_) turnRotator(taken);
+  if (radioLink_) tuneRadio(taken);
+}
+
+void DeviceWorker::turnRotator(const Orders& taken) {
+  if (taken.turnSerial == doneTurn_) return;
+  doneTurn_ = taken.turnSerial;
+  Link& link = *rotatorLink_;
+  switch (taken.turn) {
+    case Orders::Turn::none:
+      return;
+    case Orders::Turn::point: {
+      const bool wasOpen = rotator_ != nullptr;
+      if (!usable(link, rotator_, taken.now)) return;
+      // What it was told before may be lost with the link: tell it again.
+      if (!wasOpen) lastPosition_.reset();
+      const Position target = taken.target;
+      if (lastPosition_) {
+        const float size = moveSize(*lastPosition_, target);
+        if (size < settings_.tolerance || size == 0.0f) return;
+      }
+      const auto [minimum, maximum] = rotator_->azimuthRange();
+      if (done(link, rotator_,
+               rotator_->setPosition(rotatorAzimuth(target.azimuth, minimum, maximum),
+                                     target.elevation),
+               "azimuth " + fixed1(target.azimuth) + " elevation " + fixed1(target.elevation))) {
+        lastPosition_ = target;
+      }
+      return;
+    }
+    case Orders::Turn::stop:
+      if (rotator_) done(link, rotator_, rotator_->stop(), "stop");
+      return;
+    case Orders::Turn::park: {
+      if (!rotator_) return;
+      const Position park = taken.target;
+      const auto [minimum, maximum] = rotator_->azimuthRange();
+      if (done(
+              link, rotator_,
+              rotator_->setPosition(rotatorAzimuth(park.azimuth, minimum, maximum), park.elevation),
+              "parking at azimuth " + fixed1(park.azimuth) + " elevation " +
+                  fixed1(park.elevation))) {
+        lastPosition_ = park;
+      }
+      return;
+    }
+  }
+}
+
+void DeviceWorker::tuneRadio(const Orders& taken) {
+  if (taken.tuneSerial == doneTune_) return;
+  doneTune_ = taken.tuneSerial;
+  if (taken.downHz <= 0) {
+    lastHz_ = 0;  // a new satellite: its first frequency is sent
+    return;
+  }
+  if (taken.downHz == lastHz_ && radio_) return;
+  const bool wasOpen = radio_ != nullptr;
+  if (!usable(*radioLink_, radio_, taken.now)) return;
+  if (!wasOpen) lastHz_ = 0;
+  if (taken.downHz == lastHz_) return;
+  if (done(*radioLink_, radio_, radio_->setFrequency("currVFO", static_cast<double>(taken.downHz)),
+           "frequency " + std::to_string(taken.downHz) + " Hz")) {
+    lastHz_ = taken.downHz;
+  }
+}
+
+std::string DeviceWorker::summary() const {
+  std::lock_guard lock(mutex_);
+  std::string line;
+  for (const std::optional<Link>* link : {&rotatorLink_, &radioLink_}) {
+    if (!*link || ((*link)->losses == 0 && (*link)->refusals == 0)) continue;
+    const Link& l = **link;
+    std::string what;
+    if (l.losses > 0) {
+      what = "lost " + std::to_string(l.losses) + (l.losses == 1 ? " time" : " times") + ", back " +
+             std::to_string(l.recoveries) + (l.open ? "" : ", not back at exit");
+    }
+    if (l.refusals > 0) {
+      what += std::string(what.empty() ? "" : ", ") + "refused " + std::to_string(l.refusals) +
+              (l.refusals == 1 ? " command" : " commands");
+    }
+    line += std::string(line.empty() ? "" : "; ") + l.what + " " + l.device.text + " " + what;
+  }
+  if (line.empty()) return line;
+  line = "orbitdesk: " + line;
+  if (logFailed_) {
+    line += " (" + logPath_ + " could not be written)";
+  } else {
+    line += " (see " + logPath_ + ")";
+  }
+  return line;
+}
 
 bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from) {
   passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
@@ -74,83 +431,35 @@ long receiveFrequency(float beaconMHz, float doppler, long stepHz) {
   return static_cast<long>(std::llround(hz / step)) * stepHz;
 }
 
+float rotatorAzimuth(float azimuth, float minimum, float maximum) {
+  if (azimuth > maximum && azimuth - 360.0f >= minimum) return azimuth - 360.0f;
+  return azimuth;
+}
+
 StationControl::StationControl(Settings settings, std::string logPath)
-    : settings_(std::move(settings)), logPath_(std::move(logPath)) {}
+    : settings_(std::move(settings)),
+      worker_(std::make_shared<DeviceWorker>(settings_, std::move(logPath))) {}
 
 StationControl::~StationControl() {
-  if (logFile_ != nullptr) std::fclose(logFile_);
+  if (!thread_.joinable()) return;
+  worker_->quit();
+  if (!worker_->waitEnded(kLastOrdersTime)) {
+    // A frozen daemon: the call blocked on it is cut short.
+    worker_->interrupt();
+    if (!worker_->waitEnded(kCutShortTime)) {
+      // Blocked where nothing reaches (a connection being set up): the program does not
+      // wait for it; the thread keeps its own share of the links.
+      thread_.detach();
+      return;
+    }
+  }
+  thread_.join();
 }
 
 std::optional<std::string> StationControl::open() {
-  const std::pair<const std::optional<Device>&, HamlibLink::Kind> wanted[] = {
-      {settings_.rotator, HamlibLink::Kind::rotator}, {settings_.rig, HamlibLink::Kind::radio}};
-  for (const auto& [device, kind] : wanted) {
-    if (!device) continue;
-    const char* what = kind == HamlibLink::Kind::rotator ? "rotator" : "radio";
-    std::string reason;
-    std::unique_ptr<HamlibLink> handle = HamlibLink::open(kind, *device, reason);
-    if (!handle) return std::string("cannot open the ") + what + " " + device->text + ": " + reason;
-    std::optional<Link>& slot = kind == HamlibLink::Kind::rotator ? rotator_ : radio_;
-    slot = Link{kind, what, *device, std::move(handle)};
-  }
+  if (std::optional<std::string> failure = worker_->open()) return failure;
+  thread_ = std::thread([worker = worker_] { worker->run(); });
   return std::nullopt;
-}
-
-void StationControl::log(passes::UtcSeconds now, const std::string& text) {
-  if (logFile_ == nullptr && !logFailed_) {
-    logFile_ = std::fopen(logPath_.c_str(), "a");
-    logFailed_ = logFile_ == nullptr;
-  }
-  if (logFile_ == nullptr) return;
-  std::fprintf(logFile_, "%s %s\n", passes::isoText(now).c_str(), text.c_str());
-  std::fflush(logFile_);
-}
-
-void StationControl::lost(Link& link, const std::string& reason, passes::UtcSeconds now) {
-  link.handle.reset();
-  ++link.losses;
-  link.attemptedAt = now;
-  log(now, std::string(link.what) + " " + link.device.text + " lost: " + reason);
-}
-
-bool StationControl::done(Link& link, const std::optional<LinkFailure>& failure,
-                          const std::string& command, passes::UtcSeconds now) {
-  if (!failure) {
-    link.refusing = false;
-    return true;
-  }
-  if (!failure->refused) {
-    lost(link, failure->reason, now);
-    return false;
-  }
-  // The link is fine, the values are not: written once until a command is done again.
-  ++link.refusals;
-  if (!link.refusing) {
-    log(now, std::string(link.what) + " " + link.device.text + " refused " + command + ": " +
-                 failure->reason);
-  }
-  link.refusing = true;
-  return false;
-}
-
-bool StationControl::usable(Link& link, passes::UtcSeconds now) {
-  if (link.handle) return true;
-  // Every few seconds of the program's clock; a clock set back (a new realtime entry) does
-  // not hold the next attempt off.
-  if (now >= link.attemptedAt && now - link.attemptedAt < kRetrySeconds) return false;
-  link.attemptedAt = now;
-  std::string reason;
-  link.handle = HamlibLink::open(link.kind, link.device, reason);
-  if (!link.handle) return false;
-  ++link.recoveries;
-  log(now, std::string(link.what) + " " + link.device.text + " back");
-  // What it was told before may be lost with the link: tell it again.
-  if (link.kind == HamlibLink::Kind::rotator) {
-    lastPosition_.reset();
-  } else {
-    lastHz_ = 0;
-  }
-  return true;
 }
 
 void StationControl::follow(const realtime::FollowedFix& followed) {
@@ -158,15 +467,22 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
       passes::fromClockTexts(followed.dateText, followed.fix.fixTimeText);
   if (!now) return;
   now_ = *now;
-  if (followed.index != followed_) {
+  const bool another = followed.index != followed_;
+  if (another) {
     // Another satellite: its pass and its range are its own.
     followed_ = followed.index;
     inPass_ = false;
     rangeMemory_ = orbit::RangeRateMemory{};
-    lastHz_ = 0;
   }
-  if (rotator_) pointRotator(followed, now_);
-  if (radio_) tuneRadio(followed, now_);
+  worker_->order([&](Orders& orders) {
+    orders.now = now_;
+    if (another) {
+      orders.downHz = 0;
+      ++orders.tuneSerial;
+    }
+  });
+  if (settings_.rotator) pointRotator(followed, now_);
+  if (settings_.rig) tuneRadio(followed, now_);
 }
 
 void StationControl::pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
@@ -182,85 +498,56 @@ void StationControl::pointRotator(const realtime::FollowedFix& followed, passes:
   }
   const Position target =
       turnedOver_ ? turnedOver(fix.azimuth, fix.elevation) : Position{fix.azimuth, fix.elevation};
-  if (!usable(*rotator_, now)) return;
-  if (lastPosition_) {
-    const float size = moveSize(*lastPosition_, target);
-    if (size < settings_.tolerance || size == 0.0f) return;
-  }
-  if (!done(*rotator_, rotator_->handle->setPosition(target.azimuth, target.elevation),
-            "azimuth " + fixed1(target.azimuth) + " elevation " + fixed1(target.elevation), now)) {
-    return;
-  }
-  lastPosition_ = target;
+  worker_->order([&](Orders& orders) {
+    orders.turn = Orders::Turn::point;
+    orders.target = target;
+    ++orders.turnSerial;
+  });
 }
 
-void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
+void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds) {
   // The range rate as the prediction forms it: against this satellite's previous fix.
   const bool first = !rangeMemory_.filled || rangeMemory_.dayNumber == followed.fix.dayNumber;
   const float rate = orbit::stepRangeRate(rangeMemory_, followed.fix.dayNumber, followed.fix.range);
   if (first) return;
   const float doppler = orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.constants);
   const long hz = receiveFrequency(followed.entry.beaconMHz, doppler, settings_.stepHz);
-  if (hz == lastHz_ || hz <= 0) return;
-  if (!usable(*radio_, now)) return;
-  if (!done(*radio_, radio_->handle->setFrequency(static_cast<double>(hz)),
-            "frequency " + std::to_string(hz) + " Hz", now)) {
-    return;
-  }
-  lastHz_ = hz;
-}
-
-void StationControl::stopRotator() {
-  if (!rotator_ || !rotator_->handle) return;
-  done(*rotator_, rotator_->handle->stop(), "stop", now_);
+  if (hz <= 0) return;
+  worker_->order([&](Orders& orders) {
+    orders.downHz = hz;
+    ++orders.tuneSerial;
+  });
 }
 
 void StationControl::unfollow() {
   followed_ = 0;
   inPass_ = false;
-  stopRotator();
+  worker_->order([](Orders& orders) {
+    orders.turn = Orders::Turn::stop;
+    ++orders.turnSerial;
+  });
 }
 
 void StationControl::leave() {
   followed_ = 0;
   inPass_ = false;
-  if (!rotator_ || !rotator_->handle) return;
-  if (settings_.park) {
-    const Position park = *settings_.park;
-    if (done(*rotator_, rotator_->handle->setPosition(park.azimuth, park.elevation),
-             "parking at azimuth " + fixed1(park.azimuth) + " elevation " + fixed1(park.elevation),
-             now_)) {
-      lastPosition_ = park;
-    }
-  } else {
-    stopRotator();
-  }
+  worker_->order([&](Orders& orders) {
+    orders.turn = settings_.park ? Orders::Turn::park : Orders::Turn::stop;
+    if (settings_.park) orders.target = *settings_.park;
+    ++orders.turnSerial;
+  });
 }
 
 std::string StationControl::summary() const {
-  std::string line;
-  for (const std::optional<Link>* link : {&rotator_, &radio_}) {
-    if (!*link || ((*link)->losses == 0 && (*link)->refusals == 0)) continue;
-    const Link& l = **link;
-    std::string what;
-    if (l.losses > 0) {
-      what = "lost " + std::to_string(l.losses) + (l.losses == 1 ? " time" : " times") + ", back " +
-             std::to_string(l.recoveries) + (l.handle ? "" : ", not back at exit");
-    }
-    if (l.refusals > 0) {
-      what += std::string(what.empty() ? "" : ", ") + "refused " + std::to_string(l.refusals) +
-              (l.refusals == 1 ? " command" : " commands");
-    }
-    line += std::string(line.empty() ? "" : "; ") + l.what + " " + l.device.text + " " + what;
-  }
-  if (line.empty()) return line;
-  line = "orbitdesk: " + line;
-  if (logFailed_) {
-    line += " (" + logPath_ + " could not be written)";
-  } else {
-    line += " (see " + logPath_ + ")";
-  }
-  return line;
+  return worker_->summary();
+}
+
+void StationControl::waitForDevices() const {
+  worker_->waitDone();
+}
+
+bool StationControl::inDeviceCall() const {
+  return worker_->inCall();
 }
 
 }  // namespace station_control

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "orbit/model.hpp"
 #include "passes/utc_seconds.hpp"
 #include "realtime/follow_hook.hpp"
-#include "station_control/hamlib_link.hpp"
 #include "station_control/settings.hpp"
 
 namespace station_control {
@@ -18,18 +17,26 @@ inline constexpr const char* kLogFileName = "orbitdesk-control.log";
 /// Seconds between two attempts to open a lost link again.
 inline constexpr passes::UtcSeconds kRetrySeconds = 5;
 
+/// What the realtime loop asks of the devices; the latest order of each kind stands.
+struct Orders;
+/// The devices' side: the open links, worked by a thread of their own.
+class DeviceWorker;
+
 /// Points the rotator at the followed satellite and keeps the radio on its beacon with the
-/// Doppler shift, for the realtime mode. A lost link is retried and logged; the tracking on
-/// the screen never stops for it.
+/// Doppler shift, for the realtime mode. The devices are worked by a thread of their own:
+/// the realtime loop only leaves its latest orders, so a slow, lost or frozen device never
+/// holds the table, the map or the keys. A lost link is retried and logged.
 class StationControl final : public realtime::FollowHook {
  public:
   explicit StationControl(Settings settings, std::string logPath = kLogFileName);
+  /// Gives the devices a moment to take the last orders (parking the rotator), then ends
+  /// their thread, cutting short a call blocked on a frozen daemon.
   ~StationControl() override;
   StationControl(const StationControl&) = delete;
   StationControl& operator=(const StationControl&) = delete;
 
-  /// Opens the rotator and the radio that the settings name; for the first that cannot be
-  /// opened, the one line that says which and why.
+  /// Opens the rotator and the radio that the settings name and starts their thread; for
+  /// the first that cannot be opened, the one line that says which and why.
   std::optional<std::string> open();
 
   void follow(const realtime::FollowedFix& followed) override;
@@ -40,41 +47,25 @@ class StationControl final : public realtime::FollowHook {
   /// empty when nothing failed.
   std::string summary() const;
 
- private:
-  struct Link {
-    HamlibLink::Kind kind;
-    const char* what;  // "rotator" or "radio"
-    Device device;
-    std::unique_ptr<HamlibLink> handle;  // null while lost
-    passes::UtcSeconds attemptedAt = 0;  // last loss or attempt to open again
-    int losses = 0;
-    int recoveries = 0;
-    int refusals = 0;       // commands the device refused
-    bool refusing = false;  // the last command was refused (logged once until one is done)
-  };
+  /// Waits until the devices have done every order given so far (for tests that check each
+  /// command a daemon gets).
+  void waitForDevices() const;
+  /// True while the devices' thread is inside a call to a device.
+  bool inDeviceCall() const;
 
-  bool usable(Link& link, passes::UtcSeconds now);
-  void lost(Link& link, const std::string& reason, passes::UtcSeconds now);
-  bool done(Link& link, const std::optional<LinkFailure>& failure, const std::string& command,
-            passes::UtcSeconds now);
-  void log(passes::UtcSeconds now, const std::string& text);
+ private:
   void pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now);
   void tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now);
-  void stopRotator();
 
   Settings settings_;
-  std::string logPath_;
-  std::FILE* logFile_ = nullptr;
-  bool logFailed_ = false;
-  std::optional<Link> rotator_, radio_;
+  std::shared_ptr<DeviceWorker> worker_;
+  std::thread thread_;
 
   int followed_ = 0;            // table entry of the satellite followed, 0 for none
   passes::UtcSeconds now_ = 0;  // second of the latest fix
   bool inPass_ = false;
   bool turnedOver_ = false;
-  std::optional<Position> lastPosition_;  // last position sent
   orbit::RangeRateMemory rangeMemory_;
-  long lastHz_ = 0;  // last frequency sent, 0 for none
 };
 
 /// True when the pass ahead from `from` (at or above the horizon) crosses north, the stop of
@@ -84,5 +75,9 @@ bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from
 /// The receive frequency in Hz: the beacon (as its shortest decimal) plus the Doppler shift,
 /// rounded to the step: receiveFrequency(145.8f, 1786.5f, 10) is 145801790.
 long receiveFrequency(float beaconMHz, float doppler, long stepHz);
+
+/// The azimuth to send for `azimuth` (0 to 360) to a rotator of [minimum, maximum]: a rotator
+/// of -180 to 180 degrees takes the western half as negative azimuths.
+float rotatorAzimuth(float azimuth, float minimum, float maximum);
 
 }  // namespace station_control

@@ -9,10 +9,12 @@
 
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -142,6 +144,32 @@ std::optional<std::pair<int, int>> tableAngles(const RealtimeRun& run, UtcSecond
   return shown;
 }
 
+// Hands each fix to the station control and waits until the devices have done its orders,
+// so that the daemons' logs show every command of the virtual seconds; `at` runs first, with
+// the second of the fix.
+class Paced : public realtime::FollowHook {
+ public:
+  explicit Paced(StationControl& control, std::function<void(UtcSeconds)> at = {})
+      : control_(control), at_(std::move(at)) {}
+  void follow(const realtime::FollowedFix& f) override {
+    if (at_) at_(*passes::fromClockTexts(f.dateText, f.fix.fixTimeText));
+    control_.follow(f);
+    control_.waitForDevices();
+  }
+  void unfollow() override {
+    control_.unfollow();
+    control_.waitForDevices();
+  }
+  void leave() override {
+    control_.leave();
+    control_.waitForDevices();
+  }
+
+ private:
+  StationControl& control_;
+  std::function<void(UtcSeconds)> at_;
+};
+
 // The realtime mode on the virtual clock from `from` to `to`, following the worked set.
 void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
                  UtcSeconds to) {
@@ -149,6 +177,12 @@ void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hoo
   run.settings = realtime::RealtimeSettings{.follow = "WORKED", .hook = &hook};
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
   run.run();
+}
+
+void trackWorked(RealtimeRun& run, WorkedModel& model, StationControl& control, UtcSeconds from,
+                 UtcSeconds to) {
+  Paced paced(control);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(paced), from, to);
 }
 
 // Starts a daemon or skips the test, saying why.
@@ -328,24 +362,6 @@ TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
   EXPECT_NE(summary.find(" commands (see " + logPath + ")"), std::string::npos) << summary;
 }
 
-// Stops and starts the daemon at given seconds of the followed fixes, then lets the station
-// control have the fix.
-class Interrupting : public realtime::FollowHook {
- public:
-  Interrupting(StationControl& control, std::function<void(UtcSeconds)> at)
-      : control_(control), at_(std::move(at)) {}
-  void follow(const realtime::FollowedFix& f) override {
-    at_(*passes::fromClockTexts(f.dateText, f.fix.fixTimeText));
-    control_.follow(f);
-  }
-  void unfollow() override { control_.unfollow(); }
-  void leave() override { control_.leave(); }
-
- private:
-  StationControl& control_;
-  std::function<void(UtcSeconds)> at_;
-};
-
 TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
   TempDir dir;
   START_DAEMON(first, "rotctld", dir.path, "-m", "1");
@@ -362,12 +378,12 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
   StationControl control(settings, logPath);
   ASSERT_EQ(control.open(), std::nullopt);
   std::optional<Daemon> second;
-  Interrupting hook(control, [&](UtcSeconds t) {
+  Paced hook(control, [&](UtcSeconds t) {
     if (t == killed) first->stop();
     if (t == restarted) second = Daemon::start("rotctld", dir.path, {"-m", "1"}, port);
   });
   RealtimeRun run(from * kMicros);
-  trackWorked(run, model, hook, from, to);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
   ASSERT_TRUE(second.has_value()) << "rotctld did not start again on port " << port;
   second->stop();
 
@@ -390,6 +406,73 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
   expectSamePositions(sent, expectedPositions(model, back, to, 0.0f, false));
   EXPECT_EQ(control.summary(),
             "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
+}
+
+// Freezes both daemons at a second of the pass and lets the table run on: the realtime loop
+// leaves its orders and goes on, while the devices' thread waits on the frozen daemons.
+TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, frozen = from + 5, to = frozen + 60;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.rig = parseDevice("2:" + radio->address());
+  settings.tolerance = 0.0f;
+  auto control = std::make_unique<StationControl>(settings, dir.path + "/control.log");
+  ASSERT_EQ(control->open(), std::nullopt);
+
+  struct Freezing : realtime::FollowHook {
+    StationControl& control;
+    std::function<void(UtcSeconds)> at;
+    std::vector<UtcSeconds> seconds;  // of the fixes handed over
+    bool heldAtLeave = false;
+    Freezing(StationControl& c, std::function<void(UtcSeconds)> a) : control(c), at(std::move(a)) {}
+    void follow(const realtime::FollowedFix& f) override {
+      const UtcSeconds t = *passes::fromClockTexts(f.dateText, f.fix.fixTimeText);
+      at(t);
+      seconds.push_back(t);
+      control.follow(f);
+    }
+    void unfollow() override { control.unfollow(); }
+    void leave() override {
+      heldAtLeave = control.inDeviceCall();
+      control.leave();
+    }
+  } hook(*control, [&](UtcSeconds t) {
+    if (t == frozen) {
+      rotator->signal(SIGSTOP);
+      radio->signal(SIGSTOP);
+    } else if (t < frozen) {
+      control->waitForDevices();  // before the freeze, each second's commands are done
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+
+  // Every second reached the table and the hook, Escape was taken at the end, and all the
+  // while the devices' thread was held by the frozen daemons.
+  EXPECT_EQ(run.headless.row(4).substr(36, 8), passes::clockTimeText(to));
+  ASSERT_FALSE(hook.seconds.empty());
+  EXPECT_EQ(hook.seconds.front(), from);
+  EXPECT_EQ(hook.seconds.back(), to);
+  EXPECT_EQ(hook.seconds.size(), static_cast<std::size_t>(to - from + 1));
+  EXPECT_TRUE(hook.heldAtLeave);
+  EXPECT_TRUE(control->inDeviceCall());
+  // Ending with the daemons still frozen: the blocked call is cut short.
+  control.reset();
+  // Before the freeze the rotator got each second's position.
+  rotator->stop();
+  radio->stop();
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  ASSERT_GE(sent.size(), static_cast<std::size_t>(frozen - from));
+  const std::vector<SentPosition> expected =
+      expectedPositions(model, from, frozen - 1, 0.0f, false);
+  expectSamePositions(std::vector<SentPosition>(sent.begin(), sent.begin() + expected.size()),
+                      expected);
 }
 
 TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
