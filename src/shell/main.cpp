@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/platform/parallel_port.hpp"
@@ -86,6 +87,16 @@ int main(int argc, char** argv) {
   if (!notPrepared.empty()) {
     std::fprintf(stderr, "orbitdesk: cannot prepare the data directory: %s\n", notPrepared.c_str());
     return 1;
+  }
+  // The transponder plans beside the element file; a wrong line ends the program here.
+  if (control) {
+    std::vector<station_control::TransponderPlan> plans;
+    if (const std::optional<std::string> wrong =
+            station_control::readTransponderFile(station_control::kTransponderFileName, plans)) {
+      std::fprintf(stderr, "orbitdesk: %s\n", wrong->c_str());
+      return 2;
+    }
+    control->usePlans(std::move(plans));
   }
 
   std::unique_ptr<console::TerminalPlatform> platform;

@@ -48,7 +48,14 @@ constexpr const char* kUsage =
     "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
     "  --rotator-park AZ,EL     park the rotator there on leaving the realtime mode\n"
     "                           (default: it stops where it is)\n"
-    "  --rig-step HZ            round the frequency to HZ hertz (default 10)\n"
+    "  --rig-step HZ            round the frequencies to HZ hertz (default 10)\n"
+    "  --uplink-rig MODEL:DEVICE  transmit the uplink of a transponder plan on this\n"
+    "                           second radio\n"
+    "  --rig-vfos RX,TX         or on the --rig radio's VFO TX while it receives on RX\n"
+    "                           (Hamlib's VFO names, as VFOA,VFOB or Main,Sub; split)\n"
+    "A satellite with a plan in transponders.txt beside the element file is worked by\n"
+    "its plan: uplink and downlink each with its own Doppler shift, a linear\n"
+    "transponder's uplink following the receiver's dial through the passband.\n"
     "A link lost while tracking is retried every few seconds and written to\n"
     "orbitdesk-control.log in the current directory.\n"
     "\n"
@@ -80,6 +87,8 @@ enum OptionId : int {
   kOptRotatorFlip,
   kOptRotatorPark,
   kOptRigStep,
+  kOptUplinkRig,
+  kOptRigVfos,
 };
 
 constexpr option kLongOptions[] = {
@@ -95,6 +104,8 @@ constexpr option kLongOptions[] = {
     {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
     {"rotator-park", required_argument, nullptr, kOptRotatorPark},
     {"rig-step", required_argument, nullptr, kOptRigStep},
+    {"uplink-rig", required_argument, nullptr, kOptUplinkRig},
+    {"rig-vfos", required_argument, nullptr, kOptRigVfos},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -139,6 +150,20 @@ bool readControlOption(int id, const char* value, station_control::Settings& con
       }
       return false;
     }
+    case kOptUplinkRig:
+      control.uplinkRig = station_control::parseDevice(value);
+      return control.uplinkRig.has_value();
+    case kOptRigVfos: {
+      const std::string text = value;
+      const std::size_t comma = text.find(',');
+      if (comma == std::string::npos || comma == 0 || comma + 1 == text.size() ||
+          text.find(',', comma + 1) != std::string::npos) {
+        return false;
+      }
+      control.rxVfo = text.substr(0, comma);
+      control.txVfo = text.substr(comma + 1);
+      return control.rxVfo != control.txVfo;
+    }
     default:
       return false;
   }
@@ -149,7 +174,10 @@ const char* controlWants(int id) {
   switch (id) {
     case kOptRotator:
     case kOptRig:
+    case kOptUplinkRig:
       return "MODEL:DEVICE with a model number, as 2:localhost:4533";
+    case kOptRigVfos:
+      return "two different VFO names RX,TX, as VFOA,VFOB";
     case kOptFollow:
       return "a satellite name";
     case kOptRotatorTolerance:
@@ -163,12 +191,18 @@ const char* controlWants(int id) {
 
 // Options that refine a rotator or a radio need that device.
 CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRefined,
-                         bool rigRefined) {
+                         const char* rigRefined) {
   const station_control::Settings& control = line.options.control;
   const char* missing = nullptr;
   if (rotatorRefined && !control.rotator)
     missing = "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator";
-  if (rigRefined && !control.rig) missing = "--rig-step needs --rig";
+  std::string needsRig;
+  if (rigRefined != nullptr && !control.rig) {
+    needsRig = std::string("--") + rigRefined + " needs --rig";
+    missing = needsRig.c_str();
+  }
+  if (control.uplinkRig && !control.txVfo.empty())
+    missing = "--uplink-rig and --rig-vfos are two ways to give the uplink: one of them";
   if (missing == nullptr) return line;
   std::fprintf(err, "orbitdesk: %s (see orbitdesk --help)\n", missing);
   return CommandLine{.options = {}, .run = false, .exitStatus = 2};
@@ -187,8 +221,9 @@ std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
 
 CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   CommandLine line;
-  bool rotatorRefined = false, rigRefined = false;
-  opterr = 0;  // the messages are ours
+  bool rotatorRefined = false;
+  const char* rigRefined = nullptr;  // the first option that refines the radio
+  opterr = 0;                        // the messages are ours
   optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
@@ -225,13 +260,18 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
       case kOptRotatorFlip:
       case kOptRotatorPark:
       case kOptRigStep:
+      case kOptUplinkRig:
+      case kOptRigVfos:
         if (!readControlOption(id, optarg, line.options.control)) {
           const std::string name = std::string("--") + kLongOptions[index].name;
           return wrongValue(err, name.c_str(), controlWants(id));
         }
         rotatorRefined = rotatorRefined || id == kOptRotatorTolerance || id == kOptRotatorFlip ||
                          id == kOptRotatorPark;
-        rigRefined = rigRefined || id == kOptRigStep;
+        if (rigRefined == nullptr &&
+            (id == kOptRigStep || id == kOptUplinkRig || id == kOptRigVfos)) {
+          rigRefined = kLongOptions[index].name;
+        }
         break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);

@@ -145,6 +145,9 @@ class RadioLink final : public Radio {
     }
     return false;
   }
+  bool namesVfos() const override {
+    return rig_->caps->rig_model != RIG_MODEL_NETRIGCTL || rig_->state.vfo_opt != 0;
+  }
   void interrupt() override { shutDown(fd_); }
 
  private:

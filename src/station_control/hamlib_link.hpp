@@ -58,6 +58,9 @@ class Radio {
   /// Whether `hz` lies in a receive (or transmit) range the library gives for the model; a
   /// model that gives none takes any frequency.
   virtual bool tunable(double hz, bool transmit) const = 0;
+  /// False when commands reach the radio without their VFO: a rigctld started without
+  /// --vfo applies every command to its current VFO.
+  virtual bool namesVfos() const = 0;
   virtual void interrupt() = 0;
 };
 

@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "station_control/transponders.hpp"
 
 namespace station_control {
 
@@ -25,13 +28,18 @@ struct Position {
 struct Settings {
   std::optional<Device> rotator;
   std::optional<Device> rig;
-  std::string follow;            // the satellite to follow from the start, as typed at F10
-  float tolerance = 2.0f;        // degrees: smaller moves are not sent
-  bool flip = false;             // fly a pass across the north stop turned over
-  std::optional<Position> park;  // where the rotator goes on leaving; else it stops
-  long stepHz = 10;              // the receive frequency is rounded to this step
+  std::string follow;               // the satellite to follow from the start, as typed at F10
+  float tolerance = 2.0f;           // degrees: smaller moves are not sent
+  bool flip = false;                // fly a pass across the north stop turned over
+  std::optional<Position> park;     // where the rotator goes on leaving; else it stops
+  long stepHz = 10;                 // the frequencies are rounded to this step
+  std::optional<Device> uplinkRig;  // a second radio that transmits
+  std::string rxVfo, txVfo;         // one radio with two VFOs; empty: its current VFO
+  std::vector<TransponderPlan> plans;
 
   bool active() const { return rotator.has_value() || rig.has_value(); }
+  /// The VFO the radio receives on: "currVFO" (the library's name) unless two are named.
+  std::string receiveVfo() const { return rxVfo.empty() ? "currVFO" : rxVfo; }
 };
 
 /// MODEL:DEVICE with a positive model number: parseDevice("2:localhost:4533") is model 2,

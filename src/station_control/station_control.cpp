@@ -10,6 +10,7 @@
 
 #include "numbers/failure.hpp"
 #include "passes/satellite_model.hpp"
+#include "station_control/doppler.hpp"
 #include "station_control/hamlib_link.hpp"
 
 namespace station_control {
@@ -57,7 +58,11 @@ struct Orders {
   Position target;         // where to point it, or park it
   std::uint64_t turnSerial = 0;
 
-  long downHz = 0;  // the receive frequency, 0 for none
+  long downHz = 0;                      // the receive frequency without a plan, 0 for none
+  std::optional<TransponderPlan> plan;  // the followed satellite's plan
+  std::uint64_t planSerial = 0;         // counts the follows of a plan
+  double rangeRate = 0;                 // km/s, of the latest fix
+  bool rateKnown = false;
   std::uint64_t tuneSerial = 0;
 };
 
@@ -70,6 +75,7 @@ class DeviceWorker {
       : settings_(settings), logPath_(std::move(logPath)) {
     if (settings.rotator) rotatorLink_ = Link{"rotator", *settings.rotator};
     if (settings.rig) radioLink_ = Link{"radio", *settings.rig};
+    if (settings.uplinkRig) uplinkLink_ = Link{"uplink radio", *settings.uplinkRig};
   }
 
   std::optional<std::string> open() {
@@ -81,6 +87,19 @@ class DeviceWorker {
     if (radioLink_) {
       radio_ = Radio::open(radioLink_->device, reason);
       if (!radio_) return failedToOpen(*radioLink_, reason);
+    }
+    if (uplinkLink_) {
+      uplink_ = Radio::open(uplinkLink_->device, reason);
+      if (!uplink_) return failedToOpen(*uplinkLink_, reason);
+    }
+    for (const std::string& vfo : {settings_.rxVfo, settings_.txVfo}) {
+      if (!vfo.empty() && !Radio::knownVfo(vfo)) {
+        return "the radio " + radioLink_->device.text + " has no VFO named " + vfo;
+      }
+    }
+    if (!settings_.txVfo.empty() && !radio_->namesVfos()) {
+      return "the radio " + radioLink_->device.text +
+             " takes no VFO names in its commands (start rigctld with --vfo for --rig-vfos)";
     }
     return std::nullopt;
   }
@@ -144,6 +163,7 @@ class DeviceWorker {
     interrupted_ = true;
     if (rotator_) rotator_->interrupt();
     if (radio_) radio_->interrupt();
+    if (uplink_) uplink_->interrupt();
   }
 
   std::string summary() const;
@@ -159,6 +179,7 @@ class DeviceWorker {
     int refusals = 0;       // commands the device refused
     bool open = true;       // false while lost
     bool refusing = false;  // the last command was refused (logged once until one is done)
+    bool beyond = false;    // the last frequency was outside the radio's range (logged once)
   };
 
   static std::string failedToOpen(const Link& link, const std::string& reason) {
@@ -168,6 +189,10 @@ class DeviceWorker {
   void carryOut(const Orders& taken);
   void turnRotator(const Orders& taken);
   void tuneRadio(const Orders& taken);
+  void tunePlan(const Orders& taken);
+  bool setUp(const TransponderPlan& plan);
+  bool send(Link& link, std::unique_ptr<Radio>& radio, const std::string& vfo, long hz,
+            bool transmit, long& last);
   template <class Handle>
   bool usable(Link& link, std::unique_ptr<Handle>& handle, passes::UtcSeconds now);
   template <class Handle>
@@ -188,10 +213,11 @@ class DeviceWorker {
   bool ended_ = false;
   bool interrupted_ = false;
   bool logFailed_ = false;
-  std::optional<Link> rotatorLink_, radioLink_;
+  std::optional<Link> rotatorLink_, radioLink_, uplinkLink_;
   // Replaced only under the mutex (so that interrupt finds a live one), used by the thread.
   std::unique_ptr<Rotator> rotator_;
   std::unique_ptr<Radio> radio_;
+  std::unique_ptr<Radio> uplink_;
 
   // The thread's own.
   std::FILE* logFile_ = nullptr;
@@ -199,6 +225,12 @@ class DeviceWorker {
   std::uint64_t doneTurn_ = 0;
   long lastHz_ = 0;  // last frequency sent, 0 for none
   std::uint64_t doneTune_ = 0;
+  // The plan followed: its follow, whether the modes and the tone are set, the downlink at
+  // the satellite, the last frequencies sent (0 for none).
+  std::uint64_t planSerial_ = 0;
+  bool setUp_ = false;
+  double downAtSatellite_ = 0;
+  long lastDown_ = 0, lastUp_ = 0;
 
  public:
   ~DeviceWorker() {
@@ -352,6 +384,10 @@ void DeviceWorker::turnRotator(const Orders& taken) {
 void DeviceWorker::tuneRadio(const Orders& taken) {
   if (taken.tuneSerial == doneTune_) return;
   doneTune_ = taken.tuneSerial;
+  if (taken.plan) {
+    tunePlan(taken);
+    return;
+  }
   if (taken.downHz <= 0) {
     lastHz_ = 0;  // a new satellite: its first frequency is sent
     return;
@@ -361,16 +397,126 @@ void DeviceWorker::tuneRadio(const Orders& taken) {
   if (!usable(*radioLink_, radio_, taken.now)) return;
   if (!wasOpen) lastHz_ = 0;
   if (taken.downHz == lastHz_) return;
-  if (done(*radioLink_, radio_, radio_->setFrequency("currVFO", static_cast<double>(taken.downHz)),
-           "frequency " + std::to_string(taken.downHz) + " Hz")) {
+  if (send(*radioLink_, radio_, settings_.receiveVfo(), taken.downHz, false, lastHz_)) {
     lastHz_ = taken.downHz;
+  }
+}
+
+bool DeviceWorker::send(Link& link, std::unique_ptr<Radio>& radio, const std::string& vfo, long hz,
+                        bool transmit, long& last) {
+  if (hz == last) return true;
+  const double frequency = static_cast<double>(hz);
+  if (!radio->tunable(frequency, transmit)) {
+    // Not sent: written once until a frequency in range is sent again.
+    bool first = false;
+    {
+      std::lock_guard lock(mutex_);
+      first = !link.beyond;
+      link.beyond = true;
+    }
+    if (first) {
+      log(std::string(link.what) + " " + link.device.text + " cannot " +
+          (transmit ? "transmit on " : "receive ") + std::to_string(hz) + " Hz (" + vfo +
+          "): not sent");
+    }
+    return false;
+  }
+  if (!done(link, radio, radio->setFrequency(vfo, frequency),
+            "frequency " + std::to_string(hz) + " Hz (" + vfo + ")")) {
+    return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    link.beyond = false;
+  }
+  last = hz;
+  return true;
+}
+
+// The modes and the tone of a plan, when its follow starts: split (or both VFOs) on one
+// radio, the downlink's mode on the receiving VFO, the uplink's mode and tone on the
+// transmitting one.
+bool DeviceWorker::setUp(const TransponderPlan& plan) {
+  // A refused setting is logged and the follow goes on; a lost link ends the setting up.
+  const std::string rx = settings_.receiveVfo();
+  done(*radioLink_, radio_, radio_->setMode(rx, plan.mode), "mode " + plan.mode + " (" + rx + ")");
+  if (!radio_) return false;
+  if (!plan.hasUplink() || (!uplinkLink_ && settings_.txVfo.empty())) return true;
+  Link& link = uplinkLink_ ? *uplinkLink_ : *radioLink_;
+  std::unique_ptr<Radio>& radio = uplinkLink_ ? uplink_ : radio_;
+  if (!radio) return true;  // the uplink radio is lost: set up when it is back
+  const std::string tx = uplinkLink_ ? "currVFO" : settings_.txVfo;
+  if (!uplinkLink_) {
+    done(link, radio, radio->setSplit(rx, tx), "split " + rx + "," + tx);
+    if (!radio) return false;
+  }
+  done(link, radio, radio->setMode(tx, plan.upMode), "mode " + plan.upMode + " (" + tx + ")");
+  if (!radio) return !uplinkLink_ ? false : true;
+  if (plan.toneHz > 0) {
+    char tone[32];
+    std::snprintf(tone, sizeof tone, "tone %.1f Hz (%s)", plan.toneHz, tx.c_str());
+    done(link, radio, radio->setTone(tx, plan.toneHz), tone);
+    if (!radio && !uplinkLink_) return false;
+  }
+  return true;
+}
+
+void DeviceWorker::tunePlan(const Orders& taken) {
+  const TransponderPlan& plan = *taken.plan;
+  const bool linear = plan.kind == TransponderPlan::Kind::linear;
+  if (taken.planSerial != planSerial_) {
+    // A new follow: the middle of the passband, the modes and the tone set again.
+    planSerial_ = taken.planSerial;
+    downAtSatellite_ = linear ? (plan.downLowHz + plan.downHighHz) / 2 : plan.downLowHz;
+    setUp_ = false;
+    lastDown_ = lastUp_ = 0;
+  }
+  if (!taken.rateKnown) return;
+  const bool wasOpen = radio_ != nullptr;
+  if (!usable(*radioLink_, radio_, taken.now)) return;
+  if (!wasOpen) {
+    setUp_ = false;
+    lastDown_ = lastUp_ = 0;
+  }
+  const bool uplinkWasOpen = !uplinkLink_ || uplink_ != nullptr;
+  const bool uplinkUsable = !uplinkLink_ || usable(*uplinkLink_, uplink_, taken.now);
+  if (!uplinkWasOpen && uplinkUsable) {
+    setUp_ = false;
+    lastUp_ = 0;
+  }
+  if (!setUp_) {
+    if (!setUp(plan) || !radio_) return;
+    setUp_ = true;
+  }
+  if (linear && lastDown_ != 0) {
+    // The operator's dial: a receive frequency away from the one set, by more than a step,
+    // moves the downlink at the satellite there.
+    double dial = 0;
+    const std::string rx = settings_.receiveVfo();
+    if (!done(*radioLink_, radio_, radio_->getFrequency(rx, dial),
+              "reading the frequency (" + rx + ")")) {
+      if (!radio_) return;
+    } else if (std::fabs(dial - static_cast<double>(lastDown_)) >
+               static_cast<double>(settings_.stepHz)) {
+      downAtSatellite_ = downlinkFromDial(plan, dial, taken.rangeRate);
+    }
+  }
+  const Tuning tuning = tuneTo(plan, downAtSatellite_, taken.rangeRate, settings_.stepHz);
+  downAtSatellite_ = tuning.downAtSatellite;
+  send(*radioLink_, radio_, settings_.receiveVfo(), tuning.downAtRadio, false, lastDown_);
+  if (!radio_ || !plan.hasUplink()) return;
+  if (uplinkLink_) {
+    if (uplinkUsable && uplink_)
+      send(*uplinkLink_, uplink_, "currVFO", tuning.upAtRadio, true, lastUp_);
+  } else if (!settings_.txVfo.empty()) {
+    send(*radioLink_, radio_, settings_.txVfo, tuning.upAtRadio, true, lastUp_);
   }
 }
 
 std::string DeviceWorker::summary() const {
   std::lock_guard lock(mutex_);
   std::string line;
-  for (const std::optional<Link>* link : {&rotatorLink_, &radioLink_}) {
+  for (const std::optional<Link>* link : {&rotatorLink_, &radioLink_, &uplinkLink_}) {
     if (!*link || ((*link)->losses == 0 && (*link)->refusals == 0)) continue;
     const Link& l = **link;
     std::string what;
@@ -462,6 +608,10 @@ std::optional<std::string> StationControl::open() {
   return std::nullopt;
 }
 
+void StationControl::usePlans(std::vector<TransponderPlan> plans) {
+  settings_.plans = std::move(plans);
+}
+
 void StationControl::follow(const realtime::FollowedFix& followed) {
   const std::optional<passes::UtcSeconds> now =
       passes::fromClockTexts(followed.dateText, followed.fix.fixTimeText);
@@ -478,6 +628,11 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
     orders.now = now_;
     if (another) {
       orders.downHz = 0;
+      orders.rateKnown = false;
+      const std::vector<TransponderPlan> plans = plansFor(settings_.plans, followed.entry.name);
+      orders.plan.reset();
+      if (!plans.empty()) orders.plan = plans.front();
+      ++orders.planSerial;
       ++orders.tuneSerial;
     }
   });
@@ -512,9 +667,10 @@ void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::Ut
   if (first) return;
   const float doppler = orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.constants);
   const long hz = receiveFrequency(followed.entry.beaconMHz, doppler, settings_.stepHz);
-  if (hz <= 0) return;
   worker_->order([&](Orders& orders) {
-    orders.downHz = hz;
+    if (hz > 0) orders.downHz = hz;
+    orders.rangeRate = static_cast<double>(rate);
+    orders.rateKnown = true;
     ++orders.tuneSerial;
   });
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "orbit/model.hpp"
 #include "passes/utc_seconds.hpp"
@@ -38,6 +39,9 @@ class StationControl final : public realtime::FollowHook {
   /// Opens the rotator and the radio that the settings name and starts their thread; for
   /// the first that cannot be opened, the one line that says which and why.
   std::optional<std::string> open();
+
+  /// The transponder plans of the satellites (before the realtime mode starts).
+  void usePlans(std::vector<TransponderPlan> plans);
 
   void follow(const realtime::FollowedFix& followed) override;
   void unfollow() override;
