@@ -145,8 +145,12 @@ class RadioLink final : public Radio {
     }
     return false;
   }
-  bool namesVfos() const override {
-    return rig_->caps->rig_model != RIG_MODEL_NETRIGCTL || rig_->state.vfo_opt != 0;
+  std::optional<LinkFailure> nameVfos() override {
+    if (rig_->caps->rig_model != RIG_MODEL_NETRIGCTL || rig_->state.vfo_opt != 0) {
+      return std::nullopt;
+    }
+    numbersInTheCLocale();
+    return checked(rig_set_vfo_opt(rig_, 1));
   }
   void interrupt() override { shutDown(fd_); }
 
@@ -197,6 +201,8 @@ std::unique_ptr<Radio> Radio::open(const Device& device, std::string& reason) {
   RIG* rig = opened<RIG>(device, reason, "no such radio model", rig_init, rig_set_conf,
                          rig_token_lookup, "rig_pathname", rig_open, rig_cleanup);
   if (rig == nullptr) return nullptr;
+  // The operator turns the dial: a frequency read must be the radio's.
+  rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
   return std::make_unique<RadioLink>(rig);
 }
 

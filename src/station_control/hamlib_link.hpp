@@ -40,6 +40,8 @@ class Rotator {
 class Radio {
  public:
   /// Opens the radio; on failure `reason` says why and the result is null.
+  /// Opens the radio; on failure `reason` says why and the result is null. What is read from
+  /// it is read from the radio each time, not from the library's memory of what was set.
   static std::unique_ptr<Radio> open(const Device& device, std::string& reason);
 
   virtual ~Radio() = default;
@@ -58,9 +60,9 @@ class Radio {
   /// Whether `hz` lies in a receive (or transmit) range the library gives for the model; a
   /// model that gives none takes any frequency.
   virtual bool tunable(double hz, bool transmit) const = 0;
-  /// False when commands reach the radio without their VFO: a rigctld started without
-  /// --vfo applies every command to its current VFO.
-  virtual bool namesVfos() const = 0;
+  /// Has commands reach the radio with their VFO: a rigctld is asked to take VFO names
+  /// (without, it applies every command to its current VFO).
+  virtual std::optional<LinkFailure> nameVfos() = 0;
   virtual void interrupt() = 0;
 };
 

@@ -97,9 +97,10 @@ class DeviceWorker {
         return "the radio " + radioLink_->device.text + " has no VFO named " + vfo;
       }
     }
-    if (!settings_.txVfo.empty() && !radio_->namesVfos()) {
-      return "the radio " + radioLink_->device.text +
-             " takes no VFO names in its commands (start rigctld with --vfo for --rig-vfos)";
+    if (!settings_.txVfo.empty()) {
+      if (const std::optional<LinkFailure> failure = radio_->nameVfos()) {
+        return failedToOpen(*radioLink_, "it takes no VFO names: " + failure->reason);
+      }
     }
     return std::nullopt;
   }
@@ -447,7 +448,9 @@ bool DeviceWorker::setUp(const TransponderPlan& plan) {
   if (!radio) return true;  // the uplink radio is lost: set up when it is back
   const std::string tx = uplinkLink_ ? "currVFO" : settings_.txVfo;
   if (!uplinkLink_) {
-    done(link, radio, radio->setSplit(rx, tx), "split " + rx + "," + tx);
+    // Split on the radio's current VFO: some libraries' front ends skip a split asked of a
+    // named receiving VFO.
+    done(link, radio, radio->setSplit("currVFO", tx), "split " + rx + "," + tx);
     if (!radio) return false;
   }
   done(link, radio, radio->setMode(tx, plan.upMode), "mode " + plan.upMode + " (" + tx + ")");
@@ -477,6 +480,9 @@ void DeviceWorker::tunePlan(const Orders& taken) {
   if (!wasOpen) {
     setUp_ = false;
     lastDown_ = lastUp_ = 0;
+    if (!settings_.txVfo.empty() && !done(*radioLink_, radio_, radio_->nameVfos(), "VFO names")) {
+      return;
+    }
   }
   const bool uplinkWasOpen = !uplinkLink_ || uplink_ != nullptr;
   const bool uplinkUsable = !uplinkLink_ || usable(*uplinkLink_, uplink_, taken.now);

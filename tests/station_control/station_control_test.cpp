@@ -408,6 +408,135 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
             "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
 }
 
+// The lines of a daemon's log that hold `word`, for a failure's message.
+std::string linesWith(const std::string& log, const std::string& word) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.find(word) != std::string::npos) out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+// Range rate in km/s at second t, from the ranges a second apart.
+double rangeRateAt(WorkedModel& model, UtcSeconds t) {
+  return static_cast<double>(model.at(t).range) - static_cast<double>(model.at(t - 1).range);
+}
+
+constexpr double kLight = 299792.458;  // km/s
+
+// The frequency a radio was left on: `rigctl f`, with the VFO for a daemon of VFO names.
+double tunedTo(const Daemon& daemon, const std::string& vfo = "") {
+  const std::string out = commandOutput("rigctl -m 2 -r " + daemon.address() +
+                                        (vfo.empty() ? " f" : " --vfo f " + vfo));
+  return out.empty() ? 0 : std::stod(out);
+}
+
+std::vector<TransponderPlan> plansOf(const char* text) {
+  TransponderFile file = parseTransponders(text);
+  EXPECT_EQ(file.badLine, 0) << file.wrong;
+  return file.plans;
+}
+
+TEST(StationControl, AnInvertingLinearPassFollowsTheDialOnTwoRadios) {
+  TempDir dir;
+  START_DAEMON(receiver, "rigctld", dir.path, "-m", "1");
+  START_DAEMON(transmitter, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  // About the highest point, where the range rate changes fastest.
+  const UtcSeconds from = pass.highest.t - 30, turned = from + 10, to = from + 50;
+
+  Settings settings;
+  settings.rig = parseDevice("2:" + receiver->address());
+  settings.uplinkRig = parseDevice("2:" + transmitter->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plansOf("WORKED linear 435.610-435.670 145.935-145.995 USB inverting\n"));
+  // The operator turns the receiver's dial to 435.650 MHz from a second client; a second
+  // later the transmitter's frequency is read, and at the end the receiver's.
+  constexpr double dial = 435.650e6;
+  double upAfterTurn = 0, downAtEnd = 0;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == turned) commandOutput("rigctl -m 2 -r " + receiver->address() + " F 435650000");
+    if (t == turned + 1) upAfterTurn = tunedTo(*transmitter);
+    if (t == to) downAtEnd = tunedTo(*receiver);
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+  receiver->stop();
+  transmitter->stop();
+
+  // The start: the middle of both passbands, each with its own Doppler shift.
+  const std::vector<long> up = frequenciesIn(transmitter->log());
+  const std::vector<long> down = frequenciesIn(receiver->log());
+  ASSERT_FALSE(up.empty());
+  ASSERT_FALSE(down.empty());
+  const double firstRate = rangeRateAt(model, from + 1);
+  EXPECT_NEAR(static_cast<double>(down.front()), 435.640e6 * (1 - firstRate / kLight), 50);
+  EXPECT_NEAR(static_cast<double>(up.front()), 145.965e6 / (1 - firstRate / kLight), 50);
+  // After the turn: the downlink at the satellite is the dial less its Doppler shift, the
+  // uplink its mirror in the inverting passband, sent with its own shift.
+  const double rate = rangeRateAt(model, turned);
+  const double downAtSatellite = dial / (1 - rate / kLight);
+  const double upAtSatellite = 145.995e6 - (downAtSatellite - 435.610e6);
+  EXPECT_NEAR(upAfterTurn, upAtSatellite / (1 - rate / kLight), 50);
+  // The downlink at the satellite stays where the operator put it while the shift changes.
+  EXPECT_NEAR(downAtEnd, downAtSatellite * (1 - rangeRateAt(model, to - 1) / kLight), 50);
+  EXPECT_GT(std::fabs(downAtEnd - dial), 100.0);  // the shift did change meanwhile
+  // The modes: the downlink's on the receiver, the other sideband on the transmitter.
+  EXPECT_NE(receiver->log().find("rig_set_mode called, vfo=currVFO, mode=USB"), std::string::npos);
+  EXPECT_NE(transmitter->log().find("rig_set_mode called, vfo=currVFO, mode=LSB"),
+            std::string::npos);
+  EXPECT_EQ(control.summary(), "");
+}
+
+TEST(StationControl, AnFmPassSetsBothVfosOfOneRadio) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1", "--vfo");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 30;
+
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  settings.rxVfo = "Main";
+  settings.txVfo = "Sub";
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plansOf("WORKED fm 436.795 145.850 FM tone=67.0\n"));
+  double down = 0, up = 0;
+  std::string tone;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == to) {
+      down = tunedTo(*radio, "Main");
+      up = tunedTo(*radio, "Sub");
+      tone = commandOutput("rigctl -m 2 -r " + radio->address() + " --vfo c Sub");
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+  radio->stop();
+
+  const std::string log = radio->log();
+  EXPECT_NE(log.find("dummy_set_split_vfo: split=1, vfo="), std::string::npos)
+      << linesWith(log, "split");
+  EXPECT_NE(log.find("rig_set_split_vfo: rx_vfo=VFOA, split=1, tx_vfo=Sub"), std::string::npos)
+      << linesWith(log, "split");
+  EXPECT_NE(log.find("rig_set_mode called, vfo=Main, mode=FM"), std::string::npos);
+  EXPECT_NE(log.find("rig_set_mode called, vfo=Sub, mode=FM"), std::string::npos);
+  EXPECT_NE(log.find("rig_set_ctcss_tone called"), std::string::npos);
+  EXPECT_EQ(tone, "670\n");  // tenths of a hertz
+  const double rate = rangeRateAt(model, to - 1);
+  EXPECT_NEAR(down, 436.795e6 * (1 - rate / kLight), 10);
+  EXPECT_NEAR(up, 145.850e6 / (1 - rate / kLight), 10);
+  EXPECT_EQ(control.summary(), "");
+}
+
 // Freezes both daemons at a second of the pass and lets the table run on: the realtime loop
 // leaves its orders and goes on, while the devices' thread waits on the frozen daemons.
 TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
