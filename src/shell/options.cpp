@@ -48,6 +48,12 @@ constexpr const char* kUsage =
     "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
     "  --rotator-park AZ,EL     park the rotator there on leaving the realtime mode\n"
     "                           (default: it stops where it is)\n"
+    "  --rotator-lead[=SECONDS] plan each pass ahead: the rotator waits at the AOS\n"
+    "                           azimuth on the horizon from SECONDS (default 90)\n"
+    "                           before AOS\n"
+    "  --rotator-azimuth MIN,MAX  the rotator's azimuth range, as 0,450 for one with\n"
+    "                           overlap (default: the range Hamlib gives); each pass\n"
+    "                           takes a path within it that never crosses the stop\n"
     "  --rig-step HZ            round the frequencies to HZ hertz (default 10)\n"
     "  --uplink-rig MODEL:DEVICE  transmit the uplink of a transponder plan on this\n"
     "                           second radio\n"
@@ -87,6 +93,8 @@ enum OptionId : int {
   kOptRotatorFlip,
   kOptRotatorPark,
   kOptRigStep,
+  kOptRotatorLead,
+  kOptRotatorAzimuth,
   kOptUplinkRig,
   kOptRigVfos,
 };
@@ -104,6 +112,8 @@ constexpr option kLongOptions[] = {
     {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
     {"rotator-park", required_argument, nullptr, kOptRotatorPark},
     {"rig-step", required_argument, nullptr, kOptRigStep},
+    {"rotator-lead", optional_argument, nullptr, kOptRotatorLead},
+    {"rotator-azimuth", required_argument, nullptr, kOptRotatorAzimuth},
     {"uplink-rig", required_argument, nullptr, kOptUplinkRig},
     {"rig-vfos", required_argument, nullptr, kOptRigVfos},
     {nullptr, 0, nullptr, 0},
@@ -150,6 +160,19 @@ bool readControlOption(int id, const char* value, station_control::Settings& con
       }
       return false;
     }
+    case kOptRotatorLead: {
+      if (value == nullptr) {
+        control.leadSeconds = 90;
+        return true;
+      }
+      const std::optional<double> seconds = station_control::parseNumber(value, 0, 3600);
+      if (!seconds || *seconds != static_cast<double>(static_cast<long>(*seconds))) return false;
+      control.leadSeconds = static_cast<long>(*seconds);
+      return true;
+    }
+    case kOptRotatorAzimuth:
+      control.azimuthRange = station_control::parseAzimuthRange(value);
+      return control.azimuthRange.has_value();
     case kOptUplinkRig:
       control.uplinkRig = station_control::parseDevice(value);
       return control.uplinkRig.has_value();
@@ -176,6 +199,10 @@ const char* controlWants(int id) {
     case kOptRig:
     case kOptUplinkRig:
       return "MODEL:DEVICE with a model number, as 2:localhost:4533";
+    case kOptRotatorLead:
+      return "whole seconds from 0 to 3600";
+    case kOptRotatorAzimuth:
+      return "MIN,MAX in degrees from -360 to 720, a whole turn at least, as 0,450";
     case kOptRigVfos:
       return "two different VFO names RX,TX, as VFOA,VFOB";
     case kOptFollow:
@@ -191,12 +218,16 @@ const char* controlWants(int id) {
 
 // Options that refine a rotator or a radio need that device.
 CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRefined,
-                         const char* rigRefined) {
+                         const char* rigRefined, const char* plannedBy) {
   const station_control::Settings& control = line.options.control;
   const char* missing = nullptr;
   if (rotatorRefined && !control.rotator)
     missing = "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator";
-  std::string needsRig;
+  std::string needsRig, needsRotator;
+  if (plannedBy != nullptr && !control.rotator) {
+    needsRotator = std::string("--") + plannedBy + " needs --rotator";
+    missing = needsRotator.c_str();
+  }
   if (rigRefined != nullptr && !control.rig) {
     needsRig = std::string("--") + rigRefined + " needs --rig";
     missing = needsRig.c_str();
@@ -223,6 +254,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
   CommandLine line;
   bool rotatorRefined = false;
   const char* rigRefined = nullptr;  // the first option that refines the radio
+  const char* plannedBy = nullptr;   // the first option that plans the rotator's passes
   opterr = 0;                        // the messages are ours
   optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
@@ -262,12 +294,17 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
       case kOptRigStep:
       case kOptUplinkRig:
       case kOptRigVfos:
+      case kOptRotatorLead:
+      case kOptRotatorAzimuth:
         if (!readControlOption(id, optarg, line.options.control)) {
           const std::string name = std::string("--") + kLongOptions[index].name;
           return wrongValue(err, name.c_str(), controlWants(id));
         }
         rotatorRefined = rotatorRefined || id == kOptRotatorTolerance || id == kOptRotatorFlip ||
                          id == kOptRotatorPark;
+        if (plannedBy == nullptr && (id == kOptRotatorLead || id == kOptRotatorAzimuth)) {
+          plannedBy = kLongOptions[index].name;
+        }
         if (rigRefined == nullptr &&
             (id == kOptRigStep || id == kOptUplinkRig || id == kOptRigVfos)) {
           rigRefined = kLongOptions[index].name;
@@ -278,7 +315,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
     }
   }
   if (optind < argc) return wrongArgument(err, argv[optind]);
-  return checkControl(err, line, rotatorRefined, rigRefined);
+  return checkControl(err, line, rotatorRefined, rigRefined, plannedBy);
 }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numbers/failure.hpp"
+#include "passes/pass_search.hpp"
 #include "passes/satellite_model.hpp"
 #include "station_control/doppler.hpp"
 #include "station_control/hamlib_link.hpp"
@@ -54,8 +55,9 @@ struct Orders {
   std::uint64_t serial = 0;    // counts the orders given
   bool quit = false;           // the thread ends once it has done every order
 
-  Turn turn = Turn::none;  // the rotator's latest order
-  Position target;         // where to point it, or park it
+  Turn turn = Turn::none;   // the rotator's latest order
+  Position target;          // where to point it, or park it
+  bool ownAzimuth = false;  // the target's azimuth is the rotator's own (a planned track)
   std::uint64_t turnSerial = 0;
 
   long downHz = 0;                      // the receive frequency without a plan, 0 for none
@@ -169,6 +171,23 @@ class DeviceWorker {
 
   std::string summary() const;
 
+  ControlStatus status() const {
+    std::lock_guard lock(mutex_);
+    ControlStatus copy = status_;
+    copy.rotator = rotatorLink_.has_value();
+    copy.radio = radioLink_.has_value();
+    copy.uplink = uplinkLink_.has_value();
+    copy.rotatorOpen = rotatorLink_ && rotatorLink_->open;
+    copy.radioOpen = radioLink_ && radioLink_->open;
+    copy.uplinkOpen = uplinkLink_ && uplinkLink_->open;
+    return copy;
+  }
+
+  /// The rotator's azimuth range as the library gives it (after open, before the thread).
+  std::pair<float, float> rotatorRange() const {
+    return rotator_ ? rotator_->azimuthRange() : std::pair<float, float>{0.0f, 360.0f};
+  }
+
  private:
   struct Link {
     const char* what;  // "rotator" or "radio"
@@ -214,6 +233,7 @@ class DeviceWorker {
   bool ended_ = false;
   bool interrupted_ = false;
   bool logFailed_ = false;
+  ControlStatus status_;
   std::optional<Link> rotatorLink_, radioLink_, uplinkLink_;
   // Replaced only under the mutex (so that interrupt finds a live one), used by the thread.
   std::unique_ptr<Rotator> rotator_;
@@ -333,7 +353,17 @@ bool DeviceWorker::usable(Link& link, std::unique_ptr<Handle>& handle, passes::U
 }
 
 void DeviceWorker::carryOut(const Orders& taken) {
-  if (rotatorLink_) turnRotator(taken);
+  if (rotatorLink_) {
+    turnRotator(taken);
+    if (settings_.planned() && rotator_) {
+      // Where the rotator is, for the strip and for choosing the way round.
+      Position at;
+      if (done(*rotatorLink_, rotator_, rotator_->getPosition(at), "reading the position")) {
+        std::lock_guard lock(mutex_);
+        status_.rotatorAt = at;
+      }
+    }
+  }
   if (radioLink_) tuneRadio(taken);
 }
 
@@ -351,15 +381,21 @@ void DeviceWorker::turnRotator(const Orders& taken) {
       if (!wasOpen) lastPosition_.reset();
       const Position target = taken.target;
       if (lastPosition_) {
-        const float size = moveSize(*lastPosition_, target);
+        // Along a planned track the way round is the track's: 390 is not 30.
+        const float size = taken.ownAzimuth
+                               ? std::fmax(std::fabs(target.azimuth - lastPosition_->azimuth),
+                                           std::fabs(target.elevation - lastPosition_->elevation))
+                               : moveSize(*lastPosition_, target);
         if (size < settings_.tolerance || size == 0.0f) return;
       }
       const auto [minimum, maximum] = rotator_->azimuthRange();
-      if (done(link, rotator_,
-               rotator_->setPosition(rotatorAzimuth(target.azimuth, minimum, maximum),
-                                     target.elevation),
+      const float azimuth =
+          taken.ownAzimuth ? target.azimuth : rotatorAzimuth(target.azimuth, minimum, maximum);
+      if (done(link, rotator_, rotator_->setPosition(azimuth, target.elevation),
                "azimuth " + fixed1(target.azimuth) + " elevation " + fixed1(target.elevation))) {
         lastPosition_ = target;
+        std::lock_guard lock(mutex_);
+        status_.rotatorTarget = Position{azimuth, target.elevation};
       }
       return;
     }
@@ -583,6 +619,30 @@ long receiveFrequency(float beaconMHz, float doppler, long stepHz) {
   return static_cast<long>(std::llround(hz / step)) * stepHz;
 }
 
+std::optional<float> trackShift(const std::vector<float>& azimuths, float minimum, float maximum,
+                                std::optional<float> near) {
+  if (azimuths.empty()) return std::nullopt;
+  float low = azimuths.front(), high = low, point = low;
+  for (std::size_t k = 1; k < azimuths.size(); ++k) {
+    point = alongTrack(azimuths[k], point);
+    low = std::fmin(low, point);
+    high = std::fmax(high, point);
+  }
+  std::optional<float> best;
+  for (float shift = -720.0f; shift <= 720.0f; shift += 360.0f) {
+    if (low + shift < minimum || high + shift > maximum) continue;
+    const auto cost = [&](float s) {
+      return near ? std::fabs(azimuths.front() + s - *near) : std::fabs(s);
+    };
+    if (!best || cost(shift) < cost(*best)) best = shift;
+  }
+  return best;
+}
+
+float alongTrack(float azimuth, float previous) {
+  return azimuth + 360.0f * std::round((previous - azimuth) / 360.0f);
+}
+
 float rotatorAzimuth(float azimuth, float minimum, float maximum) {
   if (azimuth > maximum && azimuth - 360.0f >= minimum) return azimuth - 360.0f;
   return azimuth;
@@ -610,6 +670,8 @@ StationControl::~StationControl() {
 
 std::optional<std::string> StationControl::open() {
   if (std::optional<std::string> failure = worker_->open()) return failure;
+  if (settings_.rotator && !settings_.azimuthRange)
+    settings_.azimuthRange = worker_->rotatorRange();
   thread_ = std::thread([worker = worker_] { worker->run(); });
   return std::nullopt;
 }
@@ -628,6 +690,8 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
     // Another satellite: its pass and its range are its own.
     followed_ = followed.index;
     inPass_ = false;
+    nextPass_.reset();
+    pathAos_ = pathLos_ = -1;
     rangeMemory_ = orbit::RangeRateMemory{};
   }
   worker_->order([&](Orders& orders) {
@@ -642,7 +706,11 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
       ++orders.tuneSerial;
     }
   });
-  if (settings_.rotator) pointRotator(followed, now_);
+  if (settings_.rotator && settings_.planned()) {
+    pointPlanned(followed, now_);
+  } else if (settings_.rotator) {
+    pointRotator(followed, now_);
+  }
   if (settings_.rig) tuneRadio(followed, now_);
 }
 
@@ -659,11 +727,102 @@ void StationControl::pointRotator(const realtime::FollowedFix& followed, passes:
   }
   const Position target =
       turnedOver_ ? turnedOver(fix.azimuth, fix.elevation) : Position{fix.azimuth, fix.elevation};
+  orderPosition(target, false);
+}
+
+void StationControl::orderPosition(const Position& target, bool ownAzimuth) {
   worker_->order([&](Orders& orders) {
     orders.turn = Orders::Turn::point;
     orders.target = target;
+    orders.ownAzimuth = ownAzimuth;
     ++orders.turnSerial;
   });
+}
+
+RotatorPath StationControl::planPass(const realtime::FollowedFix& followed,
+                                     passes::UtcSeconds from) {
+  RotatorPath path;
+  path.turnedOver = settings_.flip && turnOverPass(followed, from);
+  // The pass's azimuths as the rotator would take them, every few seconds to LOS.
+  std::vector<float> azimuths;
+  passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
+                               followed.sidereal);
+  try {
+    for (passes::UtcSeconds t = from; t <= from + kAheadLimit; t += kAheadStep) {
+      const orbit::SatelliteFix fix = model.fixAt(t);
+      if (fix.elevation < 0.0f && t > from) break;
+      azimuths.push_back(path.turnedOver ? turnedOver(fix.azimuth, fix.elevation).azimuth
+                                         : fix.azimuth);
+    }
+  } catch (const numbers::Failure&) {
+    // The model fails further on: the pass is planned as far as it goes.
+  }
+  if (azimuths.empty()) return path;
+  const std::pair<float, float> range = settings_.azimuthRange.value_or(std::pair{0.0f, 360.0f});
+  const ControlStatus now = worker_->status();
+  std::optional<float> near;
+  if (now.rotatorAt) near = now.rotatorAt->azimuth;
+  const std::optional<float> shift = trackShift(azimuths, range.first, range.second, near);
+  path.fits = shift.has_value();
+  path.shift = shift.value_or(0.0f);
+  path.startAzimuth = azimuths.front() + path.shift;
+  return path;
+}
+
+void StationControl::pointPlanned(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
+  const orbit::SatelliteFix& fix = followed.fix;
+  if (fix.elevation < 0.0f) {
+    inPass_ = false;
+    if (!settings_.leadSeconds) return;
+    // The next pass, looked for again once it is over (or the clock was set back).
+    if (!nextPass_ || now > nextPass_->second || now < searchedAt_) {
+      searchedAt_ = now;
+      nextPass_.reset();
+      passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
+                                   followed.sidereal);
+      try {
+        for (const passes::Pass& pass :
+             passes::findPasses(model, now, now + kAheadLimit, now, now + 2 * kAheadLimit).passes) {
+          if (pass.aos.t > now) {
+            nextPass_ = std::pair{pass.aos.t, pass.los.t};
+            break;
+          }
+        }
+      } catch (const numbers::Failure&) {
+        // No pass to wait for.
+      }
+    }
+    if (!nextPass_) return;
+    const passes::UtcSeconds until = nextPass_->first - now;
+    if (until <= 0 || until > *settings_.leadSeconds) return;
+    if (pathAos_ != nextPass_->first) {
+      path_ = planPass(followed, nextPass_->first);
+      pathAos_ = nextPass_->first;
+      pathLos_ = nextPass_->second;
+      trackAzimuth_ = path_.startAzimuth;
+    }
+    // Waiting at the AOS azimuth on the horizon (turned over: the zenith side's horizon).
+    orderPosition(Position{path_.startAzimuth, path_.turnedOver ? 180.0f : 0.0f}, path_.fits);
+    return;
+  }
+  if (!inPass_) {
+    inPass_ = true;
+    if (now < pathAos_ || now > pathLos_) {
+      // Not planned before AOS (no lead, or the follow began in the pass): planned now.
+      path_ = planPass(followed, now);
+      pathAos_ = now;
+      pathLos_ = now + kAheadLimit;
+      trackAzimuth_ = path_.startAzimuth;
+    }
+    turnedOver_ = path_.turnedOver;
+  }
+  Position target =
+      turnedOver_ ? turnedOver(fix.azimuth, fix.elevation) : Position{fix.azimuth, fix.elevation};
+  if (path_.fits) {
+    target.azimuth = alongTrack(target.azimuth, trackAzimuth_);
+    trackAzimuth_ = target.azimuth;
+  }
+  orderPosition(target, path_.fits);
 }
 
 void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds) {
@@ -702,6 +861,10 @@ void StationControl::leave() {
 
 std::string StationControl::summary() const {
   return worker_->summary();
+}
+
+ControlStatus StationControl::status() const {
+  return worker_->status();
 }
 
 void StationControl::waitForDevices() const {

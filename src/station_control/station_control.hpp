@@ -18,6 +18,27 @@ inline constexpr const char* kLogFileName = "orbitdesk-control.log";
 /// Seconds between two attempts to open a lost link again.
 inline constexpr passes::UtcSeconds kRetrySeconds = 5;
 
+/// How a rotator of a given azimuth range flies a pass: the azimuths of the pass unwrapped
+/// into one track with no jump at north, shifted by whole turns to lie within the range.
+struct RotatorPath {
+  bool turnedOver = false;  // flown turned over (azimuth + 180, elevation 180 - E)
+  bool fits = false;        // the track fits the range: azimuths are sent as the rotator's own
+  float shift = 0;          // whole turns added to the track, degrees
+  float startAzimuth = 0;   // where the rotator waits for AOS, in its own azimuth when it fits
+};
+
+/// What the devices were told and what they said, for the station strip.
+struct ControlStatus {
+  std::optional<Position> rotatorTarget;  // the last position sent
+  std::optional<Position> rotatorAt;      // the position read back
+  long downAtRadio = 0, upAtRadio = 0;    // Hz, 0 for none
+  double downAtSatellite = 0, upAtSatellite = 0;
+  double downShift = 0, upShift = 0;
+  long downOffset = 0, upOffset = 0;
+  bool rotatorOpen = false, radioOpen = false, uplinkOpen = false;
+  bool rotator = false, radio = false, uplink = false;  // which links there are
+};
+
 /// What the realtime loop asks of the devices; the latest order of each kind stands.
 struct Orders;
 /// The devices' side: the open links, worked by a thread of their own.
@@ -51,6 +72,9 @@ class StationControl final : public realtime::FollowHook {
   /// empty when nothing failed.
   std::string summary() const;
 
+  /// What the devices were told and what they said, as of now.
+  ControlStatus status() const;
+
   /// Waits until the devices have done every order given so far (for tests that check each
   /// command a daemon gets).
   void waitForDevices() const;
@@ -60,6 +84,9 @@ class StationControl final : public realtime::FollowHook {
  private:
   void pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now);
   void tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now);
+  void pointPlanned(const realtime::FollowedFix& followed, passes::UtcSeconds now);
+  RotatorPath planPass(const realtime::FollowedFix& followed, passes::UtcSeconds from);
+  void orderPosition(const Position& target, bool ownAzimuth);
 
   Settings settings_;
   std::shared_ptr<DeviceWorker> worker_;
@@ -70,7 +97,26 @@ class StationControl final : public realtime::FollowHook {
   bool inPass_ = false;
   bool turnedOver_ = false;
   orbit::RangeRateMemory rangeMemory_;
+  // Passes planned ahead: the next pass, when it was looked for, the path of the pass it was
+  // planned for (by its AOS), and the last azimuth of the track sent.
+  std::optional<std::pair<passes::UtcSeconds, passes::UtcSeconds>> nextPass_;  // AOS, LOS
+  passes::UtcSeconds searchedAt_ = 0;
+  RotatorPath path_;
+  passes::UtcSeconds pathAos_ = -1;
+  passes::UtcSeconds pathLos_ = -1;
+  float trackAzimuth_ = 0;
 };
+
+/// The shift in whole turns (-720 to 720) that puts the track of `azimuths` (0 to 360, in
+/// the order of the pass) within [minimum, maximum]; of several, the one whose start is
+/// nearest `near`, else the smallest. Nothing when the pass does not fit without crossing
+/// the stop.
+std::optional<float> trackShift(const std::vector<float>& azimuths, float minimum, float maximum,
+                                std::optional<float> near = std::nullopt);
+
+/// The azimuth `azimuth` (0 to 360) as a point of a track: the one of its whole turns
+/// nearest the track's previous point.
+float alongTrack(float azimuth, float previous);
 
 /// True when the pass ahead from `from` (at or above the horizon) crosses north, the stop of
 /// the rotator's azimuth, and would not cross it turned over (crossing south).

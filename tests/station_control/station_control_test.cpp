@@ -628,5 +628,179 @@ TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
   }
 }
 
+TEST(StationControl, AWrongTransponderLineEndsTheProgramAtStart) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  std::ofstream(dir.path + "/SATKEP.DAT").put('\0');  // data files here: no data directory
+  std::ofstream(dir.path + "/transponders.txt")
+      << "# my plans\nSO-50 fm 436.795 145.850 FM tone=67.0\nRS-44 ssb 435.640 145.965 USB\n";
+  const std::string command = "cd '" + dir.path + "' && " + ORBITDESK_BINARY +
+                              " --rig 2:" + radio->address() + " </dev/null >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream err(dir.path + "/err.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()),
+            "orbitdesk: transponders.txt line 3: the kind is beacon, fm or linear, not 'ssb'\n");
+}
+
+TEST(StationControl, AFrequencyBeyondTheRadioIsLoggedOnceAndNotSent) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  const std::string limits = commandOutput("rigctl -m 2 -r " + radio->address() + " 1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 20;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  const std::string logPath = dir.path + "/control.log";
+  StationControl control(settings, logPath);
+  ASSERT_EQ(control.open(), std::nullopt);
+  // 10 GHz: beyond every receive range of the dummy radio.
+  control.usePlans(plansOf("WORKED beacon 10489.550 - USB\n"));
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  radio->stop();
+
+  EXPECT_TRUE(frequenciesIn(radio->log()).empty());
+  std::ifstream in(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << limits;
+  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(from + 1) + " ");
+  EXPECT_NE(lines[0].find(" radio 2:" + radio->address() + " cannot receive 104"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find(" Hz (currVFO): not sent"), std::string::npos) << lines[0];
+}
+
+TEST(StationControl, APassTakesThePathWithinTheRotatorsRange) {
+  const struct {
+    std::vector<float> azimuths;
+    float minimum, maximum;
+    std::optional<float> near;
+    std::optional<float> shift;
+  } cases[] = {
+      // Across north, clockwise: 0-450 takes 300 to 390, -180-180 takes -60 to 30.
+      {{300, 330, 359, 10, 30}, 0, 450, {}, 0.0f},
+      {{300, 330, 359, 10, 30}, -180, 180, {}, -360.0f},
+      {{300, 330, 359, 10, 30}, 0, 360, {}, std::nullopt},
+      // Across north, anticlockwise: 0-450 takes 370 down to 340.
+      {{10, 355, 340}, 0, 450, {}, 360.0f},
+      // Across south: -180-180 cannot, 0-360 can.
+      {{150, 180, 210}, -180, 180, {}, std::nullopt},
+      {{150, 180, 210}, 0, 360, {}, 0.0f},
+      // Two ways fit: the start nearest the rotator, else the smallest shift.
+      {{20, 40, 60}, 0, 450, {}, 0.0f},
+      {{20, 40, 60}, 0, 450, 370.0f, 360.0f},
+      {{20, 40, 60}, -180, 450, 300.0f, 360.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.azimuths.front()) + " in " + std::to_string(c.minimum) + "," +
+                 std::to_string(c.maximum));
+    EXPECT_EQ(trackShift(c.azimuths, c.minimum, c.maximum, c.near), c.shift);
+  }
+  EXPECT_EQ(alongTrack(10, 359), 370);
+  EXPECT_EQ(alongTrack(350, 5), -10);
+  EXPECT_EQ(alongTrack(180, 170), 180);
+}
+
+// The azimuth `a` as 0 to 360.
+double turnOf(double a) {
+  return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
+}
+
+// The first second at or above the horizon at or after `t`, as the table's fixes show it.
+UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
+  while (model.at(t).elevation < 0.0f) ++t;
+  return t;
+}
+
+TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds aos = firstUp(model, pass.aos.t - 60);
+  const UtcSeconds from = aos - 150, to = aos + 60;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.leadSeconds = 90;
+  settings.tolerance = 0.0f;
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  std::size_t sentBeforeLead = 0, sentBeforeAos = 0;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == aos - 91) sentBeforeLead = positionsIn(rotator->log()).size();
+    if (t == aos) sentBeforeAos = positionsIn(rotator->log()).size();
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+  const ControlStatus status = control.status();
+  rotator->stop();
+
+  // Nothing until the lead, then one position before AOS: the AOS azimuth on the horizon.
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  EXPECT_EQ(sentBeforeLead, 0u);
+  ASSERT_EQ(sentBeforeAos, 1u);
+  EXPECT_NEAR(turnOf(sent[0].azimuth), static_cast<double>(model.at(aos).azimuth), 0.006);
+  EXPECT_EQ(sent[0].elevation, 0.0);
+  // Then the pass, from AOS on, along the same track.
+  ASSERT_GT(sent.size(), 2u);
+  for (std::size_t k = 1; k < sent.size(); ++k) {
+    EXPECT_LT(std::fabs(sent[k].azimuth - sent[k - 1].azimuth), 5.0) << k;
+  }
+  // The position is read back.
+  ASSERT_TRUE(status.rotatorAt.has_value());
+  ASSERT_TRUE(status.rotatorTarget.has_value());
+  EXPECT_NEAR(status.rotatorTarget->azimuth, sent.back().azimuth, 0.006);
+}
+
+TEST(StationControl, AnOverlapRotatorFliesAPassAcrossNorthWithoutCrossingItsStop) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", "min_az=0,max_az=450");
+  WorkedModel model;
+  const std::optional<passes::Pass> across = passAcrossNorth(model);
+  ASSERT_TRUE(across.has_value());
+  const UtcSeconds from = across->aos.t - 100, to = across->los.t + 5;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.leadSeconds = 90;
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  rotator->stop();
+
+  // Every position within 0-450, no move the long way round (through the stop), and the part
+  // past north beyond 360.
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  ASSERT_GT(sent.size(), 3u);
+  bool beyond = false;
+  for (std::size_t k = 0; k < sent.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_GE(sent[k].azimuth, 0.0);
+    EXPECT_LE(sent[k].azimuth, 450.0);
+    if (k > 0) {
+      EXPECT_LT(std::fabs(sent[k].azimuth - sent[k - 1].azimuth), 180.0);
+    }
+    beyond = beyond || sent[k].azimuth > 360.0;
+  }
+  EXPECT_TRUE(beyond);
+  // The positions are the table's azimuths, whole turns apart; the first, waiting on the
+  // horizon, stands for the table's AOS (the rotator is there already).
+  const std::vector<SentPosition> table = expectedPositions(model, across->aos.t, to, 2.0f, false);
+  ASSERT_EQ(sent.size(), table.size());
+  EXPECT_EQ(sent[0].elevation, 0.0);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    EXPECT_NEAR(turnOf(sent[k].azimuth), table[k].azimuth, 0.006) << k;
+    if (k > 0) {
+      EXPECT_NEAR(sent[k].elevation, table[k].elevation, 0.006) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace station_control
