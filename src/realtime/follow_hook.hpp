@@ -32,6 +32,12 @@ class FollowHook {
   virtual void unfollow() = 0;
   /// The realtime mode ends.
   virtual void leave() = 0;
+  /// A key that the realtime mode itself does not take (not Escape, F9 or F10); true when
+  /// the hook acted on it.
+  virtual bool key(std::string_view key) {
+    (void)key;
+    return false;
+  }
 };
 
 }  // namespace realtime

@@ -129,8 +129,15 @@ activity::Next RealtimeTracker::idleLoop() {
 }
 
 bool RealtimeTracker::escapePressed() {
-  // Any other key, ordinary or extended, is dropped.
-  return con_.pollKey() == kEscape;
+  // Any other key, ordinary or extended, goes to the hook or is dropped.
+  const std::string key = con_.pollKey();
+  if (key == kEscape) return true;
+  offerKey(key);
+  return false;
+}
+
+void RealtimeTracker::offerKey(const std::string& key) {
+  if (!key.empty() && settings_.hook != nullptr && !hookLeft_) settings_.hook->key(key);
 }
 
 orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
@@ -247,6 +254,7 @@ bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
     const bool cutShort = con_.rest(kRestSliceMicros);
     std::string key = con_.pollKey();
     if (key == kEscape) return true;
+    offerKey(key);
     if (!key.empty() || cutShort) return false;
   }
   return false;

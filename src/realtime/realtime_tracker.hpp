@@ -38,6 +38,8 @@ class RealtimeTracker {
   activity::Next stepLoop();
   activity::Next idleLoop();
   bool escapePressed();
+  // Hands a key the realtime mode does not take to the hook.
+  void offerKey(const std::string& key);
   void outputStep(int i, const orbit::SatelliteFix& fix);
   void eventWindow();
   void onF9();

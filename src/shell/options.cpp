@@ -62,6 +62,9 @@ constexpr const char* kUsage =
     "A satellite with a plan in transponders.txt beside the element file is worked by\n"
     "its plan: uplink and downlink each with its own Doppler shift, a linear\n"
     "transponder's uplink following the receiver's dial through the passband.\n"
+    "Keys while a plan is followed: [ and ] move the downlink's offset down and up\n"
+    "by the step, { and } the uplink's, p goes on to the satellite's next plan; the\n"
+    "offsets are written back to transponders.txt when the follow ends.\n"
     "A link lost while tracking is retried every few seconds and written to\n"
     "orbitdesk-control.log in the current directory.\n"
     "\n"
@@ -76,8 +79,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
     "data file, or a failure report on the screen), 2 for a wrong argument, a\n"
-    "terminal the screen cannot be shown on, or a rotator or radio that cannot be\n"
-    "opened, 128 plus the signal's number when ended by a signal.\n";
+    "terminal the screen cannot be shown on, a rotator or radio that cannot be\n"
+    "opened or a wrong line in transponders.txt, 128 plus the signal's number when\n"
+    "ended by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
 enum OptionId : int {

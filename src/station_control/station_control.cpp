@@ -60,6 +60,8 @@ struct Orders {
   bool ownAzimuth = false;  // the target's azimuth is the rotator's own (a planned track)
   std::uint64_t turnSerial = 0;
 
+  std::vector<std::string> notes;  // lines for the log
+
   long downHz = 0;                      // the receive frequency without a plan, 0 for none
   std::optional<TransponderPlan> plan;  // the followed satellite's plan
   std::uint64_t planSerial = 0;         // counts the follows of a plan
@@ -133,6 +135,7 @@ class DeviceWorker {
       wake_.wait(lock, [&] { return orders_.quit || orders_.serial != doneSerial_; });
       if (orders_.serial == doneSerial_) break;
       const Orders taken = orders_;
+      orders_.notes.clear();
       calling_ = true;
       lock.unlock();
       carryOut(taken);
@@ -158,6 +161,11 @@ class DeviceWorker {
   bool inCall() const {
     std::lock_guard lock(mutex_);
     return calling_;
+  }
+
+  long callsAnswered() const {
+    std::lock_guard lock(mutex_);
+    return answered_;
   }
 
   /// Cuts short a call blocked on a network link: the link is lost, and not opened again.
@@ -210,6 +218,7 @@ class DeviceWorker {
   void turnRotator(const Orders& taken);
   void tuneRadio(const Orders& taken);
   void tunePlan(const Orders& taken);
+  void sendUplink(const TransponderPlan& plan, const Tuning& tuning);
   bool setUp(const TransponderPlan& plan);
   bool send(Link& link, std::unique_ptr<Radio>& radio, const std::string& vfo, long hz,
             bool transmit, long& last);
@@ -230,6 +239,7 @@ class DeviceWorker {
   Orders orders_;
   std::uint64_t doneSerial_ = 0;
   bool calling_ = false;
+  long answered_ = 0;  // device calls that returned, answered or failed
   bool ended_ = false;
   bool interrupted_ = false;
   bool logFailed_ = false;
@@ -304,6 +314,10 @@ void DeviceWorker::lost(Link& link, std::unique_ptr<Handle>& handle, const std::
 template <class Handle>
 bool DeviceWorker::done(Link& link, std::unique_ptr<Handle>& handle,
                         const std::optional<LinkFailure>& failure, const std::string& command) {
+  {
+    std::lock_guard lock(mutex_);
+    ++answered_;
+  }
   if (!failure) {
     std::lock_guard lock(mutex_);
     link.refusing = false;
@@ -341,6 +355,10 @@ bool DeviceWorker::usable(Link& link, std::unique_ptr<Handle>& handle, passes::U
   link.attemptedAt = now;
   std::string reason;
   std::unique_ptr<Handle> opened = Handle::open(link.device, reason);
+  {
+    std::lock_guard lock(mutex_);
+    ++answered_;
+  }
   if (!opened) return false;
   {
     std::lock_guard lock(mutex_);
@@ -353,6 +371,7 @@ bool DeviceWorker::usable(Link& link, std::unique_ptr<Handle>& handle, passes::U
 }
 
 void DeviceWorker::carryOut(const Orders& taken) {
+  for (const std::string& note : taken.notes) log(note);
   if (rotatorLink_) {
     turnRotator(taken);
     if (settings_.planned() && rotator_) {
@@ -436,6 +455,8 @@ void DeviceWorker::tuneRadio(const Orders& taken) {
   if (taken.downHz == lastHz_) return;
   if (send(*radioLink_, radio_, settings_.receiveVfo(), taken.downHz, false, lastHz_)) {
     lastHz_ = taken.downHz;
+    std::lock_guard lock(mutex_);
+    status_.downAtRadio = lastHz_;
   }
 }
 
@@ -545,11 +566,26 @@ void DeviceWorker::tunePlan(const Orders& taken) {
   }
   const Tuning tuning = tuneTo(plan, downAtSatellite_, taken.rangeRate, settings_.stepHz);
   downAtSatellite_ = tuning.downAtSatellite;
+  {
+    std::lock_guard lock(mutex_);
+    status_.downAtSatellite = tuning.downAtSatellite;
+    status_.upAtSatellite = tuning.upAtSatellite;
+    status_.downShift = tuning.downShift;
+    status_.upShift = tuning.upShift;
+    status_.downOffset = plan.downOffsetHz;
+    status_.upOffset = plan.upOffsetHz;
+  }
   send(*radioLink_, radio_, settings_.receiveVfo(), tuning.downAtRadio, false, lastDown_);
+  sendUplink(plan, tuning);
+  std::lock_guard lock(mutex_);
+  status_.downAtRadio = lastDown_;
+  status_.upAtRadio = lastUp_;
+}
+
+void DeviceWorker::sendUplink(const TransponderPlan& plan, const Tuning& tuning) {
   if (!radio_ || !plan.hasUplink()) return;
   if (uplinkLink_) {
-    if (uplinkUsable && uplink_)
-      send(*uplinkLink_, uplink_, "currVFO", tuning.upAtRadio, true, lastUp_);
+    if (uplink_) send(*uplinkLink_, uplink_, "currVFO", tuning.upAtRadio, true, lastUp_);
   } else if (!settings_.txVfo.empty()) {
     send(*radioLink_, radio_, settings_.txVfo, tuning.upAtRadio, true, lastUp_);
   }
@@ -676,8 +712,56 @@ std::optional<std::string> StationControl::open() {
   return std::nullopt;
 }
 
-void StationControl::usePlans(std::vector<TransponderPlan> plans) {
+void StationControl::usePlans(std::vector<TransponderPlan> plans, std::string path) {
   settings_.plans = std::move(plans);
+  plansPath_ = std::move(path);
+}
+
+void StationControl::orderPlan(bool fresh) {
+  worker_->order([&](Orders& orders) {
+    orders.plan = plan_;
+    if (fresh) ++orders.planSerial;
+    ++orders.tuneSerial;
+  });
+}
+
+void StationControl::endPlan() {
+  if (!plan_ || !offsetsMoved_) return;
+  offsetsMoved_ = false;
+  if (const std::optional<std::string> failure = writeOffsets(plansPath_, *plan_)) {
+    worker_->order([&](Orders& orders) { orders.notes.push_back(*failure); });
+    return;
+  }
+  // Followed again, the plan starts from the offsets written.
+  for (TransponderPlan& plan : settings_.plans) {
+    if (plan.line == plan_->line) plan = *plan_;
+  }
+  satellitePlans_[planIndex_] = *plan_;
+}
+
+bool StationControl::key(std::string_view key) {
+  if (followed_ == 0 || !plan_) return false;
+  long* offset = nullptr;
+  long sign = 1;
+  if (key == "[" || key == "]") offset = &plan_->downOffsetHz;
+  if (key == "{" || key == "}") offset = &plan_->upOffsetHz;
+  if (key == "[" || key == "{") sign = -1;
+  if (offset != nullptr) {
+    const long moved = *offset + sign * settings_.stepHz;
+    if (moved < -1'000'000 || moved > 1'000'000) return true;
+    *offset = moved;
+    offsetsMoved_ = true;
+    orderPlan(false);
+    return true;
+  }
+  if (key == "p" && satellitePlans_.size() > 1) {
+    endPlan();
+    planIndex_ = (planIndex_ + 1) % satellitePlans_.size();
+    plan_ = satellitePlans_[planIndex_];
+    orderPlan(true);
+    return true;
+  }
+  return false;
 }
 
 void StationControl::follow(const realtime::FollowedFix& followed) {
@@ -687,6 +771,11 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
   now_ = *now;
   const bool another = followed.index != followed_;
   if (another) {
+    endPlan();
+    satellitePlans_ = plansFor(settings_.plans, followed.entry.name);
+    planIndex_ = 0;
+    plan_.reset();
+    if (!satellitePlans_.empty()) plan_ = satellitePlans_.front();
     // Another satellite: its pass and its range are its own.
     followed_ = followed.index;
     inPass_ = false;
@@ -699,9 +788,7 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
     if (another) {
       orders.downHz = 0;
       orders.rateKnown = false;
-      const std::vector<TransponderPlan> plans = plansFor(settings_.plans, followed.entry.name);
-      orders.plan.reset();
-      if (!plans.empty()) orders.plan = plans.front();
+      orders.plan = plan_;
       ++orders.planSerial;
       ++orders.tuneSerial;
     }
@@ -841,6 +928,7 @@ void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::Ut
 }
 
 void StationControl::unfollow() {
+  endPlan();
   followed_ = 0;
   inPass_ = false;
   worker_->order([](Orders& orders) {
@@ -850,6 +938,7 @@ void StationControl::unfollow() {
 }
 
 void StationControl::leave() {
+  endPlan();
   followed_ = 0;
   inPass_ = false;
   worker_->order([&](Orders& orders) {
@@ -873,6 +962,10 @@ void StationControl::waitForDevices() const {
 
 bool StationControl::inDeviceCall() const {
   return worker_->inCall();
+}
+
+long StationControl::deviceCallsAnswered() const {
+  return worker_->callsAnswered();
 }
 
 }  // namespace station_control

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "passes/utc_seconds.hpp"
 #include "realtime/follow_hook.hpp"
 #include "station_control/settings.hpp"
+#include "station_control/transponders.hpp"
 
 namespace station_control {
 
@@ -61,12 +63,17 @@ class StationControl final : public realtime::FollowHook {
   /// the first that cannot be opened, the one line that says which and why.
   std::optional<std::string> open();
 
-  /// The transponder plans of the satellites (before the realtime mode starts).
-  void usePlans(std::vector<TransponderPlan> plans);
+  /// The transponder plans of the satellites, read from `path` (before the realtime mode
+  /// starts); calibrated offsets are written back there.
+  void usePlans(std::vector<TransponderPlan> plans, std::string path = kTransponderFileName);
 
   void follow(const realtime::FollowedFix& followed) override;
   void unfollow() override;
   void leave() override;
+  /// The calibration keys while a plan is followed: [ and ] move the downlink's offset down
+  /// and up by the frequency step, { and } the uplink's, p goes on to the satellite's next
+  /// plan.
+  bool key(std::string_view key) override;
 
   /// The line for standard error on exit when a link was lost or a command was refused;
   /// empty when nothing failed.
@@ -80,6 +87,8 @@ class StationControl final : public realtime::FollowHook {
   void waitForDevices() const;
   /// True while the devices' thread is inside a call to a device.
   bool inDeviceCall() const;
+  /// How many calls to the devices have returned so far.
+  long deviceCallsAnswered() const;
 
  private:
   void pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now);
@@ -87,6 +96,8 @@ class StationControl final : public realtime::FollowHook {
   void pointPlanned(const realtime::FollowedFix& followed, passes::UtcSeconds now);
   RotatorPath planPass(const realtime::FollowedFix& followed, passes::UtcSeconds from);
   void orderPosition(const Position& target, bool ownAzimuth);
+  void orderPlan(bool fresh);
+  void endPlan();
 
   Settings settings_;
   std::shared_ptr<DeviceWorker> worker_;
@@ -97,6 +108,12 @@ class StationControl final : public realtime::FollowHook {
   bool inPass_ = false;
   bool turnedOver_ = false;
   orbit::RangeRateMemory rangeMemory_;
+  // The followed satellite's plans, the one in use with its offsets, whether they moved.
+  std::string plansPath_ = kTransponderFileName;
+  std::vector<TransponderPlan> satellitePlans_;
+  std::size_t planIndex_ = 0;
+  std::optional<TransponderPlan> plan_;
+  bool offsetsMoved_ = false;
   // Passes planned ahead: the next pass, when it was looked for, the path of the pass it was
   // planned for (by its AOS), and the last azimuth of the track sent.
   std::optional<std::pair<passes::UtcSeconds, passes::UtcSeconds>> nextPass_;  // AOS, LOS

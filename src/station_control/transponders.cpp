@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "station_control/settings.hpp"
@@ -347,6 +349,78 @@ std::optional<std::string> readTransponderFile(const std::string& path,
   TransponderFile file = parseTransponders(text);
   if (file.badLine != 0) return path + " line " + std::to_string(file.badLine) + ": " + file.wrong;
   plans = std::move(file.plans);
+  return std::nullopt;
+}
+
+namespace {
+
+// The text of the regular file at `path`; on failure the reason.
+std::optional<std::string> readRegular(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string(std::strerror(errno));
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return std::string("not a regular file");
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string reason = std::strerror(errno);
+      ::close(fd);
+      return reason;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> writeOffsets(const std::string& path, const TransponderPlan& plan) {
+  // A link is followed: the file it names is replaced, in its own directory.
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return path + ": " + std::strerror(errno);
+  const std::string target = resolved;
+  std::string text;
+  if (std::optional<std::string> wrong = readRegular(target, text)) return path + ": " + *wrong;
+  const std::optional<std::string> updated = withOffsets(text, plan);
+  if (!updated) {
+    return path + " line " + std::to_string(plan.line) + " no longer holds the plan of " +
+           plan.name + ": its offsets are not written";
+  }
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+  std::string temporary = target + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  const auto failed = [&](int error) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return std::optional<std::string>(path + ": " + std::strerror(error));
+  };
+  std::size_t written = 0;
+  while (written < updated->size()) {
+    const ssize_t put = ::write(fd, updated->data() + written, updated->size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return failed(errno);
+    written += static_cast<std::size_t>(put);
+  }
+  if (::fchmod(fd, status.st_mode & 07777) != 0 || ::fsync(fd) != 0) return failed(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return path + ": " + std::strerror(error);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return path + ": " + std::strerror(error);
+  }
   return std::nullopt;
 }
 

@@ -57,6 +57,11 @@ std::optional<std::string> withOffsets(std::string_view text, const TransponderP
 std::optional<std::string> readTransponderFile(const std::string& path,
                                                std::vector<TransponderPlan>& plans);
 
+/// Writes the offsets of `plan` into its line of the transponder file at `path`, keeping
+/// every other line: a new file beside the one `path` names, renamed over it when complete.
+/// On failure the message that says why, and the file is as it was.
+std::optional<std::string> writeOffsets(const std::string& path, const TransponderPlan& plan);
+
 /// The plans for the satellite `name`, in the file's order.
 std::vector<TransponderPlan> plansFor(const std::vector<TransponderPlan>& plans,
                                       std::string_view name);

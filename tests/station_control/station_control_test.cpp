@@ -164,6 +164,11 @@ class Paced : public realtime::FollowHook {
     control_.leave();
     control_.waitForDevices();
   }
+  bool key(std::string_view key) override {
+    const bool taken = control_.key(key);
+    control_.waitForDevices();
+    return taken;
+  }
 
  private:
   StationControl& control_;
@@ -558,7 +563,7 @@ TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
     StationControl& control;
     std::function<void(UtcSeconds)> at;
     std::vector<UtcSeconds> seconds;  // of the fixes handed over
-    bool heldAtLeave = false;
+    long answeredAtFreeze = 0, answeredAtLeave = 0;
     Freezing(StationControl& c, std::function<void(UtcSeconds)> a) : control(c), at(std::move(a)) {}
     void follow(const realtime::FollowedFix& f) override {
       const UtcSeconds t = *passes::fromClockTexts(f.dateText, f.fix.fixTimeText);
@@ -568,11 +573,12 @@ TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
     }
     void unfollow() override { control.unfollow(); }
     void leave() override {
-      heldAtLeave = control.inDeviceCall();
+      answeredAtLeave = control.deviceCallsAnswered();
       control.leave();
     }
   } hook(*control, [&](UtcSeconds t) {
     if (t == frozen) {
+      hook.answeredAtFreeze = control->deviceCallsAnswered();
       rotator->signal(SIGSTOP);
       radio->signal(SIGSTOP);
     } else if (t < frozen) {
@@ -582,15 +588,16 @@ TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
   RealtimeRun run(from * kMicros);
   trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
 
-  // Every second reached the table and the hook, Escape was taken at the end, and all the
-  // while the devices' thread was held by the frozen daemons.
+  // Every second reached the table and the hook, and Escape was taken at the end, while the
+  // frozen daemons answered nothing: each call on them waits out the library's time-out
+  // (seconds), so a loop that waited for the devices would have seen a call returned for
+  // every few of the 60 seconds it went through.
   EXPECT_EQ(run.headless.row(4).substr(36, 8), passes::clockTimeText(to));
   ASSERT_FALSE(hook.seconds.empty());
   EXPECT_EQ(hook.seconds.front(), from);
   EXPECT_EQ(hook.seconds.back(), to);
   EXPECT_EQ(hook.seconds.size(), static_cast<std::size_t>(to - from + 1));
-  EXPECT_TRUE(hook.heldAtLeave);
-  EXPECT_TRUE(control->inDeviceCall());
+  EXPECT_LT(hook.answeredAtLeave - hook.answeredAtFreeze, 6);
   // Ending with the daemons still frozen: the blocked call is cut short.
   control.reset();
   // Before the freeze the rotator got each second's position.
@@ -800,6 +807,62 @@ TEST(StationControl, AnOverlapRotatorFliesAPassAcrossNorthWithoutCrossingItsStop
       EXPECT_NEAR(sent[k].elevation, table[k].elevation, 0.006) << k;
     }
   }
+}
+
+TEST(StationControl, CalibrationKeysMoveTheOffsetsAndTheyAreWrittenBackToThePlansLine) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1", "--vfo");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 20;
+  const std::string path = dir.path + "/transponders.txt";
+  const std::string text =
+      "# hand-edited: my station's plans\n"
+      "WORKED fm 436.795 145.850 FM tone=67.0   # the repeater, calibrated by ear\n"
+      "OTHER  beacon 145.810 - CW\n";
+  std::ofstream(path) << text;
+  std::vector<TransponderPlan> plans;
+  ASSERT_EQ(readTransponderFile(path, plans), std::nullopt);
+
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  settings.rxVfo = "Main";
+  settings.txVfo = "Sub";
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plans, path);
+  double down = 0, up = 0;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == to) {
+      down = tunedTo(*radio, "Main");
+      up = tunedTo(*radio, "Sub");
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{.follow = "WORKED", .hook = &hook};
+  // The downlink up three steps, the uplink down two, a few seconds into the pass.
+  run.textAt(5000, "]]]{{");
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+  radio->stop();
+
+  // The radio took the offsets on top of each link's Doppler shift.
+  const double rate = rangeRateAt(model, to - 1);
+  EXPECT_NEAR(down, 436.795e6 * (1 - rate / kLight) + 30, 10);
+  EXPECT_NEAR(up, 145.850e6 / (1 - rate / kLight) - 20, 10);
+  // On leaving, the offsets went into the plan's line; the comments and the other line stay.
+  std::ifstream in(path);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written,
+            "# hand-edited: my station's plans\n"
+            "WORKED fm 436.795 145.850 FM tone=67.0 down-offset=30 up-offset=-20   # the "
+            "repeater, calibrated by ear\n"
+            "OTHER  beacon 145.810 - CW\n");
+  EXPECT_EQ(control.status().downOffset, 30);
+  EXPECT_EQ(control.status().upOffset, -20);
+  // No temporary file is left beside it.
+  EXPECT_EQ(commandOutput("ls '" + dir.path + "' | grep -c '^transponders'"), "1\n");
 }
 
 }  // namespace
