@@ -73,7 +73,7 @@ class ClassicRun final : public PredictionRun {
 
  private:
   const Observer& observer_;
-  const Prepared& prepared_;
+  const Prepared prepared_;  // a copy: the run may outlive its propagator
   OrbitState state_;
   SatelliteFix fix_;
   RangeRateMemory memory_;

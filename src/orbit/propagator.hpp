@@ -83,7 +83,7 @@ class Propagator {
   /// range) is thrown as numbers::Failure, as its activities report it.
   virtual Look lookAt(UtcSeconds t) const = 0;
   virtual OrbitShape shape() const = 0;
-  /// A prediction run of this satellite.
+  /// A prediction run of this satellite; it needs the observer, not the propagator, alive.
   virtual std::unique_ptr<PredictionRun> predictionRun() const = 0;
   const Observer& observer() const { return observer_; }
 
