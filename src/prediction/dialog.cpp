@@ -173,7 +173,7 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   con.step(kLocTables);
   con.clearScreen();
   // In the extended span the year as typed decides too: 2100 must not pass as 00.
-  if (orbit::loadYears(model.observer, request.year2, request.startYear) ==
+  if (orbit::loadYears(model.observer, request.year2, static_cast<double>(request.startYear)) ==
       orbit::SiderealCheck::refused) {
     con.printLine(kSiderealRefusal);
     con.pause(6000);
