@@ -108,7 +108,8 @@ activity::Next RealtimeTracker::stepLoop() {
       if (escapePressed()) return leave();
       con_.step(kLocFix);
       const orbit::Look look = lookAtClock(i);
-      if (viewMode_ == ViewMode::map) {
+      // A look the model cannot give has no sub-satellite point to mark.
+      if (viewMode_ == ViewMode::map && look.propagated) {
         con_.step(kLocPlot);
         map_.plotSatellite(i, look);
       }
