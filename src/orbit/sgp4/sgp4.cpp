@@ -40,8 +40,9 @@ Elements withJulianEpoch(Elements elements, double julianDay, double fraction) {
   const double whole = std::floor(julianDay - kJulianDate1950);
   const double days = (whole + ((julianDay - kJulianDate1950) - whole)) + fraction;
   int year = 1950;
-  while (days >= daysTo1950Base(year + 1)) ++year;
-  while (days < daysTo1950Base(year)) --year;
+  // Day 1.0 is 1 January 0 h.
+  while (days >= daysTo1950Base(year + 1) + 1.0) ++year;
+  while (days < daysTo1950Base(year) + 1.0) --year;
   elements.epochYear = year;
   elements.epochDay = days - daysTo1950Base(year);
   return elements;

@@ -28,7 +28,7 @@ struct Elements {
 };
 
 /// The elements' epoch given as a Julian date (UTC), split as whole part and fraction to keep
-/// its precision: `withJulianEpoch(e, 2461033.5, 0.25)` is 24 December 2026 06:00 UTC.
+/// its precision: `withJulianEpoch(e, 2461398.5, 0.25)` is 24 December 2026 06:00 UTC.
 Elements withJulianEpoch(Elements elements, double julianDay, double fraction);
 
 /// The Julian date (UTC) of the elements' epoch.
