@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orbit/sgp4/sgp4.hpp"
+#include "support/sgp4_tle.hpp"
 
 namespace orbit::sgp4 {
 namespace {
@@ -35,54 +36,6 @@ std::string verificationFolder() {
   }
   ::pclose(pipe);
   return folder;
-}
-
-double field(const std::string& line, std::size_t from, std::size_t length) {
-  return std::stod(line.substr(from, length));
-}
-
-// "ddddd-e" or " ddddd+e" with an implied leading decimal point: 0.ddddd x 10^e.
-double impliedDecimal(const std::string& text) {
-  std::string t = text;
-  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-  double sign = 1.0;
-  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-    if (t.front() == '-') sign = -1.0;
-    t.erase(0, 1);
-  }
-  const std::size_t e = t.find_first_of("+-");
-  const double mantissa = std::stod("0." + t.substr(0, e));
-  const int exponent = e == std::string::npos ? 0 : std::stoi(t.substr(e));
-  return sign * mantissa * std::pow(10.0, exponent);
-}
-
-struct TestSet {
-  Elements elements;
-  double start = 0, stop = 0, step = 0;  // minutes
-};
-
-// line 1: catalogue 3-7, epoch year 18-19, day 20-31, ndot 33-42, nddot 44-51, bstar 53-60;
-// line 2: inclination 8-15, node 17-24, eccentricity 26-32, perigee 34-41, anomaly 43-50,
-// mean motion 52-62, then the test's start, stop and step (zero-based columns).
-TestSet parseSet(const std::string& line1, const std::string& line2) {
-  TestSet s;
-  Elements& e = s.elements;
-  e.catalogue = std::stol(line1.substr(2, 5));
-  const int year = std::stoi(line1.substr(18, 2));
-  e.epochYear = year < 57 ? 2000 + year : 1900 + year;
-  e.epochDay = field(line1, 20, 12);
-  e.ndot = field(line1, 33, 10);
-  e.nddot = impliedDecimal(line1.substr(44, 8));
-  e.bstar = impliedDecimal(line1.substr(53, 8));
-  e.inclination = field(line2, 8, 8);
-  e.raan = field(line2, 17, 8);
-  e.eccentricity = std::stod("0." + line2.substr(26, 7));
-  e.argPerigee = field(line2, 34, 8);
-  e.meanAnomaly = field(line2, 43, 8);
-  e.meanMotion = field(line2, 52, 11);
-  std::istringstream span(line2.substr(69));
-  span >> s.start >> s.stop >> s.step;
-  return s;
 }
 
 struct Row {
@@ -133,12 +86,12 @@ TEST(Sgp4Verification, EveryRowOfTheStandardSetAgrees) {
     GTEST_SKIP() << "python3-sgp4 is not installed: no SGP4-VER.TLE and tcppver.out to test with";
   }
   const std::vector<ExpectedBlock> blocks = readExpected(expected);
-  std::vector<TestSet> tests;
+  std::vector<TleSpan> tests;
   std::string line1, line2;
   while (std::getline(sets, line1)) {
     if (line1.rfind("1 ", 0) != 0) continue;
     std::getline(sets, line2);
-    tests.push_back(parseSet(line1, line2));
+    tests.push_back(readTleSpan(line1, line2));
   }
   ASSERT_EQ(tests.size(), blocks.size());
   ASSERT_GE(tests.size(), 30u);
@@ -146,7 +99,7 @@ TEST(Sgp4Verification, EveryRowOfTheStandardSetAgrees) {
   std::size_t rowsCompared = 0;
   bool sawDeepSpace = false;
   for (std::size_t k = 0; k < tests.size(); ++k) {
-    const TestSet& set = tests[k];
+    const TleSpan& set = tests[k];
     const ExpectedBlock& block = blocks[k];
     SCOPED_TRACE("catalogue " + std::to_string(set.elements.catalogue));
     ASSERT_EQ(block.catalogue, set.elements.catalogue);
