@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "orbit/sgp4/angles.hpp"
 #include "orbit/sgp4/constants.hpp"
 #include "orbit/sgp4/sgp4.hpp"
 
@@ -286,6 +287,61 @@ void Propagator::initDeepSpace() {
   }
 }
 
+namespace {
+
+// The sines and cosines of the resonances' phase constants.
+struct PhaseConstants {
+  SinCos fasx2, fasx4, fasx6, g22, g32, g44, g52, g54;
+};
+
+const PhaseConstants& phaseConstants() {
+  static const PhaseConstants k{sinCos(0.13130908), sinCos(2.8843198),  sinCos(0.37448087),
+                                sinCos(5.7686396),  sinCos(0.95240898), sinCos(1.8014998),
+                                sinCos(1.0508330),  sinCos(4.4108898)};
+  return k;
+}
+
+SinCos tripled(SinCos a) {
+  return {a.s * (3.0 - 4.0 * a.s * a.s), a.c * (4.0 * a.c * a.c - 3.0)};
+}
+
+}  // namespace
+
+// The rate of the mean motion (xndt) and its derivative over the mean longitude's rate
+// (xnddt) at the integrator's state; the sines and cosines of the resonance arguments come
+// from those of the two angles by the addition theorem.
+void Propagator::resonanceRates(const Integrator& it, double& xndt, double& xnddt) const {
+  const PhaseConstants& k = phaseConstants();
+  const SinCos li = sinCos(it.xli);
+  if (resonance_ != 2) {
+    const SinCos a1 = sinCosDifference(li, k.fasx2);
+    const SinCos a2 = sinCosDouble(sinCosDifference(li, k.fasx4));
+    const SinCos a3 = tripled(sinCosDifference(li, k.fasx6));
+    xndt = del1_ * a1.s + del2_ * a2.s + del3_ * a3.s;
+    xnddt = del1_ * a1.c + 2.0 * del2_ * a2.c + 3.0 * del3_ * a3.c;
+    return;
+  }
+  const SinCos omi = sinCos(argpo_ + argpdot_ * it.atime);
+  const SinCos omi2 = sinCosDouble(omi);
+  const SinCos li2 = sinCosDouble(li);
+  const SinCos plus = sinCosSum(omi, li);          // xomi + xli
+  const SinCos minus = sinCosDifference(li, omi);  // -xomi + xli
+  const SinCos a1 = sinCosDifference(sinCosSum(omi2, li), k.g22);
+  const SinCos a2 = sinCosDifference(li, k.g22);
+  const SinCos a3 = sinCosDifference(plus, k.g32);
+  const SinCos a4 = sinCosDifference(minus, k.g32);
+  const SinCos a5 = sinCosDifference(sinCosSum(omi2, li2), k.g44);
+  const SinCos a6 = sinCosDifference(li2, k.g44);
+  const SinCos a7 = sinCosDifference(plus, k.g52);
+  const SinCos a8 = sinCosDifference(minus, k.g52);
+  const SinCos a9 = sinCosDifference(sinCosSum(omi, li2), k.g54);
+  const SinCos a10 = sinCosDifference(sinCosDifference(li2, omi), k.g54);
+  xndt = d2201_ * a1.s + d2211_ * a2.s + d3210_ * a3.s + d3222_ * a4.s + d4410_ * a5.s +
+         d4422_ * a6.s + d5220_ * a7.s + d5232_ * a8.s + d5421_ * a9.s + d5433_ * a10.s;
+  xnddt = d2201_ * a1.c + d2211_ * a2.c + d3210_ * a3.c + d3222_ * a4.c + d5220_ * a7.c +
+          d5232_ * a8.c + 2.0 * (d4410_ * a5.c + d4422_ * a6.c + d5421_ * a9.c + d5433_ * a10.c);
+}
+
 void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm, double& mm,
                              double& nodem, double& nm) const {
   em = em + dedt_ * t;
@@ -295,51 +351,32 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
   mm = mm + dmdt_ * t;
   if (resonance_ == 0) return;
 
-  // Integrate the resonance from the epoch in steps of half a day toward t.
+  // Integrate the resonance in steps of half a day toward t, on from the last evaluation's
+  // step when t lies beyond it on the same side of the epoch (the same steps either way).
   const double theta = std::fmod(gsto_ + t * kRptim, kTwoPi);
+  Integrator& it = integrator_;
+  if (it.atime == 0.0 || t * it.atime <= 0.0 || std::fabs(t) < std::fabs(it.atime)) {
+    it = Integrator{0.0, xlamo_, no_};
+  }
   const double delt = t > 0.0 ? kStep : -kStep;
-  double atime = 0.0;
-  double xli = xlamo_;
-  double xni = no_;
   double xndt = 0.0;
   double xldot = 0.0;
   double xnddt = 0.0;
   double ft = 0.0;
   for (;;) {
-    if (resonance_ != 2) {
-      xndt = del1_ * std::sin(xli - 0.13130908) + del2_ * std::sin(2.0 * (xli - 2.8843198)) +
-             del3_ * std::sin(3.0 * (xli - 0.37448087));
-      xldot = xni + xfact_;
-      xnddt = del1_ * std::cos(xli - 0.13130908) + 2.0 * del2_ * std::cos(2.0 * (xli - 2.8843198)) +
-              3.0 * del3_ * std::cos(3.0 * (xli - 0.37448087));
-      xnddt = xnddt * xldot;
-    } else {
-      constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998;
-      constexpr double g52 = 1.0508330, g54 = 4.4108898;
-      const double xomi = argpo_ + argpdot_ * atime;
-      const double x2omi = xomi + xomi;
-      const double x2li = xli + xli;
-      xndt = d2201_ * std::sin(x2omi + xli - g22) + d2211_ * std::sin(xli - g22) +
-             d3210_ * std::sin(xomi + xli - g32) + d3222_ * std::sin(-xomi + xli - g32) +
-             d4410_ * std::sin(x2omi + x2li - g44) + d4422_ * std::sin(x2li - g44) +
-             d5220_ * std::sin(xomi + xli - g52) + d5232_ * std::sin(-xomi + xli - g52) +
-             d5421_ * std::sin(xomi + x2li - g54) + d5433_ * std::sin(-xomi + x2li - g54);
-      xldot = xni + xfact_;
-      xnddt = d2201_ * std::cos(x2omi + xli - g22) + d2211_ * std::cos(xli - g22) +
-              d3210_ * std::cos(xomi + xli - g32) + d3222_ * std::cos(-xomi + xli - g32) +
-              d5220_ * std::cos(xomi + xli - g52) + d5232_ * std::cos(-xomi + xli - g52) +
-              2.0 * (d4410_ * std::cos(x2omi + x2li - g44) + d4422_ * std::cos(x2li - g44) +
-                     d5421_ * std::cos(xomi + x2li - g54) + d5433_ * std::cos(-xomi + x2li - g54));
-      xnddt = xnddt * xldot;
-    }
-    if (std::fabs(t - atime) < kStep) {
-      ft = t - atime;
+    resonanceRates(it, xndt, xnddt);
+    xldot = it.xni + xfact_;
+    xnddt = xnddt * xldot;
+    if (std::fabs(t - it.atime) < kStep) {
+      ft = t - it.atime;
       break;
     }
-    xli = xli + xldot * delt + xndt * kStep2;
-    xni = xni + xndt * delt + xnddt * kStep2;
-    atime = atime + delt;
+    it.xli = it.xli + xldot * delt + xndt * kStep2;
+    it.xni = it.xni + xndt * delt + xnddt * kStep2;
+    it.atime = it.atime + delt;
   }
+  const double xli = it.xli;
+  const double xni = it.xni;
   nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
   const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
   if (resonance_ != 1) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "orbit/sgp4/angles.hpp"
 #include "orbit/sgp4/constants.hpp"
 
 namespace orbit::sgp4 {
@@ -80,6 +81,8 @@ Status Propagator::init(const Elements& elements) {
     return initStatus_ = Status::meanEccentricityOutOfRange;
   }
   const double ke = xke();
+  ke_ = ke;
+  invKe_ = 1.0 / ke;
 
   // Elements in the model's units.
   // The epoch passes through a Julian date, as in the programs the model's verification
@@ -106,7 +109,10 @@ Status Propagator::init(const Elements& elements) {
   del = d1 / (adel * adel);
   no_ = noKozai / (1.0 + del);
   const double ao = std::pow(ke / no_, kTwoThirds);
+  ao_ = ao;
   const double sinio = std::sin(inclo_);
+  sinio_ = sinio;
+  cosio_ = cosio;
   const double po = ao * omeosq;
   const double con42 = 1.0 - 5.0 * cosio2;
   con41_ = -con42 - cosio2 - cosio2;
@@ -203,7 +209,7 @@ State Propagator::propagate(double t) const {
     out.status = initStatus_;
     return out;
   }
-  const double ke = xke();
+  const double ke = ke_;
 
   // Secular gravity and drag.
   const double xmdf = mo_ + mdot_ * t;
@@ -217,8 +223,9 @@ State Propagator::propagate(double t) const {
   double tempe = bstar_ * cc4_ * t;
   double templ = t2cof_ * t2;
   if (!simple_) {
+    const SinCos scm = sinCos(xmdf);
     const double delomg = omgcof_ * t;
-    const double delmtemp = 1.0 + eta_ * std::cos(xmdf);
+    const double delmtemp = 1.0 + eta_ * scm.c;
     const double delm = xmcof_ * (delmtemp * delmtemp * delmtemp - delmo_);
     const double temp = delomg + delm;
     mm = xmdf + temp;
@@ -226,20 +233,23 @@ State Propagator::propagate(double t) const {
     const double t3 = t2 * t;
     const double t4 = t3 * t;
     tempa = tempa - d2_ * t2 - d3_ * t3 - d4_ * t4;
-    tempe = tempe + bstar_ * cc5_ * (std::sin(mm) - sinmao_);
+    tempe = tempe + bstar_ * cc5_ * (sinCosPlus(scm, xmdf, temp).s - sinmao_);
     templ = templ + t3cof_ * t3 + t4 * (t4cof_ + t * t5cof_);
   }
 
   double nm = no_;
   double em = ecco_;
   double inclm = inclo_;
-  if (deep_) deepSecular(t, em, argpm, inclm, mm, nodem, nm);
-  if (!(nm > 0.0)) {
-    out.status = Status::meanMotionNotPositive;
-    return out;
+  double am = ao_ * tempa * tempa;
+  if (deep_) {
+    deepSecular(t, em, argpm, inclm, mm, nodem, nm);
+    if (!(nm > 0.0)) {
+      out.status = Status::meanMotionNotPositive;
+      return out;
+    }
+    am = std::pow(ke / nm, kTwoThirds) * tempa * tempa;
   }
-  const double am = std::pow(ke / nm, kTwoThirds) * tempa * tempa;
-  nm = ke / std::pow(am, 1.5);
+  nm = ke / (am * std::sqrt(am));
   em = em - tempe;
   if (!(em < 1.0 && em >= -0.001)) {
     out.status = Status::meanEccentricityOutOfRange;
@@ -248,10 +258,10 @@ State Propagator::propagate(double t) const {
   if (em < 1.0e-6) em = 1.0e-6;
   mm = mm + no_ * templ;
   double xlm = mm + argpm + nodem;
-  nodem = std::fmod(nodem, kTwoPi);
-  argpm = std::fmod(argpm, kTwoPi);
-  xlm = std::fmod(xlm, kTwoPi);
-  mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+  nodem = reduced(nodem);
+  argpm = reduced(argpm);
+  xlm = reduced(xlm);
+  mm = reduced(xlm - argpm - nodem);
 
   // Lunar-solar periodics.
   double ep = em;
@@ -259,8 +269,7 @@ State Propagator::propagate(double t) const {
   double argpp = argpm;
   double nodep = nodem;
   double mp = mm;
-  double sinip = std::sin(inclm);
-  double cosip = std::cos(inclm);
+  SinCos scip{sinio_, cosio_};
   double aycof = aycof_;
   double xlcof = xlcof_;
   if (deep_) {
@@ -274,33 +283,37 @@ State Propagator::propagate(double t) const {
       out.status = Status::perturbedEccentricityOutOfRange;
       return out;
     }
-    sinip = std::sin(xincp);
-    cosip = std::cos(xincp);
-    aycof = -0.5 * kJ3OverJ2 * sinip;
-    const double onePlusCos = std::fabs(cosip + 1.0) > 1.5e-12 ? (1.0 + cosip) : 1.5e-12;
-    xlcof = -0.25 * kJ3OverJ2 * sinip * (3.0 + 5.0 * cosip) / onePlusCos;
+    scip = sinCos(xincp);
+    aycof = -0.5 * kJ3OverJ2 * scip.s;
+    const double onePlusCos = std::fabs(scip.c + 1.0) > 1.5e-12 ? (1.0 + scip.c) : 1.5e-12;
+    xlcof = -0.25 * kJ3OverJ2 * scip.s * (3.0 + 5.0 * scip.c) / onePlusCos;
   }
+  const double sinip = scip.s;
+  const double cosip = scip.c;
 
   // Long-period periodics.
-  const double axnl = ep * std::cos(argpp);
+  const SinCos scw = sinCos(argpp);
+  const double axnl = ep * scw.c;
   double temp = 1.0 / (am * (1.0 - ep * ep));
-  const double aynl = ep * std::sin(argpp) + temp * aycof;
+  const double aynl = ep * scw.s + temp * aycof;
   const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
-  // Kepler's equation in the elements (axnl, aynl), at most ten Newton steps.
-  const double u = std::fmod(xl - nodep, kTwoPi);
+  // Kepler's equation in the elements (axnl, aynl), at most ten Newton steps; the sine and
+  // cosine of each new estimate follow from the last by the addition theorem.
+  const double u = reduced(xl - nodep);
   double eo1 = u;
+  SinCos sce = sinCos(eo1);
   double tem5 = 9999.9;
-  double sineo1 = 0.0;
-  double coseo1 = 0.0;
-  for (int k = 1; std::fabs(tem5) >= 1.0e-12 && k <= 10; ++k) {
-    sineo1 = std::sin(eo1);
-    coseo1 = std::cos(eo1);
-    tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
-    tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
+  for (int k = 1;; ++k) {
+    tem5 = 1.0 - sce.c * axnl - sce.s * aynl;
+    tem5 = (u - aynl * sce.c + axnl * sce.s - eo1) / tem5;
     if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
+    if (std::fabs(tem5) < 1.0e-12 || k == 10) break;
+    sce = sinCosPlus(sce, eo1, tem5);
     eo1 = eo1 + tem5;
   }
+  const double sineo1 = sce.s;
+  const double coseo1 = sce.c;
 
   // Short-period preliminary quantities.
   const double ecose = axnl * coseo1 + aynl * sineo1;
@@ -312,13 +325,15 @@ State Propagator::propagate(double t) const {
     return out;
   }
   const double rl = am * (1.0 - ecose);
-  const double rdotl = std::sqrt(am) * esine / rl;
-  const double rvdotl = std::sqrt(pl) / rl;
+  const double invRl = 1.0 / rl;
+  const double rdotl = std::sqrt(am) * esine * invRl;
+  const double rvdotl = std::sqrt(pl) * invRl;
   const double betal = std::sqrt(1.0 - el2);
   temp = esine / (1.0 + betal);
-  const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
-  const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-  double su = std::atan2(sinu, cosu);
+  const double sinu = am * invRl * (sineo1 - aynl - axnl * temp);
+  const double cosu = am * invRl * (coseo1 - axnl + aynl * temp);
+  const double invNorm = 1.0 / std::sqrt(sinu * sinu + cosu * cosu);
+  const SinCos scu{sinu * invNorm, cosu * invNorm};
   const double sin2u = (cosu + cosu) * sinu;
   const double cos2u = 1.0 - 2.0 * sinu * sinu;
   temp = 1.0 / pl;
@@ -336,19 +351,20 @@ State Propagator::propagate(double t) const {
     x7thm1 = 7.0 * cosisq - 1.0;
   }
   const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-  su = su - 0.25 * temp2 * x7thm1 * sin2u;
-  const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
-  const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
-  const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / ke;
-  const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / ke;
+  const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
+  const double dnode = 1.5 * temp2 * cosip * sin2u;
+  const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
+  const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u * invKe_;
+  const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) * invKe_;
 
   // Orientation vectors, then position and velocity in km and km/s.
-  const double sinsu = std::sin(su);
-  const double cossu = std::cos(su);
-  const double snod = std::sin(xnode);
-  const double cnod = std::cos(xnode);
-  const double sini = std::sin(xinc);
-  const double cosi = std::cos(xinc);
+  const SinCos scsu =
+      std::fabs(dsu) < 0.01 ? turnedBy(scu, dsu) : sinCos(std::atan2(scu.s, scu.c) + dsu);
+  const SinCos scnode = sinCosPlus(sinCos(nodep), nodep, dnode);
+  const SinCos scinc = sinCosPlus(scip, xincp, dinc);
+  const double sinsu = scsu.s, cossu = scsu.c;
+  const double snod = scnode.s, cnod = scnode.c;
+  const double sini = scinc.s, cosi = scinc.c;
   const double xmx = -snod * cosi;
   const double xmy = cnod * cosi;
   const Vector uv{xmx * sinsu + cnod * cossu, xmy * sinsu + snod * cossu, sini * sinsu};

@@ -66,7 +66,9 @@ class Propagator {
   /// propagated at all.
   Status init(const Elements& elements);
 
-  /// Position and velocity at the given minutes since the epoch (negative before it).
+  /// Position and velocity at the given minutes since the epoch (negative before it). A
+  /// resonant deep-space set keeps its integrator's last step for the next call, so one
+  /// Propagator is not to be evaluated from two threads at once.
   State propagate(double minutesSinceEpoch) const;
 
   /// True when the set runs the deep-space model (period of 225 minutes or more).
@@ -79,7 +81,13 @@ class Propagator {
   double epochDays1950() const { return epoch_; }
 
  private:
+  // The resonance integrator's state: minutes from the epoch, mean longitude, mean motion.
+  struct Integrator {
+    double atime = 0, xli = 0, xni = 0;
+  };
+
   void initDeepSpace();
+  void resonanceRates(const Integrator& it, double& xndt, double& xnddt) const;
   void deepSecular(double t, double& em, double& argpm, double& inclm, double& mm, double& nodem,
                    double& nm) const;
   void deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp,
@@ -91,7 +99,7 @@ class Propagator {
 
   // Mean elements at the epoch (radians, radians per minute).
   double epoch_ = 0, no_ = 0, ecco_ = 0, inclo_ = 0, nodeo_ = 0, argpo_ = 0, mo_ = 0;
-  double bstar_ = 0, gsto_ = 0;
+  double bstar_ = 0, gsto_ = 0, ao_ = 0, sinio_ = 0, cosio_ = 0, ke_ = 0, invKe_ = 0;
 
   // Near-Earth secular and drag coefficients.
   double mdot_ = 0, argpdot_ = 0, nodedot_ = 0, nodecf_ = 0, omgcof_ = 0, xmcof_ = 0;
@@ -111,6 +119,7 @@ class Propagator {
   double d2201_ = 0, d2211_ = 0, d3210_ = 0, d3222_ = 0, d4410_ = 0, d4422_ = 0;
   double d5220_ = 0, d5232_ = 0, d5421_ = 0, d5433_ = 0;
   double del1_ = 0, del2_ = 0, del3_ = 0, xfact_ = 0, xlamo_ = 0;
+  mutable Integrator integrator_;
 };
 
 /// Greenwich mean sidereal angle (radians, 0 up to 2 pi) at a Julian date of UT1, by the
