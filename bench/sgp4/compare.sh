@@ -12,6 +12,7 @@ if [ ! -f "$out/node_modules/satellite.js/package.json" ] ||
   echo "compare.sh: installing satellite.js $version into $out/node_modules"
   npm install --prefix "$out" --no-audit --no-fund --no-save --loglevel=error "satellite.js@$version"
 fi
-"$bench" --benchmark_filter=BM_Sgp4Evaluation --benchmark_min_time=0.5 \
+"$bench" --benchmark_filter=BM_Sgp4Evaluation --benchmark_min_time=0.3 \
+  --benchmark_repetitions=7 \
   --benchmark_out="$out/sgp4_bench.json" --benchmark_out_format=json >/dev/null
 node "$here/satellite_js_bench.mjs" "$out/node_modules" "$out/sgp4_bench.json"

@@ -41,9 +41,14 @@ function measure(satrec) {
   return best;
 }
 
-const cpp = JSON.parse(readFileSync(cppResults, 'utf8')).benchmarks
-  .filter((b) => b.name.startsWith('BM_Sgp4Evaluation/'))
-  .map((b) => (b.time_unit === 'ns' ? b.cpu_time : NaN));
+// The best of the repetitions of each C++ case, like the best run of each JS case.
+const cpp = [];
+for (const b of JSON.parse(readFileSync(cppResults, 'utf8')).benchmarks) {
+  const m = /^BM_Sgp4Evaluation\/(\d+)/.exec(b.name);
+  if (!m || b.run_type !== 'iteration' || b.time_unit !== 'ns') continue;
+  const i = Number(m[1]);
+  cpp[i] = Math.min(cpp[i] ?? Infinity, b.cpu_time);
+}
 
 console.log(`satellite.js ${JSON.parse(readFileSync(path.join(modules, 'satellite.js', 'package.json'), 'utf8')).version}, node ${process.version}`);
 console.log('one evaluation, ns          orbitdesk  satellite.js   ratio');

@@ -390,20 +390,22 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
                               double& mp) const {
   // The Sun's periodics at its mean anomaly now, then the Moon's.
   double zm = zmos_ + kZns * t;
-  double zf = zm + 2.0 * kZes * std::sin(zm);
-  double sinzf = std::sin(zf);
+  double zf = zm + 2.0 * kZes * sinCos(zm).s;
+  SinCos sczf = sinCos(zf);
+  double sinzf = sczf.s;
   double f2 = 0.5 * sinzf * sinzf - 0.25;
-  double f3 = -0.5 * sinzf * std::cos(zf);
+  double f3 = -0.5 * sinzf * sczf.c;
   const double ses = se2_ * f2 + se3_ * f3;
   const double sis = si2_ * f2 + si3_ * f3;
   const double sls = sl2_ * f2 + sl3_ * f3 + sl4_ * sinzf;
   const double sghs = sgh2_ * f2 + sgh3_ * f3 + sgh4_ * sinzf;
   const double shs = sh2_ * f2 + sh3_ * f3;
   zm = zmol_ + kZnl * t;
-  zf = zm + 2.0 * kZel * std::sin(zm);
-  sinzf = std::sin(zf);
+  zf = zm + 2.0 * kZel * sinCos(zm).s;
+  sczf = sinCos(zf);
+  sinzf = sczf.s;
   f2 = 0.5 * sinzf * sinzf - 0.25;
-  f3 = -0.5 * sinzf * std::cos(zf);
+  f3 = -0.5 * sinzf * sczf.c;
   const double sel = ee2_ * f2 + e3_ * f3;
   const double sil = xi2_ * f2 + xi3_ * f3;
   const double sll = xl2_ * f2 + xl3_ * f3 + xl4_ * sinzf;
@@ -417,8 +419,9 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
 
   inclp = inclp + pinc;
   ep = ep + pe;
-  const double sinip = std::sin(inclp);
-  const double cosip = std::cos(inclp);
+  const SinCos scip = sinCos(inclp);
+  const double sinip = scip.s;
+  const double cosip = scip.c;
   if (inclp >= 0.2) {
     // Applied directly.
     ph = ph / sinip;
@@ -430,8 +433,9 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
   }
   // Below 0.2 radian the node is ill-defined: apply them to the components of the orbit
   // normal (Lyddane), keeping the node on the side nearer its mean value.
-  const double sinop = std::sin(nodep);
-  const double cosop = std::cos(nodep);
+  const SinCos scop = sinCos(nodep);
+  const double sinop = scop.s;
+  const double cosop = scop.c;
   double alfdp = sinip * sinop;
   double betdp = sinip * cosop;
   const double dalf = ph * cosop + pinc * cosip * sinop;

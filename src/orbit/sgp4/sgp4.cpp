@@ -247,7 +247,8 @@ State Propagator::propagate(double t) const {
       out.status = Status::meanMotionNotPositive;
       return out;
     }
-    am = std::pow(ke / nm, kTwoThirds) * tempa * tempa;
+    const double kn = ke / nm;
+    am = std::cbrt(kn * kn) * tempa * tempa;
   }
   nm = ke / (am * std::sqrt(am));
   em = em - tempe;
@@ -298,15 +299,21 @@ State Propagator::propagate(double t) const {
   const double aynl = ep * scw.s + temp * aycof;
   const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
-  // Kepler's equation in the elements (axnl, aynl), at most ten Newton steps; the sine and
-  // cosine of each new estimate follow from the last by the addition theorem.
+  // Kepler's equation in the elements (axnl, aynl): E - axnl sin E + aynl cos E = u, by
+  // Halley's steps (Newton's with the second derivative), each at most 0.95 radian, at most
+  // ten; the sine and cosine of each new estimate follow from the last by the addition
+  // theorem.
   const double u = reduced(xl - nodep);
   double eo1 = u;
   SinCos sce = sinCos(eo1);
   double tem5 = 9999.9;
   for (int k = 1;; ++k) {
-    tem5 = 1.0 - sce.c * axnl - sce.s * aynl;
-    tem5 = (u - aynl * sce.c + axnl * sce.s - eo1) / tem5;
+    const double f = u - aynl * sce.c + axnl * sce.s - eo1;  // minus the residual
+    const double f1 = 1.0 - sce.c * axnl - sce.s * aynl;     // the derivative
+    const double f2 = axnl * sce.s - aynl * sce.c;           // the second derivative
+    // Far from the root of a near-parabolic orbit Halley's denominator can vanish: Newton.
+    const double halley = 2.0 * f1 * f1 + f * f2;
+    tem5 = halley > f1 * f1 ? 2.0 * f * f1 / halley : f / f1;
     if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
     if (std::fabs(tem5) < 1.0e-12 || k == 10) break;
     sce = sinCosPlus(sce, eo1, tem5);
