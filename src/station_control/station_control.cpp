@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numbers/failure.hpp"
+#include "orbit/propagator.hpp"
 #include "passes/pass_search.hpp"
 #include "passes/satellite_model.hpp"
 #include "station_control/doppler.hpp"
@@ -18,8 +19,8 @@ namespace station_control {
 namespace {
 
 // The look at the pass ahead: its samples, and how far on a pass is followed at most.
-constexpr passes::UtcSeconds kAheadStep = 10;
-constexpr passes::UtcSeconds kAheadLimit = passes::kDaySeconds;
+constexpr orbit::UtcSeconds kAheadStep = 10;
+constexpr orbit::UtcSeconds kAheadLimit = orbit::kDaySeconds;
 
 // On ending, how long the devices get to take the last orders, and then to return from a
 // call cut short.
@@ -51,9 +52,9 @@ Position turnedOver(float azimuth, float elevation) {
 struct Orders {
   enum class Turn { none, point, stop, park };
 
-  passes::UtcSeconds now = 0;  // second of the latest fix: the program's time
-  std::uint64_t serial = 0;    // counts the orders given
-  bool quit = false;           // the thread ends once it has done every order
+  orbit::UtcSeconds now = 0;  // second of the latest fix: the program's time
+  std::uint64_t serial = 0;   // counts the orders given
+  bool quit = false;          // the thread ends once it has done every order
 
   Turn turn = Turn::none;   // the rotator's latest order
   Position target;          // where to point it, or park it
@@ -200,7 +201,7 @@ class DeviceWorker {
   struct Link {
     const char* what;  // "rotator" or "radio"
     Device device;
-    passes::UtcSeconds attemptedAt = 0;  // last loss or attempt to open again (the thread's)
+    orbit::UtcSeconds attemptedAt = 0;  // last loss or attempt to open again (the thread's)
     // The counts, under the mutex.
     int losses = 0;
     int recoveries = 0;
@@ -223,7 +224,7 @@ class DeviceWorker {
   bool send(Link& link, std::unique_ptr<Radio>& radio, const std::string& vfo, long hz,
             bool transmit, long& last);
   template <class Handle>
-  bool usable(Link& link, std::unique_ptr<Handle>& handle, passes::UtcSeconds now);
+  bool usable(Link& link, std::unique_ptr<Handle>& handle, orbit::UtcSeconds now);
   template <class Handle>
   void lost(Link& link, std::unique_ptr<Handle>& handle, const std::string& reason);
   template <class Handle>
@@ -286,19 +287,19 @@ void DeviceWorker::log(const std::string& text) {
   }
   // The time the thing happened: the program's time as the realtime loop has it now, not the
   // time of the orders being done (a call may have taken long).
-  passes::UtcSeconds now = 0;
+  orbit::UtcSeconds now = 0;
   {
     std::lock_guard lock(mutex_);
     now = orders_.now;
   }
-  std::fprintf(logFile_, "%s %s\n", passes::isoText(now).c_str(), text.c_str());
+  std::fprintf(logFile_, "%s %s\n", orbit::isoText(now).c_str(), text.c_str());
   std::fflush(logFile_);
 }
 
 template <class Handle>
 void DeviceWorker::lost(Link& link, std::unique_ptr<Handle>& handle, const std::string& reason) {
   std::unique_ptr<Handle> closing;
-  passes::UtcSeconds now = 0;
+  orbit::UtcSeconds now = 0;
   {
     std::lock_guard lock(mutex_);
     closing = std::move(handle);
@@ -343,7 +344,7 @@ bool DeviceWorker::done(Link& link, std::unique_ptr<Handle>& handle,
 }
 
 template <class Handle>
-bool DeviceWorker::usable(Link& link, std::unique_ptr<Handle>& handle, passes::UtcSeconds now) {
+bool DeviceWorker::usable(Link& link, std::unique_ptr<Handle>& handle, orbit::UtcSeconds now) {
   if (handle) return true;
   {
     std::lock_guard lock(mutex_);
@@ -618,22 +619,21 @@ std::string DeviceWorker::summary() const {
   return line;
 }
 
-bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from) {
-  passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
-                               followed.sidereal);
+bool turnOverPass(const realtime::FollowedFix& followed, orbit::UtcSeconds from) {
+  const orbit::Propagator& propagator = followed.propagator;
   bool north = false, south = false;
   try {
-    float previous = model.fixAt(from).azimuth;
-    for (passes::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
-      const orbit::SatelliteFix fix = model.fixAt(t);
-      if (fix.elevation < 0.0f) break;
-      const float step = fix.azimuth - previous;
+    float previous = propagator.lookAt(from).azimuth;
+    for (orbit::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
+      const orbit::Look look = propagator.lookAt(t);
+      if (!look.up()) break;
+      const float step = look.azimuth - previous;
       if (std::fabs(step) > 180.0f) {
         north = true;
-      } else if ((previous < 180.0f) != (fix.azimuth < 180.0f)) {
+      } else if ((previous < 180.0f) != (look.azimuth < 180.0f)) {
         south = true;
       }
-      previous = fix.azimuth;
+      previous = look.azimuth;
     }
   } catch (const numbers::Failure&) {
     // The model fails further on in the pass (the table will report it when it gets
@@ -765,10 +765,7 @@ bool StationControl::key(std::string_view key) {
 }
 
 void StationControl::follow(const realtime::FollowedFix& followed) {
-  const std::optional<passes::UtcSeconds> now =
-      passes::fromClockTexts(followed.dateText, followed.fix.fixTimeText);
-  if (!now) return;
-  now_ = *now;
+  now_ = followed.instant;
   const bool another = followed.index != followed_;
   if (another) {
     endPlan();
@@ -801,9 +798,9 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
   if (settings_.rig) tuneRadio(followed, now_);
 }
 
-void StationControl::pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
-  const orbit::SatelliteFix& fix = followed.fix;
-  if (fix.elevation < 0.0f) {
+void StationControl::pointRotator(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
+  const orbit::Look& fix = followed.look;
+  if (!fix.up()) {
     inPass_ = false;
     return;
   }
@@ -827,17 +824,15 @@ void StationControl::orderPosition(const Position& target, bool ownAzimuth) {
 }
 
 RotatorPath StationControl::planPass(const realtime::FollowedFix& followed,
-                                     passes::UtcSeconds from) {
+                                     orbit::UtcSeconds from) {
   RotatorPath path;
   path.turnedOver = settings_.flip && turnOverPass(followed, from);
   // The pass's azimuths as the rotator would take them, every few seconds to LOS.
   std::vector<float> azimuths;
-  passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
-                               followed.sidereal);
   try {
-    for (passes::UtcSeconds t = from; t <= from + kAheadLimit; t += kAheadStep) {
-      const orbit::SatelliteFix fix = model.fixAt(t);
-      if (fix.elevation < 0.0f && t > from) break;
+    for (orbit::UtcSeconds t = from; t <= from + kAheadLimit; t += kAheadStep) {
+      const orbit::Look fix = followed.propagator.lookAt(t);
+      if (!fix.up() && t > from) break;
       azimuths.push_back(path.turnedOver ? turnedOver(fix.azimuth, fix.elevation).azimuth
                                          : fix.azimuth);
     }
@@ -856,17 +851,16 @@ RotatorPath StationControl::planPass(const realtime::FollowedFix& followed,
   return path;
 }
 
-void StationControl::pointPlanned(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
-  const orbit::SatelliteFix& fix = followed.fix;
-  if (fix.elevation < 0.0f) {
+void StationControl::pointPlanned(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
+  const orbit::Look& fix = followed.look;
+  if (!fix.up()) {
     inPass_ = false;
     if (!settings_.leadSeconds) return;
     // The next pass, looked for again once it is over (or the clock was set back).
     if (!nextPass_ || now > nextPass_->second || now < searchedAt_) {
       searchedAt_ = now;
       nextPass_.reset();
-      passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
-                                   followed.sidereal);
+      passes::SatelliteModel model(followed.propagator);
       try {
         for (const passes::Pass& pass :
              passes::findPasses(model, now, now + kAheadLimit, now, now + 2 * kAheadLimit).passes) {
@@ -880,7 +874,7 @@ void StationControl::pointPlanned(const realtime::FollowedFix& followed, passes:
       }
     }
     if (!nextPass_) return;
-    const passes::UtcSeconds until = nextPass_->first - now;
+    const orbit::UtcSeconds until = nextPass_->first - now;
     if (until <= 0 || until > *settings_.leadSeconds) return;
     if (pathAos_ != nextPass_->first) {
       path_ = planPass(followed, nextPass_->first);
@@ -912,12 +906,21 @@ void StationControl::pointPlanned(const realtime::FollowedFix& followed, passes:
   orderPosition(target, path_.fits);
 }
 
-void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds) {
-  // The range rate as the prediction forms it: against this satellite's previous fix.
-  const bool first = !rangeMemory_.filled || rangeMemory_.dayNumber == followed.fix.dayNumber;
-  const float rate = orbit::stepRangeRate(rangeMemory_, followed.fix.dayNumber, followed.fix.range);
-  if (first) return;
-  const float doppler = orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.constants);
+void StationControl::tuneRadio(const realtime::FollowedFix& followed, orbit::UtcSeconds) {
+  const orbit::Look& look = followed.look;
+  if (!look.propagated) return;
+  // The model's range rate at the instant; without one, the range rate as the prediction
+  // forms it: against this satellite's previous look.
+  float rate = 0;
+  if (look.rangeRate) {
+    rate = *look.rangeRate;
+  } else {
+    const bool first = !rangeMemory_.filled || rangeMemory_.dayNumber == look.dayNumber;
+    rate = orbit::stepRangeRate(rangeMemory_, look.dayNumber, look.range);
+    if (first) return;
+  }
+  const float doppler =
+      orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.propagator.observer().constants);
   const long hz = receiveFrequency(followed.entry.beaconMHz, doppler, settings_.stepHz);
   worker_->order([&](Orders& orders) {
     if (hz > 0) orders.downHz = hz;

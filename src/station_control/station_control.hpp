@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "orbit/instant.hpp"
 #include "orbit/model.hpp"
-#include "passes/utc_seconds.hpp"
 #include "realtime/follow_hook.hpp"
 #include "station_control/settings.hpp"
 #include "station_control/transponders.hpp"
@@ -18,7 +18,7 @@ namespace station_control {
 /// The file in the current directory where lost and recovered links are written.
 inline constexpr const char* kLogFileName = "orbitdesk-control.log";
 /// Seconds between two attempts to open a lost link again.
-inline constexpr passes::UtcSeconds kRetrySeconds = 5;
+inline constexpr orbit::UtcSeconds kRetrySeconds = 5;
 
 /// How a rotator of a given azimuth range flies a pass: the azimuths of the pass unwrapped
 /// into one track with no jump at north, shifted by whole turns to lie within the range.
@@ -91,10 +91,10 @@ class StationControl final : public realtime::FollowHook {
   long deviceCallsAnswered() const;
 
  private:
-  void pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now);
-  void tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now);
-  void pointPlanned(const realtime::FollowedFix& followed, passes::UtcSeconds now);
-  RotatorPath planPass(const realtime::FollowedFix& followed, passes::UtcSeconds from);
+  void pointRotator(const realtime::FollowedFix& followed, orbit::UtcSeconds now);
+  void tuneRadio(const realtime::FollowedFix& followed, orbit::UtcSeconds now);
+  void pointPlanned(const realtime::FollowedFix& followed, orbit::UtcSeconds now);
+  RotatorPath planPass(const realtime::FollowedFix& followed, orbit::UtcSeconds from);
   void orderPosition(const Position& target, bool ownAzimuth);
   void orderPlan(bool fresh);
   void endPlan();
@@ -103,8 +103,8 @@ class StationControl final : public realtime::FollowHook {
   std::shared_ptr<DeviceWorker> worker_;
   std::thread thread_;
 
-  int followed_ = 0;            // table entry of the satellite followed, 0 for none
-  passes::UtcSeconds now_ = 0;  // second of the latest fix
+  int followed_ = 0;           // table entry of the satellite followed, 0 for none
+  orbit::UtcSeconds now_ = 0;  // second of the latest fix
   bool inPass_ = false;
   bool turnedOver_ = false;
   orbit::RangeRateMemory rangeMemory_;
@@ -116,11 +116,11 @@ class StationControl final : public realtime::FollowHook {
   bool offsetsMoved_ = false;
   // Passes planned ahead: the next pass, when it was looked for, the path of the pass it was
   // planned for (by its AOS), and the last azimuth of the track sent.
-  std::optional<std::pair<passes::UtcSeconds, passes::UtcSeconds>> nextPass_;  // AOS, LOS
-  passes::UtcSeconds searchedAt_ = 0;
+  std::optional<std::pair<orbit::UtcSeconds, orbit::UtcSeconds>> nextPass_;  // AOS, LOS
+  orbit::UtcSeconds searchedAt_ = 0;
   RotatorPath path_;
-  passes::UtcSeconds pathAos_ = -1;
-  passes::UtcSeconds pathLos_ = -1;
+  orbit::UtcSeconds pathAos_ = -1;
+  orbit::UtcSeconds pathLos_ = -1;
   float trackAzimuth_ = 0;
 };
 
@@ -137,7 +137,7 @@ float alongTrack(float azimuth, float previous);
 
 /// True when the pass ahead from `from` (at or above the horizon) crosses north, the stop of
 /// the rotator's azimuth, and would not cross it turned over (crossing south).
-bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from);
+bool turnOverPass(const realtime::FollowedFix& followed, orbit::UtcSeconds from);
 
 /// The receive frequency in Hz: the beacon (as its shortest decimal) plus the Doppler shift,
 /// rounded to the step: receiveFrequency(145.8f, 1786.5f, 10) is 145801790.

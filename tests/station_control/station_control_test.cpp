@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "orbit/observer.hpp"
+#include "orbit/propagator.hpp"
 #include "passes/pass_search.hpp"
 #include "passes/satellite_model.hpp"
 #include "realtime/realtime_fixture.hpp"
@@ -48,18 +50,18 @@ struct TempDir {
 
 // The model of the realtime table for the worked element set and the fixture's station.
 struct WorkedModel {
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::StationVector station = orbit::prepareStation(worked::station(), constants);
-  orbit::SiderealTable sidereal;
+  orbit::Observer observer = orbit::makeObserver(worked::station(), {});
   orbit::SatelliteEntry entry = worked::elementSet("WORKED");
-  WorkedModel() { orbit::loadSiderealTable(87, sidereal); }
+  WorkedModel() { orbit::loadSiderealTable(87, observer.sidereal); }
 
+  // From the clock's texts, as the table computed them before the propagator.
   orbit::SatelliteFix at(UtcSeconds t) {
-    return orbit::realtimeFix(entry, constants, station, sidereal, passes::clockDateText(t),
-                              passes::clockTimeText(t));
+    return orbit::realtimeFix(entry, observer.constants, observer.vector, observer.sidereal,
+                              passes::clockDateText(t), passes::clockTimeText(t));
   }
   std::vector<passes::Pass> passesOfTheDay(UtcSeconds start) {
-    passes::SatelliteModel model(entry, constants, station, sidereal);
+    const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
+    passes::SatelliteModel model(*propagator);
     return passes::findPasses(model, start, start + passes::kDaySeconds, start,
                               start + 2 * passes::kDaySeconds)
         .passes;
@@ -152,7 +154,7 @@ class Paced : public realtime::FollowHook {
   explicit Paced(StationControl& control, std::function<void(UtcSeconds)> at = {})
       : control_(control), at_(std::move(at)) {}
   void follow(const realtime::FollowedFix& f) override {
-    if (at_) at_(*passes::fromClockTexts(f.dateText, f.fix.fixTimeText));
+    if (at_) at_(f.instant);
     control_.follow(f);
     control_.waitForDevices();
   }
@@ -179,7 +181,7 @@ class Paced : public realtime::FollowHook {
 void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
                  UtcSeconds to) {
   run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{.follow = "WORKED", .hook = &hook};
+  run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
   run.run();
 }
@@ -249,9 +251,9 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
     const bool first = !memory.filled;
     const float rate = orbit::stepRangeRate(memory, fix.dayNumber, fix.range);
     if (first) continue;
-    const long hz =
-        receiveFrequency(model.entry.beaconMHz,
-                         orbit::dopplerShift(rate, model.entry.beaconMHz, model.constants), 10);
+    const long hz = receiveFrequency(
+        model.entry.beaconMHz,
+        orbit::dopplerShift(rate, model.entry.beaconMHz, model.observer.constants), 10);
     if (expected.empty() || expected.back() != hz) expected.push_back(hz);
   }
   EXPECT_EQ(frequenciesIn(radio->log()), expected);
@@ -566,7 +568,7 @@ TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
     long answeredAtFreeze = 0, answeredAtLeave = 0;
     Freezing(StationControl& c, std::function<void(UtcSeconds)> a) : control(c), at(std::move(a)) {}
     void follow(const realtime::FollowedFix& f) override {
-      const UtcSeconds t = *passes::fromClockTexts(f.dateText, f.fix.fixTimeText);
+      const UtcSeconds t = f.instant;
       at(t);
       seconds.push_back(t);
       control.follow(f);
@@ -840,7 +842,7 @@ TEST(StationControl, CalibrationKeysMoveTheOffsetsAndTheyAreWrittenBackToThePlan
   });
   RealtimeRun run(from * kMicros);
   run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{.follow = "WORKED", .hook = &hook};
+  run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
   // The downlink up three steps, the uplink down two, a few seconds into the pass.
   run.textAt(5000, "]]]{{");
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
