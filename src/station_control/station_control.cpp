@@ -775,6 +775,7 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
     if (!satellitePlans_.empty()) plan_ = satellitePlans_.front();
     // Another satellite: its pass and its range are its own.
     followed_ = followed.index;
+    followedName_ = followed.entry.name;
     inPass_ = false;
     nextPass_.reset();
     pathAos_ = pathLos_ = -1;
@@ -790,6 +791,7 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
       ++orders.tuneSerial;
     }
   });
+  lookAhead(followed, now_);
   if (settings_.rotator && settings_.planned()) {
     pointPlanned(followed, now_);
   } else if (settings_.rotator) {
@@ -851,28 +853,51 @@ RotatorPath StationControl::planPass(const realtime::FollowedFix& followed,
   return path;
 }
 
+void StationControl::lookAhead(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
+  // The pass in progress or the next one, looked for again once it is over (or the clock
+  // was set back).
+  if (nextPass_ && now <= nextPass_->second && now >= searchedAt_) return;
+  searchedAt_ = now;
+  nextPass_.reset();
+  passes::SatelliteModel model(followed.propagator);
+  try {
+    for (const passes::Pass& pass :
+         passes::findPasses(model, now, now + kAheadLimit, now - kAheadLimit, now + 2 * kAheadLimit)
+             .passes) {
+      if (pass.los.t >= now) {
+        nextPass_ = std::pair{pass.aos.t, pass.los.t};
+        break;
+      }
+    }
+  } catch (const numbers::Failure&) {
+    // No pass to count down to, or to wait for.
+  }
+}
+
+StripState StationControl::stripState() const {
+  StripState state;
+  state.status = worker_->status();
+  state.stepHz = settings_.stepHz;
+  if (followed_ == 0) return state;
+  state.satellite = followedName_;
+  state.plan = plan_;
+  state.planNumber = static_cast<int>(planIndex_) + 1;
+  state.plans = static_cast<int>(satellitePlans_.size());
+  if (nextPass_) {
+    if (now_ < nextPass_->first) {
+      state.toAos = static_cast<long>(nextPass_->first - now_);
+    } else if (now_ <= nextPass_->second) {
+      state.toLos = static_cast<long>(nextPass_->second - now_);
+    }
+  }
+  return state;
+}
+
 void StationControl::pointPlanned(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
   const orbit::Look& fix = followed.look;
   if (!fix.up()) {
     inPass_ = false;
     if (!settings_.leadSeconds) return;
-    // The next pass, looked for again once it is over (or the clock was set back).
-    if (!nextPass_ || now > nextPass_->second || now < searchedAt_) {
-      searchedAt_ = now;
-      nextPass_.reset();
-      passes::SatelliteModel model(followed.propagator);
-      try {
-        for (const passes::Pass& pass :
-             passes::findPasses(model, now, now + kAheadLimit, now, now + 2 * kAheadLimit).passes) {
-          if (pass.aos.t > now) {
-            nextPass_ = std::pair{pass.aos.t, pass.los.t};
-            break;
-          }
-        }
-      } catch (const numbers::Failure&) {
-        // No pass to wait for.
-      }
-    }
     if (!nextPass_) return;
     const orbit::UtcSeconds until = nextPass_->first - now;
     if (until <= 0 || until > *settings_.leadSeconds) return;

@@ -11,6 +11,7 @@
 #include "orbit/model.hpp"
 #include "realtime/follow_hook.hpp"
 #include "station_control/settings.hpp"
+#include "station_control/station_strip.hpp"
 #include "station_control/transponders.hpp"
 
 namespace station_control {
@@ -27,18 +28,6 @@ struct RotatorPath {
   bool fits = false;        // the track fits the range: azimuths are sent as the rotator's own
   float shift = 0;          // whole turns added to the track, degrees
   float startAzimuth = 0;   // where the rotator waits for AOS, in its own azimuth when it fits
-};
-
-/// What the devices were told and what they said, for the station strip.
-struct ControlStatus {
-  std::optional<Position> rotatorTarget;  // the last position sent
-  std::optional<Position> rotatorAt;      // the position read back
-  long downAtRadio = 0, upAtRadio = 0;    // Hz, 0 for none
-  double downAtSatellite = 0, upAtSatellite = 0;
-  double downShift = 0, upShift = 0;
-  long downOffset = 0, upOffset = 0;
-  bool rotatorOpen = false, radioOpen = false, uplinkOpen = false;
-  bool rotator = false, radio = false, uplink = false;  // which links there are
 };
 
 /// What the realtime loop asks of the devices; the latest order of each kind stands.
@@ -81,6 +70,8 @@ class StationControl final : public realtime::FollowHook {
 
   /// What the devices were told and what they said, as of now.
   ControlStatus status() const;
+  /// What the station strip shows, as of the latest fix.
+  StripState stripState() const;
 
   /// Waits until the devices have done every order given so far (for tests that check each
   /// command a daemon gets).
@@ -97,12 +88,14 @@ class StationControl final : public realtime::FollowHook {
   RotatorPath planPass(const realtime::FollowedFix& followed, orbit::UtcSeconds from);
   void orderPosition(const Position& target, bool ownAzimuth);
   void orderPlan(bool fresh);
+  void lookAhead(const realtime::FollowedFix& followed, orbit::UtcSeconds now);
   void endPlan();
 
   Settings settings_;
   std::shared_ptr<DeviceWorker> worker_;
   std::thread thread_;
 
+  std::string followedName_;
   int followed_ = 0;           // table entry of the satellite followed, 0 for none
   orbit::UtcSeconds now_ = 0;  // second of the latest fix
   bool inPass_ = false;

@@ -834,10 +834,12 @@ TEST(StationControl, CalibrationKeysMoveTheOffsetsAndTheyAreWrittenBackToThePlan
   ASSERT_EQ(control.open(), std::nullopt);
   control.usePlans(plans, path);
   double down = 0, up = 0;
+  std::vector<std::string> strip;
   Paced hook(control, [&](UtcSeconds t) {
     if (t == to) {
       down = tunedTo(*radio, "Main");
       up = tunedTo(*radio, "Sub");
+      strip = stationStrip(control.stripState(), 200);
     }
   });
   RealtimeRun run(from * kMicros);
@@ -863,6 +865,17 @@ TEST(StationControl, CalibrationKeysMoveTheOffsetsAndTheyAreWrittenBackToThePlan
             "OTHER  beacon 145.810 - CW\n");
   EXPECT_EQ(control.status().downOffset, 30);
   EXPECT_EQ(control.status().upOffset, -20);
+  // The strip showed them, with the frequencies the radio was left on.
+  ASSERT_EQ(strip.size(), 6u);
+  EXPECT_EQ(strip[0],
+            "Following  WORKED  plan 1/1: fm 436.795 145.850 FM tone=67.0 down-offset=30 "
+            "up-offset=-20");
+  EXPECT_NE(strip[2].find(" offset +30 Hz"), std::string::npos) << strip[2];
+  EXPECT_NE(strip[3].find(" offset -20 Hz"), std::string::npos) << strip[3];
+  EXPECT_NE(strip[2].find("radio " + std::to_string(std::lround(down) / 1000000) + "."),
+            std::string::npos)
+      << strip[2];
+  EXPECT_NE(strip[4].find("LOS in "), std::string::npos) << strip[4];
   // No temporary file is left beside it.
   EXPECT_EQ(commandOutput("ls '" + dir.path + "' | grep -c '^transponders'"), "1\n");
 }

@@ -1,4 +1,5 @@
-// Transponder plans as the file holds them, the offsets written back into their line, and
+// Transponder plans as the file holds them, the offsets written back into their line, the
+// station strip's rows, and
 // the Doppler arithmetic of each kind of plan, against numbers worked by hand.
 
 #include "station_control/transponders.hpp"
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "station_control/doppler.hpp"
+#include "station_control/station_strip.hpp"
 
 namespace station_control {
 namespace {
@@ -172,6 +174,60 @@ TEST(Doppler, PlansAreTunedByTheirKind) {
   EXPECT_EQ(tuneTo(calibrated, 0, -6.5, 10).upAtRadio, 145846800);
   EXPECT_EQ(tuneTo(iss, 0, -6.5, 10).upAtRadio, 145990000);
   EXPECT_EQ(tuneTo(iss, 0, -6.5, 10).upShift, 0.0);
+}
+
+}  // namespace
+}  // namespace station_control
+
+namespace station_control {
+namespace {
+
+TEST(StationStrip, ShowsThePlanTheDevicesAndTheCountdown) {
+  StripState state;
+  state.satellite = "RS-44";
+  state.plan = parseTransponders(kFile).plans[0];
+  state.planNumber = 1;
+  state.plans = 2;
+  state.stepHz = 10;
+  ControlStatus& s = state.status;
+  s.rotator = s.radio = s.uplink = true;
+  s.rotatorOpen = s.radioOpen = true;
+  s.rotatorTarget = Position{123.4f, 45.6f};
+  s.rotatorAt = Position{120.1f, 44.0f};
+  s.downAtRadio = 435632730;
+  s.downAtSatellite = 435640000;
+  s.downShift = -7265.69;
+  s.downOffset = 30;
+  s.upAtRadio = 145967430;
+  s.upAtSatellite = 145965000;
+  s.upShift = 2434.47;
+  s.upOffset = -20;
+  state.toLos = 3 * 60 + 5;
+  const std::vector<std::string> expected = {
+      "Following  RS-44  plan 1/2: linear 435.610-435.670 145.935-145.995 USB inverting",
+      "Rotator    target az 123.4 el 45.6   read back az 120.1 el 44.0",
+      "Downlink   radio 435.632730 MHz  satellite 435.640000 MHz  Doppler -7266 Hz  offset +30 Hz",
+      "Uplink     radio 145.967430 MHz  satellite 145.965000 MHz  Doppler +2434 Hz  offset -20 Hz",
+      "Links      rotator ok  radio ok  uplink radio lost   LOS in 00:03:05",
+      "Keys       [ ] downlink offset  { } uplink offset  by 10 Hz  p next plan",
+  };
+  EXPECT_EQ(stationStrip(state, 100), expected);
+  // Narrower: every row cut to the width.
+  for (const std::string& row : stationStrip(state, 40)) EXPECT_LE(row.size(), 40u);
+
+  // Nothing followed, a radio alone, the next AOS.
+  StripState idle;
+  idle.status.radio = idle.status.radioOpen = true;
+  idle.toAos = 3600 + 1;
+  EXPECT_EQ(stationStrip(idle, 100),
+            (std::vector<std::string>{
+                "Following  none (F10 on the map chooses a satellite)",
+                "Rotator    none",
+                "Downlink   radio -  satellite -  Doppler -  offset 0 Hz",
+                "Uplink     none",
+                "Links      rotator none  radio ok   AOS in 01:00:01",
+                "Keys       [ ] downlink offset  { } uplink offset  by 10 Hz  p next plan",
+            }));
 }
 
 }  // namespace
