@@ -1,6 +1,6 @@
 // Transponder plans as the file holds them, the offsets written back into their line, the
-// station strip's rows, and
-// the Doppler arithmetic of each kind of plan, against numbers worked by hand.
+// Doppler arithmetic of each kind of plan against numbers worked by hand, and the station
+// strip's rows.
 
 #include "station_control/transponders.hpp"
 
