@@ -1,7 +1,7 @@
 #pragma once
 
 // A temporary directory of its own for each test of orbitdesk-elements, and the tool run on
-// a command line with its two streams kept.
+// a command line with its two streams kept and a fixed clock.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "element_tool.hpp"
+#include "tool_clock.hpp"
 
 namespace elements_tool::testing {
 
@@ -41,7 +42,7 @@ class ToolFiles : public ::testing::Test {
   int run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return elements_tool::runTool(args, out_, err_);
+    return elements_tool::runTool(args, out_, err_, now_);
   }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
@@ -51,6 +52,8 @@ class ToolFiles : public ::testing::Test {
 
   fs::path dir_;
   std::ostringstream out_, err_;
+  // The clock the ages are counted to: noon of day 358 of 2026.
+  tool_common::UtcSeconds now_ = *tool_common::utcOfText("2026-12-24T12:00:00Z");
 };
 
 }  // namespace elements_tool::testing

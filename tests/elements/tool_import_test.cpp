@@ -148,7 +148,7 @@ TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
     EXPECT_EQ(r, elements::blankElementRecord()) << k;
   }
   EXPECT_EQ(run({"list", path("K.DAT")}), 0);
-  EXPECT_NE(out_.str().find("   1 ISS           99  365.54868056  51.5901 280.2675 0.0007823"),
+  EXPECT_NE(out_.str().find("   1 ISS         1999  365.54868056  51.5901 280.2675 0.0007823"),
             std::string::npos)
       << out_.str();
   EXPECT_NE(out_.str().find("2 element sets in"), std::string::npos);
@@ -164,7 +164,6 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
   }
   write("many.tle", many);
   write("span.tle", setOfYear("NEW", 99) + setOfYear("OLD", 97));
-  write("yearend.tle", setOfYear("A", 99) + setOfYear("B", 0));
   write("bad.tle", "ISS\n" + kIss.substr(4, 70));
   struct Row {
     std::vector<std::string> args;
@@ -179,9 +178,7 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
       {{"import", path("span.tle"), "--out", out},
        1,
        "span.tle: the epochs span more than one year and the year before: OLD (line 5) is of "
-       "year 97, NEW (line 2) of year 99"},
-      // The program compares two-digit years as numbers: 99 and 00 are not neighbours.
-      {{"import", path("yearend.tle"), "--out", out}, 1, "the epochs span more than one year"},
+       "1997, NEW (line 2) of 1999"},
       {{"import", path("bad.tle"), "--out", out},
        1,
        "bad.tle:2: line 2 of the element set is missing"},
@@ -202,7 +199,7 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
   EXPECT_NE(err_.str().find("beacon for AO-10: no element set of that name"), std::string::npos);
   EXPECT_EQ(read("K.DAT"), "old contents");
   // No temporary file is left behind.
-  EXPECT_EQ(files().size(), 6u);
+  EXPECT_EQ(files().size(), 5u);
 }
 
 TEST_F(ToolFiles, NamesTheProgramWouldShowDifferentlyAreWarnedAbout) {
