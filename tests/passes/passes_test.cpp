@@ -297,7 +297,7 @@ TEST(PassList, ExtendedYearsAsTheProgramHasThem) {
   EXPECT_EQ(classic.status, 1);
   EXPECT_EQ(classic.err,
             "orbitdesk-passes: 2026 is not a year of the sidereal table, which covers 1987 to "
-            "1999\n");
+            "1999; --extended-years covers 1987 to 2085\n");
 
   words.push_back("--extended-years");
   const Result extended = runTool(words);
@@ -323,10 +323,13 @@ TEST(PassList, RefusalsAndWrongArguments) {
   } cases[] = {
       {{"--start", "2000-01-01T00:00:00Z"},
        1,
-       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999\n"},
+       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999; "
+       "--extended-years covers 1987 to 2085\n"},
       {{"--start", "1999-12-31T12:00:00Z"},
        1,
-       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999\n"},
+       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999; "
+       "--extended-years covers 1987 to 2085\n"},
+      // No table holds 1985, the year before: the refusal has nothing to point to.
       {{"--start", "1986-06-01T00:00:00Z"},
        1,
        "orbitdesk-passes: 1986 is not a year of the sidereal table, which covers 1987 to 1999\n"},
