@@ -237,8 +237,8 @@ void warnAboutNames(const std::vector<TleSet>& sets, const std::string& source, 
         "orbitdesk-elements: warning: " + source + ":" + std::to_string(t.line) + ": ";
     const std::string stored = tool_common::cutAtCharacter(name, elements::kNameLength);
     if (name.size() > elements::kNameLength) {
-      err << where << "name \"" << name << "\" (" << tool_common::lengthText(name)
-          << ") is cut to \"" << stored << "\", the " << elements::kNameLength
+      err << where << "name \"" << name << "\" of " << tool_common::lengthText(name)
+          << " is cut to \"" << stored << "\", the " << elements::kNameLength
           << " bytes the element file stores\n";
     }
     if (stored.find(' ') != std::string::npos) {

@@ -34,7 +34,7 @@ double numberField(const Fields& f, const char* name, const ElementRange& range,
   const std::optional<double> value = decimal(text);
   if (!value || *value < range.low || *value > range.high) {
     char wanted[80];
-    std::snprintf(wanted, sizeof wanted, "a number from %g to %g", range.low, range.high);
+    std::snprintf(wanted, sizeof wanted, "a number from %.10g to %.10g", range.low, range.high);
     throw SetError(where, std::string(name) + " must be " + wanted + ", not \"" + text + "\"");
   }
   return *value;

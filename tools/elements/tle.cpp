@@ -212,7 +212,7 @@ int tleChecksum(std::string_view line) {
 std::string ElementRange::text() const {
   const auto number = [](double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
+    std::snprintf(text, sizeof text, "%.10g", v);
     return std::string(text);
   };
   if (above) return "above " + number(low) + " and up to " + number(high);
