@@ -186,6 +186,9 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
        1,
        "--beacon: a beacon is given as NAME=MHZ"},
       {{"import", path("missing.tle"), "--out", out}, 1, "cannot open"},
+      {{"import", dir_.string(), "--out", out},
+       1,
+       "cannot read " + dir_.string() + ": it is a directory"},
       {{"import", "--out", out}, 2, "import needs the name of a file"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
   };
