@@ -185,8 +185,9 @@ void readBeaconFile(const std::string& path, std::map<std::string, float>& beaco
   });
 }
 
-// Refuses sets the program could not use as a whole: too many, or epochs the table
-// loader would not admit together (one year and the year before).
+// Refuses sets the program could not use as a whole: too many, names the editor or the
+// terminal would take otherwise, or epochs the table loader would not admit together (one
+// year and the year before, as orbitdesk --extended-years counts them).
 void checkSets(const std::vector<TleSet>& sets, const std::string& source) {
   if (sets.empty()) throw InputError(source + ": no element sets found");
   if (sets.size() > elements::kElementSlots) {
@@ -237,9 +238,9 @@ void warnAboutNames(const std::vector<TleSet>& sets, const std::string& source, 
         "orbitdesk-elements: warning: " + source + ":" + std::to_string(t.line) + ": ";
     const std::string stored = tool_common::cutAtCharacter(name, elements::kNameLength);
     if (name.size() > elements::kNameLength) {
-      err << where << "name \"" << name << "\" of " << tool_common::lengthText(name)
-          << " is cut to \"" << stored << "\", the " << elements::kNameLength
-          << " bytes the element file stores\n";
+      err << where << "name \"" << tool_common::terminalText(name) << "\" of "
+          << tool_common::lengthText(name) << " is cut to \"" << tool_common::terminalText(stored)
+          << "\", the " << elements::kNameLength << " bytes the element file stores\n";
     }
     if (stored.find(' ') != std::string::npos) {
       err << where << "name \"" << stored << "\" holds a blank; the satellite table calls it \""
