@@ -23,6 +23,10 @@ double setAgeDays(const orbit::ElementSet& set, UtcSeconds now) {
   return static_cast<double>(now) / 86400.0 - epochDays;
 }
 
+double shownAgeDays(double age) {
+  return age < 0 && age > -1.0 / 1440.0 ? 0.0 : age;
+}
+
 double freshDays(double meanMotion) {
   return 1440.0 / meanMotion < 225.0 ? 7.0 : 14.0;
 }

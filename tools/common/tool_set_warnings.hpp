@@ -17,6 +17,10 @@ int storedEpochYear(float epochYear);
 /// an epoch after it.
 double setAgeDays(const orbit::ElementSet& set, UtcSeconds now);
 
+/// An age as the tools show it: an epoch less than a minute ahead of the clock (a set
+/// taken at once after its epoch was rounded) counts as 0, not as "-0.00".
+double shownAgeDays(double age);
+
 /// The days a set stays fresh enough to track with: 7 for a satellite whose period is under
 /// 225 minutes (a mean motion above 6.4 revolutions a day), 14 for the others.
 double freshDays(double meanMotion);

@@ -140,14 +140,15 @@ int listCommand(const std::vector<std::string>& args, tool_common::UtcSeconds no
          "  mean motion  orbit    beacon  age (d)\n";
   for (const auto& [k, s] : slots) {
     char line[220];
-    std::snprintf(
-        line, sizeof line,
-        "%4d %-10s %5d %13.8f %8.4f %8.4f %9.7f %9.4f %9.4f %12.8f %6.0f %9.3f %8.2f\n", k,
-        tool_common::terminalText(s.name).c_str(), tool_common::storedEpochYear(s.epochYear),
-        s.epochDay, static_cast<double>(s.inclination), static_cast<double>(s.raan),
-        static_cast<double>(s.eccentricity), static_cast<double>(s.argPerigee),
-        static_cast<double>(s.meanAnomaly), s.meanMotion, static_cast<double>(s.epochOrbit),
-        static_cast<double>(s.beaconMHz), tool_common::setAgeDays(s, now));
+    std::snprintf(line, sizeof line,
+                  "%4d %-10s %5d %13.8f %8.4f %8.4f %9.7f %9.4f %9.4f %12.8f %6.0f %9.3f %8.2f\n",
+                  k, tool_common::terminalText(s.name).c_str(),
+                  tool_common::storedEpochYear(s.epochYear), s.epochDay,
+                  static_cast<double>(s.inclination), static_cast<double>(s.raan),
+                  static_cast<double>(s.eccentricity), static_cast<double>(s.argPerigee),
+                  static_cast<double>(s.meanAnomaly), s.meanMotion,
+                  static_cast<double>(s.epochOrbit), static_cast<double>(s.beaconMHz),
+                  tool_common::shownAgeDays(tool_common::setAgeDays(s, now)));
     out << line;
   }
   for (const auto& [k, s] : slots) warnAboutSet(err, slotLabel(k, s.name), s, now);

@@ -187,7 +187,7 @@ void reportWrittenSets(const std::vector<TleSet>& sets, tool_common::UtcSeconds 
         tool_common::terminalText(t.set.name.substr(0, elements::kNameLength));
     std::snprintf(line, sizeof line, "slot %2d  %-10s  epoch %s UTC  age %6.2f days\n", ++slot,
                   shown.c_str(), epochText(t.set.epochYear, t.set.epochDay).c_str(),
-                  tool_common::setAgeDays(t.set, now));
+                  tool_common::shownAgeDays(tool_common::setAgeDays(t.set, now)));
     out << line;
   }
 }
