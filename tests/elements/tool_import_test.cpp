@@ -130,6 +130,36 @@ TEST(TleImport, BadLinesAreReportedWithTheirLineNumber) {
             "sets.tle:3: inclination in columns 9-16 is not a number: \" 51.5x01\"");
 }
 
+// A broken set costs only itself: the reading goes on with the set after it, and each
+// broken one is kept with its line and what could be read of it.
+TEST(TleImport, ReadingGoesOnAfterABadSet) {
+  const auto lineOf = [](const std::string& set, int n) {
+    std::istringstream lines(set);
+    std::string line;
+    for (int i = 0; i <= n; ++i) std::getline(lines, line);
+    return line + "\n";
+  };
+  const std::string a = setOfYear("A", 99), c = setOfYear("C", 99), d = setOfYear("D", 99);
+  std::string e = setOfYear("E", 99);
+  e[e.find('\n') + 68] = e[e.find('\n') + 68] == '9' ? '0' : '9';  // line 1's checksum
+  const std::string text = a + "B\n" + lineOf(c, 2) + c + lineOf(d, 2) + d + e + a;
+  const elements_tool::ElementText read = elements_tool::readTle(text, "x");
+  std::vector<std::string> names;
+  for (const auto& t : read.sets) names.push_back(t.set.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "D", "A"}));
+  ASSERT_EQ(read.bad.size(), 3u);
+  EXPECT_EQ(read.bad[0].message(),
+            "x:5: expected line 1 of an element set (starting \"1 \"), "
+            "found \"" +
+                lineOf(c, 2).substr(0, 69) + "\"");
+  EXPECT_EQ(read.bad[0].name, "B");
+  EXPECT_EQ(read.bad[1].message(), "x:9: line 2 of an element set without its line 1");
+  EXPECT_EQ(read.bad[2].where, "x:14");
+  EXPECT_EQ(read.bad[2].name, "E");
+  EXPECT_EQ(read.bad[2].catalogueNumber, 25544);
+  EXPECT_EQ(read.bad[2].fault.substr(0, 15), "checksum error:");
+}
+
 TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
   write("sets.tle", kIss + setOfYear("AO-10", 98));
   ASSERT_EQ(run({"import", path("sets.tle"), "--beacon", "ISS=145.800", "--out", path("K.DAT")}), 0)

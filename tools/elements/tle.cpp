@@ -250,14 +250,16 @@ ElementText readTle(std::string_view text, const std::string& source) {
       bad.name = name.value_or("");
       bad.where = e.where;
       bad.fault = e.fault;
-      // Go on after what belongs to the broken set: its line 1 and a line 2 after it. A
-      // line in place of line 1 may begin the next set.
+      // Go on after what belongs to the broken set: its line 1 and a line 2 after it, or
+      // the line 2 after its name. Any other line in place of line 1 may begin the next set.
       if (i < lines.size() && isElementLine(lines[i], '1')) {
         bad.catalogue =
             lines[i].size() >= 7 ? trimmed(std::string_view(lines[i]).substr(2, 5)) : "";
         bad.catalogueNumber = readCatalogueNumber(bad.catalogue);
         ++i;
         if (i < lines.size() && isElementLine(lines[i], '2')) ++i;
+      } else if (name && i < lines.size() && isElementLine(lines[i], '2')) {
+        ++i;
       }
       if (bad.name.empty()) bad.name = bad.catalogue;
       read.bad.push_back(bad);
