@@ -43,7 +43,7 @@ void warnIfStale(std::ostream& err, const std::string& program, const std::strin
   const double age = setAgeDays(set, now);
   const double fresh = freshDays(set.meanMotion);
   if (!(age > fresh)) return;
-  char text[200];
+  char text[512];
   std::snprintf(text, sizeof text,
                 ": warning: %s: its element set is %.2f days old, over %.0f days for a "
                 "period %s; import a fresh one\n",
@@ -57,7 +57,7 @@ void warnIfCoarseOrbitCount(std::ostream& err, const std::string& program, const
   if (!(set.meanMotion > 0)) return;
   const double step = orbitCountStepSeconds(set);
   if (!(step > kLongestQuietStep)) return;
-  char text[240];
+  char text[512];
   std::snprintf(text, sizeof text,
                 ": warning: %s: at revolution %.0f the classic model's single-precision orbit "
                 "count moves in steps of %.1f s of its orbit (over %.0f s); --model=sgp4 "
