@@ -139,7 +139,7 @@ int listCommand(const std::vector<std::string>& args, tool_common::UtcSeconds no
   out << "slot name        year epoch day     inclin.    node  eccentr.  arg.per.  mean an."
          "  mean motion  orbit    beacon  age (d)\n";
   for (const auto& [k, s] : slots) {
-    char line[220];
+    char line[1024];  // room for the widest values a stored record can hold
     std::snprintf(line, sizeof line,
                   "%4d %-10s %5d %13.8f %8.4f %8.4f %9.7f %9.4f %9.4f %12.8f %6.0f %9.3f %8.2f\n",
                   k, tool_common::terminalText(s.name).c_str(),
