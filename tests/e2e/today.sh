@@ -16,7 +16,10 @@ AO-91 (RADFXSAT)
 2 43017  97.6000  10.5000 0220000  80.2500 280.5000 14.78690000 10005
 TLE
 echo "25544 ISS 145.800" >"$E2E_DIR/selection.txt"
-out=$("$ORBITDESK_ELEMENTS" import "$E2E_DIR/amateur.tle" --select "$E2E_DIR/selection.txt" \
+# The age is counted to a clock set at the epoch (its second, before the rounding), so the
+# line does not depend on the day.
+out=$(ORBITDESK_NOW=2026-12-24T02:57:46Z "$ORBITDESK_ELEMENTS" import "$E2E_DIR/amateur.tle" \
+  --select "$E2E_DIR/selection.txt" \
   --out "$E2E_DIR/SATKEP.DAT") || { echo "import failed: $out"; exit 1; }
 expected="slot  1  ISS         epoch 2026-12-24 02:57:47 UTC  age   0.00 days"
 [ "$(echo "$out" | head -1)" = "$expected" ] || { echo "import said: $out"; exit 1; }

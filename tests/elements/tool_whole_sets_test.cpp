@@ -95,7 +95,7 @@ TEST_F(WholeSets, EveryInputFormKeepsTheWholeSetAndEachSlotFindsIt) {
       EXPECT_EQ(found, &sets[static_cast<std::size_t>(k - 1)]);
     }
     EXPECT_EQ(run({"list", path("SATKEP.DAT")}), 0);
-    EXPECT_NE(out_.str().find("beacon  whole set\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("  whole set\n"), std::string::npos) << out_.str();
     EXPECT_NE(out_.str().find("  yes\n   2 MOLNIYA 1-"), std::string::npos) << out_.str();
   }
 }

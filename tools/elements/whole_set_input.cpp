@@ -1,12 +1,14 @@
 #include "whole_set_input.hpp"
 
+#include <sys/stat.h>
+
 #include <cmath>
-#include <fstream>
 #include <string_view>
 
 #include "element_tool.hpp"
 #include "elements/element_record.hpp"
 #include "tle.hpp"
+#include "tool_data_files.hpp"
 #include "tool_input.hpp"
 
 namespace elements_tool {
@@ -116,14 +118,16 @@ elements::WholeSet wholeSetOfOmm(const std::map<std::string, std::string>& field
 WholeSetsBeside wholeSetsBeside(const std::string& elementFile) {
   WholeSetsBeside beside;
   const std::string path = elements::wholeSetsPath(elementFile);
-  if (!std::ifstream(path, std::ios::binary)) return beside;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return beside;
   beside.present = true;
   try {
-    beside.sets = elements::readWholeSets(readWholeFile(path));
+    // Read without waiting: a FIFO or a device in its place is refused, never opened.
+    beside.sets = elements::readWholeSets(tool_common::readRegularFile(path));
   } catch (const elements::WholeSetError& e) {
     beside.problem =
         path + " cannot be read (" + e.what() + "): SGP4 runs every slot on its record";
-  } catch (const InputError& e) {
+  } catch (const tool_common::FileError& e) {
     beside.problem = e.what();
   }
   return beside;
@@ -132,11 +136,14 @@ WholeSetsBeside wholeSetsBeside(const std::string& elementFile) {
 void writeWholeSetsBeside(const std::string& elementFile, const std::vector<TleSet>& sets) {
   const std::string path = elements::wholeSetsPath(elementFile);
   std::vector<elements::WholeSet> old;
-  if (std::ifstream(path, std::ios::binary)) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
     try {
-      old = elements::readWholeSets(readWholeFile(path));
+      old = elements::readWholeSets(tool_common::readRegularFile(path));
     } catch (const elements::WholeSetError&) {
-      // An unreadable old file only means the kept sets have no whole set.
+      // An unreadable old file, or one that is no regular file, only means the kept sets
+      // have no whole set.
+    } catch (const tool_common::FileError&) {
     }
   }
   std::vector<elements::WholeSet> whole;
