@@ -1,9 +1,12 @@
 #include "station_control/station_control.hpp"
 
+#include <pthread.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -708,7 +711,13 @@ std::optional<std::string> StationControl::open() {
   if (std::optional<std::string> failure = worker_->open()) return failure;
   if (settings_.rotator && !settings_.azimuthRange)
     settings_.azimuthRange = worker_->rotatorRange();
+  // The thread takes no signal: Ctrl-C, a resize or an end request go to the realtime loop's
+  // thread, which waits for them; the thread is made with every signal blocked.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   thread_ = std::thread([worker = worker_] { worker->run(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return std::nullopt;
 }
 
