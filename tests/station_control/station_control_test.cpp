@@ -27,6 +27,13 @@
 #include "station_control/daemons.hpp"
 #include "support/worked_example.hpp"
 
+// Hamlib 4.5 keeps the capabilities of its network radio model once for every handle, and a
+// second radio opened through it leaves the first one's level tables unfreed: the library's
+// leak, not the program's, and the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libhamlib.so\n";
+}
+
 namespace station_control {
 namespace {
 
