@@ -18,7 +18,9 @@ std::string megahertz(double hz) {
 }
 
 std::string signedHz(long hz) {
-  return (hz > 0 ? "+" : "") + std::to_string(hz) + " Hz";
+  char text[32];
+  std::snprintf(text, sizeof text, hz > 0 ? "+%ld Hz" : "%ld Hz", hz);
+  return text;
 }
 
 std::string clock(long seconds) {
