@@ -887,5 +887,47 @@ TEST(StationControl, CalibrationKeysMoveTheOffsetsAndTheyAreWrittenBackToThePlan
   EXPECT_EQ(commandOutput("ls '" + dir.path + "' | grep -c '^transponders'"), "1\n");
 }
 
+TEST(StationControl, TheNextPlanKeyStepsThroughTheSatellitesPlans) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, stepped = from + 5, to = from + 10;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(
+      plansOf("WORKED fm 436.795 145.850 FM\n"
+              "OTHER beacon 145.810 - CW\n"
+              "WORKED beacon 437.025 - CW\n"));
+  double before = 0, after = 0;
+  std::string planShown;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == stepped) before = tunedTo(*radio);
+    if (t == to) {
+      after = tunedTo(*radio);
+      planShown = stationStrip(control.stripState(), 200)[0];
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
+  run.textAt((stepped - from) * 1000 + 500, "p");
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+  radio->stop();
+
+  // The first plan's downlink, then the second's; the mode of each set as it starts.
+  EXPECT_NEAR(before, 436.795e6 * (1 - rangeRateAt(model, stepped - 1) / kLight), 10);
+  EXPECT_NEAR(after, 437.025e6 * (1 - rangeRateAt(model, to - 1) / kLight), 10);
+  EXPECT_EQ(planShown, "Following  WORKED  plan 2/2: beacon 437.025 - CW");
+  const std::string log = radio->log();
+  const std::size_t fm = log.find("rig_set_mode called, vfo=currVFO, mode=FM");
+  const std::size_t cw = log.find("rig_set_mode called, vfo=currVFO, mode=CW");
+  ASSERT_NE(cw, std::string::npos);
+  EXPECT_LT(fm, cw);
+}
+
 }  // namespace
 }  // namespace station_control
