@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "activity/blank_row.hpp"
+#include "activity/years_note.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/time_base.hpp"
 #include "prediction/locations.hpp"
@@ -179,6 +180,7 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
           orbit::SiderealCheck::refused ||
       !orbit::calendarYearInSpan(request.startYear, request.years)) {
     con.printLine(kSiderealRefusal);
+    if (request.years == orbit::YearSpan::classic) con.noteForEnd(activity::kClassicYearsNote);
     con.pause(6000);
     return activity::Next::mainMenu;
   }

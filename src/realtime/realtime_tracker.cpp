@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "activity/years_note.hpp"
 #include "elements/element_record.hpp"
 #include "realtime/locations.hpp"
 #include "realtime/table_view.hpp"
@@ -65,6 +66,7 @@ bool RealtimeTracker::setUp() {
       !orbit::calendarYearInSpan(calendarYear, settings_.years)) {
     con_.print(kSiderealRefusal);
     con_.newLine();
+    if (settings_.years == orbit::YearSpan::classic) con_.noteForEnd(activity::kClassicYearsNote);
     con_.pause(kRefusalPause);
     return false;
   }
