@@ -1,6 +1,7 @@
 #include "shell/follow_name.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "elements/element_record.hpp"
 
@@ -32,20 +33,24 @@ std::string printable(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<std::string>> elementFileNames(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
   std::vector<std::string> names;
   for (int k = 1; k <= elements::kElementSlots; ++k) {
     // Bytes past the end of the file read as zero, as the program reads them.
     elements::ElementRecord record{};
-    in.read(reinterpret_cast<char*>(record.data()), record.size());
-    in.clear();
+    const off_t at = static_cast<off_t>(k - 1) * elements::kElementRecordLength;
+    if (::pread(fd, record.data(), record.size(), at) < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
     const std::string field(record.begin(), record.begin() + elements::kNameLength);
     const std::string name = field.substr(0, field.find(' '));
     if (name == "END" || record[0] == ' ') break;
     // A slot without a name (zero bytes past the end) cannot be named at F10.
     if (elements::isInUse(record)) names.push_back(name);
   }
+  ::close(fd);
   return names;
 }
 
