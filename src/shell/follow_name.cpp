@@ -68,8 +68,8 @@ std::optional<std::string> followedName(std::string_view wanted,
 
 std::string unknownFollowMessage(std::string_view wanted, const std::vector<std::string>& names,
                                  std::string_view file) {
-  std::string line = "orbitdesk: --follow " + printable(wanted) + ": no satellite of that name in " +
-                     std::string(file);
+  std::string line = "orbitdesk: --follow " + printable(wanted) +
+                     ": no satellite of that name in " + std::string(file);
   if (names.empty()) return line + ", which holds no satellites";
   line += "; its satellites are";
   for (std::size_t k = 0; k < names.size(); ++k) {

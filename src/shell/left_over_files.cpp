@@ -47,8 +47,8 @@ bool isTemporaryName(std::string_view name) {
 
 std::vector<std::string> removeLeftOverFiles(const std::string& directory, std::time_t now) {
   std::vector<std::string> removed;
-  const int dirFd = ::open(directory.empty() ? "." : directory.c_str(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return removed;
   std::unique_ptr<DIR, DirCloser> dir(::fdopendir(dirFd));
   if (!dir) {

@@ -16,10 +16,10 @@ inline constexpr const char* kReplacedFiles[] = {"SATKEP.DAT", "SATGRD.DAT", "SA
 bool isTemporaryName(std::string_view name);
 
 /// Removes the temporary files that a power cut or a signal left in `directory` ("" for the
-/// current one, else ending in '/'): a name isTemporaryName accepts, a regular file (a link is never followed
-/// nor removed), owned by this user, last changed more than a minute before `now`, in a
-/// directory that holds one of the data files. Returns the paths removed, `directory`
-/// followed by the name.
+/// current one, else ending in '/'): a name isTemporaryName accepts, a regular file (a link is
+/// never followed nor removed), owned by this user, last changed more than a minute before `now`,
+/// in a directory that holds one of the data files. Returns the paths removed, `directory` followed
+/// by the name.
 std::vector<std::string> removeLeftOverFiles(const std::string& directory, std::time_t now);
 
 }  // namespace shell

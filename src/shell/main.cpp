@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
 
   // The report file of each drive as it is before the run, to say where one was written.
   std::vector<FileState> reportsBefore;
-  for (const std::string& dir : directories) reportsBefore.push_back(fileState(dir + "SATDATA.TXT"));
+  for (const std::string& dir : directories)
+    reportsBefore.push_back(fileState(dir + "SATDATA.TXT"));
 
   std::unique_ptr<console::TerminalPlatform> platform;
   const char* from = nullptr;

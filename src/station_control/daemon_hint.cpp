@@ -27,8 +27,8 @@ Address addressOf(const std::string& device, const char* defaultPort) {
     const std::size_t close = device.find(']');
     if (close != std::string::npos) {
       const std::string rest = device.substr(close + 1);
-      return {device.substr(1, close - 1), rest.size() > 1 && rest[0] == ':' ? rest.substr(1)
-                                                                            : defaultPort};
+      return {device.substr(1, close - 1),
+              rest.size() > 1 && rest[0] == ':' ? rest.substr(1) : defaultPort};
     }
   }
   const std::size_t colon = device.rfind(':');
@@ -38,8 +38,8 @@ Address addressOf(const std::string& device, const char* defaultPort) {
 
 // True when something at `info` accepts a connection within the deadline.
 bool accepts(const addrinfo& info) {
-  const int fd = ::socket(info.ai_family, info.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          info.ai_protocol);
+  const int fd =
+      ::socket(info.ai_family, info.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, info.ai_protocol);
   if (fd < 0) return false;
   bool connected = ::connect(fd, info.ai_addr, info.ai_addrlen) == 0;
   if (!connected && errno == EINPROGRESS) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "prediction/output_channels.hpp"
 #include "activity/years_note.hpp"
+#include "prediction/output_channels.hpp"
 #include "prediction_fixture.hpp"
 #include "support/end_notes.hpp"
 

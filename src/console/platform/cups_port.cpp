@@ -77,8 +77,7 @@ using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 // other than "none", as "closed for lunch (paused)"; empty when it gives none.
 std::string stateReason(const cups_dest_t& dest) {
   std::string reasons;
-  if (const char* keywords =
-          cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
+  if (const char* keywords = cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
       keywords != nullptr && std::strcmp(keywords, "none") != 0) {
     reasons = keywords;
   }

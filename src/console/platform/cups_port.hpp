@@ -34,7 +34,7 @@ class CupsPort final : public PrinterPort {
   void dropSpool();
 
   std::string queue_;
-  int spool_ = -1;  // the job so far, -1 before the first byte
+  int spool_ = -1;        // the job so far, -1 before the first byte
   std::string notReady_;  // why the queue last read as not ready, empty while it never did
 };
 
