@@ -174,6 +174,13 @@ int main(int argc, char** argv) {
       removed.push_back(std::move(path));
     }
   }
+  // Told last, whichever way the program ends from here.
+  const auto tellRemoved = [&removed] {
+    for (const std::string& path : removed) {
+      std::fprintf(stderr, "orbitdesk: removed %s, a temporary file left by an earlier run\n",
+                   path.c_str());
+    }
+  };
 
   // The rotator and the radio are opened before the screen starts: one that cannot be
   // opened ends the program with one line.
@@ -183,6 +190,7 @@ int main(int argc, char** argv) {
         options.control, currentDirectory() + station_control::kLogFileName);
     if (const std::optional<std::string> failure = control->open()) {
       std::fprintf(stderr, "orbitdesk: %s\n", failure->c_str());
+      tellRemoved();
       return 2;
     }
   }
@@ -201,9 +209,11 @@ int main(int argc, char** argv) {
         std::move(port), charset.value_or(console::terminal::Charset::automatic));
   } catch (const console::TerminalRefused& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    tellRemoved();
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orbitdesk: %s\n", e.what());
+    tellRemoved();
     return 1;
   }
 
@@ -251,9 +261,6 @@ int main(int argc, char** argv) {
   if (const std::string notReady = printer->notReadySeen(); !notReady.empty()) {
     std::fprintf(stderr, "orbitdesk: %s\n", notReady.c_str());
   }
-  for (const std::string& path : removed) {
-    std::fprintf(stderr, "orbitdesk: removed %s, a temporary file left by an earlier run\n",
-                 path.c_str());
-  }
+  tellRemoved();
   return status;
 }
