@@ -36,11 +36,11 @@ struct DirCloser {
 }  // namespace
 
 bool isTemporaryName(std::string_view name) {
-  for (const char* file : kReplacedFiles) {
-    const std::string data(file);
-    if (randomBetween(name, data + ".", ".new") || randomBetween(name, "." + data + ".", "")) {
-      return true;
-    }
+  for (const char* file : kProgramReplacedFiles) {
+    if (randomBetween(name, std::string(file) + ".", ".new")) return true;
+  }
+  for (const char* file : kToolReplacedFiles) {
+    if (randomBetween(name, "." + std::string(file) + ".", "")) return true;
   }
   return false;
 }

@@ -8,9 +8,11 @@
 namespace shell {
 
 /// The data files whose new contents are written under a temporary name beside them and
-/// renamed into place: by the editors and the report (NAME.XXXXXX.new) and by the element
-/// tool (.NAME.XXXXXX), the X's letters and digits.
-inline constexpr const char* kReplacedFiles[] = {"SATKEP.DAT", "SATGRD.DAT", "SATDATA.TXT"};
+/// renamed into place, the X's letters and digits: by the editors and the report as
+/// NAME.XXXXXX.new, and by the element tool (with the element file's previous copy) as
+/// .NAME.XXXXXX.
+inline constexpr const char* kProgramReplacedFiles[] = {"SATKEP.DAT", "SATGRD.DAT", "SATDATA.TXT"};
+inline constexpr const char* kToolReplacedFiles[] = {"SATKEP.DAT", "SATKEP.DAT~", "SATGRD.DAT"};
 
 /// True when `name` is exactly a temporary name of one of kReplacedFiles.
 bool isTemporaryName(std::string_view name);

@@ -63,6 +63,9 @@ TEST_F(LeftOverFiles, OnlyOldRegularFilesOfTheExactPatternsGo) {
       {"SATDATA.TXT.Qw3Er5.new", 7200, true},   // a report being written
       {".SATKEP.DAT.x9Y8z7", 86400, true},      // the element tool's import
       {".SATGRD.DAT.abcdef", 3600, true},       // the element tool's station file
+      {".SATKEP.DAT~.Zz00aa", 3600, true},      // the tool's copy of the previous file
+      {".SATDATA.TXT.Qw3Er5", 3600, false},     // the tool writes no report
+      {"SATKEP.DAT~.Zz00aa.new", 3600, false},  // nor does the program write that copy
       {"SATKEP.DAT.Ab12Ce.new", 60, false},     // a minute old: may be in use
       {".SATKEP.DAT.q1w2e3", 5, false},         // being written now
       {"SATKEP.DAT.Ab12C.new", 3600, false},    // five random characters
