@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/console.hpp"
@@ -27,6 +28,7 @@
 #include "shell/options.hpp"
 #include "shell/shell.hpp"
 #include "station/station_editor.hpp"
+#include "station_control/daemon_hint.hpp"
 #include "station_control/station_control.hpp"
 
 namespace {
@@ -183,7 +185,20 @@ int main(int argc, char** argv) {
   };
 
   // The rotator and the radio are opened before the screen starts: one that cannot be
-  // opened ends the program with one line.
+  // opened ends the program with one line. A daemon that is not running is named with its
+  // address and how to start it, rather than with the library's bare failure.
+  using station_control::DaemonKind;
+  for (const auto& [device, kind, what] :
+       {std::tuple{&options.control.rotator, DaemonKind::rotator, "rotator"},
+        std::tuple{&options.control.rig, DaemonKind::radio, "radio"}}) {
+    if (!*device) continue;
+    if (const std::string hint = station_control::nothingAnswers(kind, **device); !hint.empty()) {
+      std::fprintf(stderr, "orbitdesk: cannot open the %s %s: %s\n", what, (*device)->text.c_str(),
+                   hint.c_str());
+      tellRemoved();
+      return 2;
+    }
+  }
   std::unique_ptr<station_control::StationControl> control;
   if (options.control.active()) {
     control = std::make_unique<station_control::StationControl>(

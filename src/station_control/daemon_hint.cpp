@@ -55,9 +55,9 @@ bool accepts(const addrinfo& info) {
 
 }  // namespace
 
-std::string nothingAnswers(HamlibLink::Kind kind, const Device& device) {
+std::string nothingAnswers(DaemonKind kind, const Device& device) {
   if (device.model != kNetworkModel) return "";
-  const bool rotator = kind == HamlibLink::Kind::rotator;
+  const bool rotator = kind == DaemonKind::rotator;
   const Address address = addressOf(device.device, rotator ? "4533" : "4532");
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

@@ -7,7 +7,6 @@
 
 #include "numbers/failure.hpp"
 #include "passes/satellite_model.hpp"
-#include "station_control/daemon_hint.hpp"
 
 namespace station_control {
 namespace {
@@ -90,8 +89,6 @@ std::optional<std::string> StationControl::open() {
     const char* what = kind == HamlibLink::Kind::rotator ? "rotator" : "radio";
     std::string reason;
     std::unique_ptr<HamlibLink> handle = HamlibLink::open(kind, *device, reason);
-    if (const std::string hint = handle ? "" : nothingAnswers(kind, *device); !hint.empty())
-      reason = hint;
     if (!handle) return std::string("cannot open the ") + what + " " + device->text + ": " + reason;
     std::optional<Link>& slot = kind == HamlibLink::Kind::rotator ? rotator_ : radio_;
     slot = Link{kind, what, *device, std::move(handle)};

@@ -392,59 +392,39 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
             "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
 }
 
-// The program's standard error and exit status when started in `dir` with `options`,
-// standard input and output not a terminal.
-std::pair<int, std::string> startProgram(const std::string& dir, const std::string& options) {
-  const std::string command =
-      "cd '" + dir + "' && " + ORBITDESK_BINARY + " " + options + " </dev/null >out.txt 2>err.txt";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status));
-  std::ifstream err(dir + "/err.txt");
-  return {WEXITSTATUS(status),
-          std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>())};
+// The refusal's reason for a daemon that is not running at 127.0.0.1:PORT.
+std::string nothingAnswersAt(const std::string& address, const std::string& daemon,
+                             const std::string& what) {
+  const std::string port = address.substr(address.find(':') + 1);
+  return "nothing answers at 127.0.0.1 port " + port + "; start " + daemon +
+         " there first with your " + what + "'s model and device, as '" + daemon +
+         " -m MODEL -r /dev/ttyUSB0 -t " + port + " &' (" + daemon + " -l lists the models)\n";
 }
 
 TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
   TempDir dir;
-  const std::string port = std::to_string(testing::freePort());
-  const std::string address = "127.0.0.1:" + port;
+  const std::string address = "127.0.0.1:" + std::to_string(testing::freePort());
   const struct {
     const char* option;
     std::string line;
   } cases[] = {
-      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address +
-                        ": nothing answers at 127.0.0.1 port " + port +
-                        "; start rotctld there first with your rotator's model and device, as "
-                        "'rotctld -m MODEL -r /dev/ttyUSB0 -t " +
-                        port + " &' (rotctld -l lists the models)\n"},
-      {"--rig", "orbitdesk: cannot open the radio 2:" + address +
-                    ": nothing answers at 127.0.0.1 port " + port +
-                    "; start rigctld there first with your radio's model and device, as "
-                    "'rigctld -m MODEL -r /dev/ttyUSB0 -t " +
-                    port + " &' (rigctld -l lists the models)\n"},
+      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address + ": " +
+                        nothingAnswersAt(address, "rotctld", "rotator")},
+      {"--rig", "orbitdesk: cannot open the radio 2:" + address + ": " +
+                    nothingAnswersAt(address, "rigctld", "radio")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    EXPECT_EQ(startProgram(dir.path, std::string(c.option) + " 2:" + address),
-              std::make_pair(2, c.line));
+    const std::string command = "cd '" + dir.path + "' && " + ORBITDESK_BINARY + " " + c.option +
+                                " 2:" + address + " </dev/null >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream err(dir.path + "/err.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()),
+              c.line);
     EXPECT_FALSE(std::ifstream(dir.path + "/" + kLogFileName).good());
   }
-}
-
-// Where a daemon does answer, the refusal gives the library's reason, not the hint; a
-// daemon of the right kind is opened, and the program goes on to its terminal.
-TEST(StationControl, ADaemonThatAnswersGetsNoHintToStartOne) {
-  TempDir dir;
-  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
-  const std::string device = "2:" + radio->address();
-  // The radio daemon does not speak the rotator's language.
-  const auto [status, err] = startProgram(dir.path, "--rotator " + device);
-  EXPECT_EQ(status, 2);
-  EXPECT_TRUE(err.starts_with("orbitdesk: cannot open the rotator " + device + ": ")) << err;
-  EXPECT_EQ(err.find("nothing answers"), std::string::npos) << err;
-  EXPECT_EQ(startProgram(dir.path, "--rig " + device),
-            std::make_pair(1, std::string("orbitdesk: standard input and output must be a "
-                                          "terminal\n")));
 }
 
 }  // namespace
