@@ -33,14 +33,22 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// `lead`, the file's name and a dot: the part of a temporary name before the random one.
+std::string prefixOf(std::string_view lead, std::string_view file) {
+  std::string prefix(lead);
+  prefix.append(file);
+  prefix.push_back('.');
+  return prefix;
+}
+
 }  // namespace
 
 bool isTemporaryName(std::string_view name) {
   for (const char* file : kProgramReplacedFiles) {
-    if (randomBetween(name, std::string(file) + ".", ".new")) return true;
+    if (randomBetween(name, prefixOf("", file), ".new")) return true;
   }
   for (const char* file : kToolReplacedFiles) {
-    if (randomBetween(name, "." + std::string(file) + ".", "")) return true;
+    if (randomBetween(name, prefixOf(".", file), "")) return true;
   }
   return false;
 }
