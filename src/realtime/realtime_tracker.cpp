@@ -64,7 +64,9 @@ bool RealtimeTracker::setUp() {
   if (orbit::loadYears(observer_, year, calendarYear) != orbit::SiderealCheck::ok) {
     con_.print(kSiderealRefusal);
     con_.newLine();
-    if (settings_.years == orbit::YearSpan::classic) con_.noteForEnd(activity::kClassicYearsNote);
+    if (settings_.model.years == orbit::YearSpan::classic) {
+      con_.noteForEnd(activity::kClassicYearsNote);
+    }
     con_.pause(kRefusalPause);
     return false;
   }
