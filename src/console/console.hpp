@@ -29,6 +29,8 @@ struct ProgramEnd {
   /// A failure report that the end of the program cleared from the screen (it was written on
   /// the graphics screen), as text lines for standard error; empty otherwise.
   std::string lostReport = {};
+  /// The lines noteForEnd kept, for standard error after the terminal is restored.
+  std::vector<std::string> notes = {};
 };
 
 /// The two function keys that can be trapped as key events.
@@ -134,6 +136,8 @@ class Console {
   void beginFailureReport(const Failure& failure);
   /// The no-handler ending: new line, the message, " in line ", the location, endProgram.
   [[noreturn]] void endWithFailure(const Failure& failure);
+  /// Keeps a line for standard error, told once after the program ends (in ProgramEnd).
+  void noteForEnd(std::string_view line);
 
   // --- Sound ---------------------------------------------------------------------------------
   void beep();

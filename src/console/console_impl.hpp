@@ -81,6 +81,7 @@ struct Console::Impl {
   // The failure report being written, from beginFailureReport to the end of the program.
   std::optional<Failure> reportedFailure;
   std::string reportText;
+  std::vector<std::string> endNotes;  // noteForEnd's lines, each once
 
   // --- Screen (text.cpp) ---
   void changed() { platform.present(screen, false); }

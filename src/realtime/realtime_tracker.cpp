@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "activity/years_note.hpp"
 #include "elements/element_record.hpp"
 #include "realtime/locations.hpp"
 #include "realtime/table_view.hpp"
@@ -63,6 +64,9 @@ bool RealtimeTracker::setUp() {
   if (orbit::loadYears(observer_, year, calendarYear) != orbit::SiderealCheck::ok) {
     con_.print(kSiderealRefusal);
     con_.newLine();
+    if (settings_.model.years == orbit::YearSpan::classic) {
+      con_.noteForEnd(activity::kClassicYearsNote);
+    }
     con_.pause(kRefusalPause);
     return false;
   }

@@ -31,7 +31,9 @@ constexpr const char* kUsage =
     "  --extended-years  track and predict in the years 1986 to 2085 (a two-digit\n"
     "                    year 00-85 at the clock questions is 2000-2085)\n"
     "  --printer=QUEUE   print reports to this print queue (default: the parallel\n"
-    "                    port where there is one, else the default print queue)\n"
+    "                    port where there is one, else the default print queue);\n"
+    "                    a queue the print server does not have is refused at\n"
+    "                    start, naming the queues it has\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -42,7 +44,8 @@ constexpr const char* kUsage =
     "  --rig MODEL:DEVICE       keep this radio on its beacon plus the Doppler shift\n"
     "                           (as 2:localhost:4532 for a running rigctld)\n"
     "  --follow NAME            choose the satellite NAME from the start, as if typed\n"
-    "                           at F10\n"
+    "                           at F10 but in any case; a name that SATKEP.DAT lacks\n"
+    "                           is refused at start, naming the satellites it has\n"
     "  --rotator-tolerance DEG  send no move smaller than DEG degrees (default 2)\n"
     "  --rotator-flip           fly a pass across the north stop turned over (azimuth\n"
     "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
@@ -50,7 +53,14 @@ constexpr const char* kUsage =
     "                           (default: it stops where it is)\n"
     "  --rig-step HZ            round the frequency to HZ hertz (default 10)\n"
     "A link lost while tracking is retried every few seconds and written to\n"
-    "orbitdesk-control.log in the current directory.\n"
+    "orbitdesk-control.log in the current directory. A rotator or radio daemon that\n"
+    "is not running is named at start with its address and the command to start it.\n"
+    "\n"
+    "After the program ends, standard error names the report file written (full\n"
+    "path), the control log, a print queue found not ready with the server's reason,\n"
+    "and the way to today's satellites when a date was refused. At start, temporary\n"
+    "files that a power cut or a signal left beside the data files (NAME.XXXXXX.new,\n"
+    ".NAME.XXXXXX) are removed when they are the user's and over a minute old.\n"
     "\n"
     "Environment:\n"
     "  ORBITDESK_DRIVE_A .. ORBITDESK_DRIVE_F  the directory a drive letter stands\n"
@@ -63,8 +73,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
     "data file, or a failure report on the screen), 2 for a wrong argument, a\n"
-    "terminal the screen cannot be shown on, or a rotator or radio that cannot be\n"
-    "opened, 128 plus the signal's number when ended by a signal.\n";
+    "--follow name or print queue that does not exist, a terminal the screen cannot\n"
+    "be shown on, or a rotator or radio that cannot be opened, 128 plus the signal's\n"
+    "number when ended by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
 enum OptionId : int {

@@ -3,7 +3,8 @@
 # own: ORBITDESK_PRINTER names the queue and a prediction to the printer arrives there as
 # one job holding the report with its form feeds; a long report ended by SIGTERM while it
 # runs sends nothing; --printer wins over the variable, and a queue that does not exist
-# is no printer adapter.
+# is refused at start with the queues the server has; a queue found not ready is named with
+# the server's reason on standard error after the end.
 source "$E2E_LIB"
 PATH=$PATH:/usr/sbin:/sbin
 [ "$(id -u)" -eq 0 ] || { echo "skipped: the test print server runs its backend as root"; exit 77; }
@@ -33,7 +34,7 @@ mkdir -p "$TMPDIR"
 start() {
   tmux kill-session -t "$E2E_SESSION" 2>/dev/null
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
-    "env LANG=C.UTF-8 CUPS_SERVER='$CUPS_SERVER' ORBITDESK_PRINTER=desk TMPDIR='$TMPDIR' '$ORBITDESK' $*; echo \"[exited \$?]\"; sleep 30"
+    "env LANG=C.UTF-8 CUPS_SERVER='$CUPS_SERVER' ORBITDESK_PRINTER=desk TMPDIR='$TMPDIR' '$ORBITDESK' $* 2>'$E2E_DIR/err.txt'; echo \"[exited \$?]\"; sleep 30"
   e2e_wait_for "SELECT    (P,R,E,G,D)-->"
 }
 
@@ -89,9 +90,29 @@ e2e_wait_for "[exited 143]" 10
 [ "$(ls "$E2E_DIR/jobs")" = desk-1 ] || fail "the queue printed: $(ls "$E2E_DIR/jobs")"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "left in TMPDIR: $(ls -A "$TMPDIR")"
 
-# --printer names another queue, which does not exist.
-start --printer nowhere
+# --printer names another queue, which does not exist; so does the variable.
+for named in "--printer nowhere" "ORBITDESK_PRINTER=nowhere"; do
+  from=${named%%[ =]*}
+  if [ "$from" = --printer ]; then
+    (cd "$E2E_DIR" && "$ORBITDESK" $named </dev/null >out.txt 2>err.txt)
+  else
+    (cd "$E2E_DIR" && env "$named" "$ORBITDESK" </dev/null >out.txt 2>err.txt)
+  fi
+  status=$?
+  [ "$status" -eq 2 ] || fail "$named: status $status, not 2"
+  expected="orbitdesk: the print server $CUPS_SERVER has no print queue nowhere; its queues are desk (named by $from)"
+  [ "$(cat "$E2E_DIR/err.txt")" = "$expected" ] || fail "$named: '$(cat "$E2E_DIR/err.txt")'"
+done
+
+# A stopped queue: the screen says it as it always has; standard error after the end says
+# which queue and why.
+cupsdisable -r "out of toner" desk
+start
 to_the_printer 2
-e2e_wait_for "THERE IS NO PRINTER ADAPTER INSTALLED."
+e2e_wait_for "PRINTER NOT READY !"
 e2e_expect_row 14 20 "CORRECT SITUATION AND REENTER"
+e2e_keys C-c
+e2e_wait_for "[exited 0]"
+expected="orbitdesk: print queue desk was not ready: stopped; the server's reason: out of toner (paused)"
+[ "$(cat "$E2E_DIR/err.txt")" = "$expected" ] || fail "after the end: '$(cat "$E2E_DIR/err.txt")'"
 exit 0

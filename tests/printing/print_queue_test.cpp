@@ -1,6 +1,10 @@
 // Printing through a print queue: the choice of the printer, and whole prediction
 // requests printed by a real print server of the test's own.
+#include <cups/cups.h>
+
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,56 @@ TEST_F(PrintQueueTest, AReportIsOneJobHoldingThePrinterBytes) {
   EXPECT_TRUE(jobs[0] == printerBytes)
       << "the job has " << jobs[0].size() << " bytes, the printer " << printerBytes.size();
   EXPECT_EQ(server->jobCount("desk"), 1);
+}
+
+// A queue the server lacks is refused before the program starts, with the queues it has.
+TEST_F(PrintQueueTest, ANamedQueueIsCheckedAgainstTheServersQueues) {
+  const std::string server = std::getenv("CUPS_SERVER");
+  EXPECT_EQ(console::checkPrintQueue("desk"),
+            "the print server " + server + " has no print queue desk; it has no queues at all");
+  this->server->addQueue("office");
+  this->server->addQueue("desk");
+  EXPECT_EQ(console::checkPrintQueue("desk"), std::nullopt);
+  EXPECT_EQ(console::checkPrintQueue("nosuchq"),
+            "the print server " + server +
+                " has no print queue nosuchq; its queues are desk, "
+                "office");
+  // No server at all.
+  const std::string nowhere = ::testing::TempDir() + "no-such-server.sock";
+  cupsSetServer(nowhere.c_str());
+  EXPECT_EQ(console::checkPrintQueue("desk"),
+            "no print server answers at " + nowhere + ", so the print queue desk cannot be used");
+  cupsSetServer(nullptr);
+  EXPECT_EQ(console::checkPrintQueue("office"), std::nullopt);
+}
+
+// A queue found not ready keeps the server's own reason for the line after the end.
+TEST_F(PrintQueueTest, ANotReadyQueueKeepsTheServersReason) {
+  server->addQueue("toner");
+  server->command({"cupsdisable", "-r", "out of toner", "toner"});
+  server->addQueue("lunch");
+  server->command({"cupsreject", "-r", "closed for lunch", "lunch"});
+  server->addQueue("desk");
+  const struct {
+    const char* queue;
+    const char* seen;
+  } rows[] = {
+      {"toner",
+       "print queue toner was not ready: stopped; the server's reason: out of toner "
+       "(paused)"},
+      {"lunch",
+       "print queue lunch was not ready: rejecting jobs; the server's reason: closed "
+       "for lunch"},
+      {"desk", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.queue);
+    console::CupsPort port(r.queue);
+    platform.attachPrinter(&port);
+    askForThePrinter();
+    EXPECT_EQ(port.notReadySeen(), r.seen);
+  }
+  platform.attachPrinter(nullptr);
 }
 
 TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "numbers/failure.hpp"
 
@@ -59,6 +61,64 @@ bool ready(const cups_dest_t& dest) {
   return running && accepting != nullptr && std::strcmp(accepting, "true") == 0;
 }
 
+// The print server as its users name it: a socket path, or host:port.
+std::string serverName() {
+  const std::string server = cupsServer();
+  if (!server.empty() && server.front() == '/') return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+// The server's own words for the state of a queue: its state message and the reasons
+// other than "none", as "closed for lunch (paused)"; empty when it gives none.
+std::string stateReason(const cups_dest_t& dest) {
+  std::string reasons;
+  if (const char* keywords = cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
+      keywords != nullptr && std::strcmp(keywords, "none") != 0) {
+    reasons = keywords;
+  }
+  std::string message;
+  if (const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (ipp_attribute_t* attribute =
+            response ? ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT)
+                     : nullptr) {
+      if (const char* text = ippGetString(attribute, 0, nullptr)) message = text;
+    }
+  }
+  if (message.empty()) return reasons;
+  return reasons.empty() ? message : message + " (" + reasons + ")";
+}
+
+// Why a queue reads as not ready, for the line after the program ends.
+std::string notReadyText(const std::string& queue, const cups_dest_t* dest) {
+  const std::string name =
+      queue.empty() && dest != nullptr ? std::string(dest->name) + " (the default)" : queue;
+  std::string line = "print queue " + name + " was not ready";
+  if (dest == nullptr) return line + ": the print server " + serverName() + " no longer has it";
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  std::string how;
+  if (state != nullptr && std::strcmp(state, "5") == 0) how = "stopped";
+  if (accepting == nullptr || std::strcmp(accepting, "true") != 0) {
+    how += std::string(how.empty() ? "" : ", ") + "rejecting jobs";
+  }
+  if (!how.empty()) line += ": " + how;
+  if (const std::string reason = stateReason(*dest); !reason.empty()) {
+    line += "; the server's reason: " + reason;
+  }
+  return line;
+}
+
 // An unnamed temporary file: it vanishes with its descriptor, whichever way the program
 // ends.
 int openSpool() {
@@ -86,7 +146,9 @@ std::uint16_t CupsPort::address() {
 
 std::uint8_t CupsPort::status() {
   Dest dest = lookUp(queue_);
-  return dest && ready(*dest) ? kReadyStatus : kBusyStatus;
+  if (dest && ready(*dest)) return kReadyStatus;
+  notReady_ = notReadyText(queue_, dest.get());
+  return kBusyStatus;
 }
 
 int CupsPort::write(std::span<const std::uint8_t> bytes) {
@@ -148,6 +210,36 @@ int CupsPort::submit() {
   http.reset();
   cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
   return numbers::codeNumber(numbers::FailureCode::deviceFault);
+}
+
+std::optional<std::string> checkPrintQueue(const std::string& queue) {
+  if (lookUp(queue)) return std::nullopt;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-name");
+  Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  if (!response) {
+    return "no print server answers at " + serverName() + ", so the print queue " + queue +
+           " cannot be used";
+  }
+  // A server without queues answers "not found".
+  const ipp_status_t status = ippGetStatusCode(response.get());
+  if (status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND) {
+    return "the print server " + serverName() + " has no print queue " + queue +
+           " and does not list its queues (" + cupsLastErrorString() + ")";
+  }
+  std::vector<std::string> names;
+  for (ipp_attribute_t* attribute = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
+       attribute != nullptr;
+       attribute = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME)) {
+    if (const char* name = ippGetString(attribute, 0, nullptr)) names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string line = "the print server " + serverName() + " has no print queue " + queue;
+  if (names.empty()) return line + "; it has no queues at all";
+  line += "; its queues are";
+  for (std::size_t k = 0; k < names.size(); ++k) line += (k == 0 ? " " : ", ") + names[k];
+  return line;
 }
 
 }  // namespace console

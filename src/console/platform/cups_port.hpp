@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/platform/printer_port.hpp"
@@ -26,13 +27,20 @@ class CupsPort final : public PrinterPort {
   std::uint8_t status() override;
   int write(std::span<const std::uint8_t> bytes) override;
   int endJob(bool complete) override;
+  std::string notReadySeen() const override { return notReady_; }
 
  private:
   int submit();
   void dropSpool();
 
   std::string queue_;
-  int spool_ = -1;  // the job so far, -1 before the first byte
+  int spool_ = -1;        // the job so far, -1 before the first byte
+  std::string notReady_;  // why the queue last read as not ready, empty while it never did
 };
+
+/// A queue named by the user, checked before the program starts: nothing when the print
+/// server has it; otherwise the reason, naming the queues the server has, or saying that
+/// no print server answers.
+std::optional<std::string> checkPrintQueue(const std::string& queue);
 
 }  // namespace console

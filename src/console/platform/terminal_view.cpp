@@ -77,7 +77,7 @@ Layout layoutFor(int rows, int columns) {
 
 std::string tooSmallNotice(int rows, int columns) {
   std::string words = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(columns) +
-                      " x " + std::to_string(rows) + " now).";
+                      " x " + std::to_string(rows) + " now). Ctrl-C ends the program.";
   if (columns < 1) return words;
   std::string out;
   std::size_t lineLength = 0;

@@ -52,6 +52,7 @@ TEST(TerminalLayout, TooSmallNoticeNamesTheSizesAndFitsTheWidth) {
   std::string notice = tooSmallNotice(10, 20);
   EXPECT_NE(notice.find("80 x 25"), std::string::npos);
   EXPECT_NE(notice.find("20 x 10"), std::string::npos);
+  EXPECT_NE(notice.find("Ctrl-C"), std::string::npos) << "the notice names the way out";
   std::size_t start = 0;
   while (start <= notice.size()) {
     std::size_t end = notice.find('\n', start);
