@@ -29,6 +29,11 @@ void check(long result) {
   if (result < 0) fail(codeOfResult(result));
 }
 
+/// A printer answers 0 or its failure code (24, 25, 27, 57).
+void checkPrinter(int code) {
+  if (code != 0) fail(static_cast<FailureCode>(code < 0 ? -code : code));
+}
+
 }  // namespace
 
 std::string Console::Impl::pathIn(char drive, std::string_view name) {
@@ -65,7 +70,9 @@ void Console::Impl::closeChannel(Channel& c, bool complete) {
   Channel old = std::move(c);
   c = Channel{};
   if (old.kind == Channel::Kind::printer) {
-    check(platform.printerClose(complete));
+    // A document the printer does not take (a print server that refuses it or does not
+    // answer) is a printer failure, never a report printed.
+    checkPrinter(platform.printerClose(complete));
     return;
   }
   if (old.handle >= 0) {
@@ -240,8 +247,7 @@ void Console::writeOutput(int number, std::string_view bytes) {
   auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   switch (c.kind) {
     case Channel::Kind::printer: {
-      int code = impl.platform.printerWrite(data);
-      if (code != 0) fail(static_cast<FailureCode>(code));
+      checkPrinter(impl.platform.printerWrite(data));
       break;
     }
     case Channel::Kind::screen:
