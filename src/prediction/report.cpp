@@ -26,6 +26,9 @@ constexpr std::string_view kColumnHeader2 =
     "HHMM:SS   dgr:  dgr:   Hz       km       km    dgr.   dgr.  <256>";
 constexpr std::string_view kRowFirstPart = "   ###   ###  #####";
 constexpr std::string_view kRowSecondPart = "    #####    #####  ###.#  ###.#  ###";
+// Break is looked for once in this many steps: often enough to act at once, rarely
+// enough to cost nothing against the steps.
+constexpr int kBreakStride = 64;
 
 struct MonthLength {
   std::string_view name;
@@ -323,8 +326,15 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
   std::optional<float> lastDay;
   std::optional<float> lastOrbit;
   orbit::SatelliteFix fix;
+  int sinceBreakCheck = 0;
   for (double k = 1; k <= stepLimit; k += 1) {
     con.step(kLocReportStep);
+    // The run reads no key, but Break ends it as it ends a question: the report is then
+    // dropped (no printer job, the old SATDATA.TXT kept).
+    if (++sinceBreakCheck == kBreakStride) {
+      sinceBreakCheck = 0;
+      con.checkBreak();
+    }
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
     orbit::stepPropagate(entry, oc, mc, T, fix);

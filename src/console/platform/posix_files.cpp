@@ -268,6 +268,19 @@ int PosixFiles::replaceFile(const std::string& source, const std::string& target
   return 0;
 }
 
+int PosixFiles::renameFile(const std::string& source, const std::string& target) {
+  if (::rename(source.c_str(), target.c_str()) != 0) return -failureCode(errno);
+  return 0;
+}
+
+int PosixFiles::checkReplaceable(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos)
+    return -codeNumber(FailureCode::badFileName);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : -failureCode(errno);
+  return S_ISREG(st.st_mode) ? 0 : -codeNumber(FailureCode::badFileName);
+}
+
 int PosixFiles::removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return -failureCode(errno);
   return 0;
