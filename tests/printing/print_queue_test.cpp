@@ -247,6 +247,24 @@ TEST_F(PrintQueueTest, AReportTheServerDoesNotTakeEndsWithThePrinterFailure) {
   }
 }
 
+// Ctrl-C while the report is calculated: the program ends at once, and nothing of the
+// report reaches the queue.
+TEST_F(PrintQueueTest, BreakDuringTheReportLeavesNoJob) {
+  server->addQueue("desk");
+  console::CupsPort port("desk");
+  ServerChangingPort typing(port, [&] { platform.pushKey(console::HeadlessPlatform::breakKey()); });
+  platform.attachPrinter(&typing);
+  Answers a = longReportToThePrinter();
+  a.last = "";
+  type(a);
+  EXPECT_THROW(prediction::runPredictionRequest(con), console::ProgramEnd);
+  platform.attachPrinter(nullptr);
+  EXPECT_NE(screenText().find("*Break*"), std::string::npos) << screenText();
+  EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
+  EXPECT_EQ(server->jobCount("desk"), 0);
+  EXPECT_TRUE(server->jobFiles("desk").empty());
+}
+
 TEST_F(PrintQueueTest, AQueueThatGoesAwayBeforeTheEndFailsTheReportAndPrintsNothing) {
   server->addQueue("desk");
   console::CupsPort port("desk");
