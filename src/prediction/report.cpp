@@ -329,12 +329,6 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
   int sinceBreakCheck = 0;
   for (double k = 1; k <= stepLimit; k += 1) {
     con.step(kLocReportStep);
-    // The run reads no key, but Break ends it as it ends a question: the report is then
-    // dropped (no printer job, the old SATDATA.TXT kept).
-    if (++sinceBreakCheck == kBreakStride) {
-      sinceBreakCheck = 0;
-      con.checkBreak();
-    }
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
     orbit::stepPropagate(entry, oc, mc, T, fix);
@@ -359,6 +353,12 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
       writer.row(T, D, fix);
     }
     if (!(T < endT)) break;
+    // The run reads no key, but Break ends it as it ends a question: the report is then
+    // dropped (no printer job, the old SATDATA.TXT kept).
+    if (++sinceBreakCheck == kBreakStride) {
+      sinceBreakCheck = 0;
+      con.checkBreak();
+    }
   }
 
   return progress;
