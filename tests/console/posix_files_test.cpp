@@ -152,12 +152,14 @@ TEST_F(PosixFilesTest, TemporaryFilesAreNewBesideTheirTargetWithItsMode) {
   std::vector<std::uint8_t> back(3);
   EXPECT_EQ(files_.readAt(a, 0, back), 3);
   EXPECT_EQ(back, bytes);
-  // Without a file to replace, the usual mode of a new data file.
+  // Without a file to replace, the usual mode of a new file, as the umask leaves it.
+  const mode_t mask = ::umask(027);
   std::string fresh;
   const int c = files_.createTemporaryFile(dir_ + "NONE.DAT", fresh);
+  ::umask(mask);
   ASSERT_GE(c, 0);
   EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms(0644));
+            std::filesystem::perms(0640));
   EXPECT_EQ(files_.createTemporaryFile(dir_ + "missing/SATKEP.DAT", fresh), -53);
 }
 

@@ -292,7 +292,7 @@ int PosixFiles::createTemporaryFile(const std::string& target, std::string& path
   const int slot = freeSlot();
   if (slot < 0) return -codeNumber(FailureCode::tooManyFiles);
   // The new file takes the permission bits and, where allowed, the owner of the file it
-  // is to replace.
+  // is to replace; a file that replaces nothing gets the usual bits the umask leaves.
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   const std::string dir = directoryOf(target);
@@ -303,14 +303,14 @@ int PosixFiles::createTemporaryFile(const std::string& target, std::string& path
     int fd;
     do {
       fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                  0600);
+                  replacing ? 0600 : 0644);
     } while (fd < 0 && retry());
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -failureCode(errno);
     if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
       [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
-    if (::fchmod(fd, replacing ? (old.st_mode & 0777) : 0644) != 0) {
+    if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) {
       const int code = -failureCode(errno);
       ::unlink(candidate.c_str());
       ::close(fd);
