@@ -3,9 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "realtime/table_view.hpp"
 #include "support/worked_example.hpp"
 
@@ -15,21 +19,18 @@ void BM_TableStep(benchmark::State& state) {
   console::HeadlessPlatform platform;
   console::Console con(platform);
   realtime::buildTableScreen(con, "ODK1 TESTFIELD");
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::GroundStation station = worked::station();
-  orbit::StationVector vector = orbit::prepareStation(station, constants);
-  orbit::SiderealTable table;
-  orbit::loadSiderealTable(87.0f, table);
+  orbit::Observer observer = orbit::makeObserver(worked::station(), {});
+  orbit::loadSiderealTable(87.0f, observer.sidereal);
   orbit::SatelliteEntry entry = worked::elementSet("WORKED");
+  const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
   for (auto _ : state) {
     std::string date = con.dateText();
     std::string time = con.timeText();
-    orbit::SatelliteFix fix = orbit::realtimeFix(entry, constants, vector, table, date, time);
+    const orbit::Look look = propagator->lookAt(orbit::clockReading(date, time).value_or(0));
     realtime::writeTableRow(
-        con,
-        realtime::TableRow{9, entry.name, fix.fixTimeText, realtime::rowValues(fix), fix.elevation},
+        con, realtime::TableRow{9, entry.name, time, realtime::rowValues(look), look.elevation},
         "10.04.1987");
-    benchmark::DoNotOptimize(fix);
+    benchmark::DoNotOptimize(look);
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -1,6 +1,7 @@
 #include "realtime/realtime_tracker.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -50,9 +51,7 @@ bool RealtimeTracker::setUp() {
   map_.prepareMarkerTiles();
 
   con_.step(kLocModelAndStation);
-  constants_ = orbit::setModelConstants();
-  station_ = station::loadGroundStation(con_);
-  stationVector_ = orbit::prepareStation(station_, constants_);
+  observer_ = orbit::makeObserver(station::loadGroundStation(con_), settings_.model);
 
   // The clock's year and the year before must be in the sidereal table.
   con_.step(kLocSiderealCheck);
@@ -61,8 +60,7 @@ bool RealtimeTracker::setUp() {
   const std::string date = con_.dateText();
   float year = orbit::dateYear(date);
   const double calendarYear = std::atof(date.substr(date.rfind('-') + 1).c_str());
-  if (orbit::loadSiderealTable(year, sidereal_, settings_.years) != orbit::SiderealCheck::ok ||
-      !orbit::calendarYearInSpan(calendarYear, settings_.years)) {
+  if (orbit::loadYears(observer_, year, calendarYear) != orbit::SiderealCheck::ok) {
     con_.print(kSiderealRefusal);
     con_.newLine();
     con_.pause(kRefusalPause);
@@ -71,9 +69,13 @@ bool RealtimeTracker::setUp() {
 
   // The element sets, admitted against the same year; a stale one has shown its message.
   con_.step(kLocTableLoad);
-  if (elements::loadSatelliteTable(con_, year, table_, settings_.years) ==
+  if (elements::loadSatelliteTable(con_, year, table_, settings_.model.years) ==
       elements::TableLoadOutcome::stale) {
     return false;
+  }
+  propagators_.clear();
+  for (int i = 1; i <= table_.count; ++i) {
+    propagators_.push_back(orbit::makePropagator(observer_, table_.entry(i)));
   }
 
   // F9 is stopped and F10 off until the first event window opens them.
@@ -92,7 +94,7 @@ bool RealtimeTracker::setUp() {
     selection_ = Selection::selected;
   }
   con_.step(kLocTableScreen);
-  buildTableScreen(con_, station_.label);
+  buildTableScreen(con_, observer_.station.label);
   if (table_.count == 0) showNoSatellites(con_);
   return true;
 }
@@ -105,13 +107,14 @@ activity::Next RealtimeTracker::stepLoop() {
       con_.step(kLocPoll);
       if (escapePressed()) return leave();
       con_.step(kLocFix);
-      orbit::SatelliteFix fix = fixAtClock(i);
-      if (viewMode_ == ViewMode::map) {
+      const orbit::Look look = lookAtClock(i);
+      // A look the model cannot give has no sub-satellite point to mark.
+      if (viewMode_ == ViewMode::map && look.propagated) {
         con_.step(kLocPlot);
-        map_.plotSatellite(i, fix);
+        map_.plotSatellite(i, look);
       }
-      outputStep(i, fix);
-      if (settings_.hook != nullptr) tellFollowed(i, fix);
+      outputStep(i, look);
+      if (settings_.hook != nullptr) tellFollowed(i, look);
     }
     ++pass_;
     if (restUntilNextSecond(passStartTime)) return leave();
@@ -133,7 +136,7 @@ bool RealtimeTracker::escapePressed() {
   return con_.pollKey() == kEscape;
 }
 
-orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
+orbit::Look RealtimeTracker::lookAtClock(int i) {
   // Date and time are two readings; when midnight falls between them the time is read
   // again, so that a fix never pairs the old date with the new day's time.
   std::string date = con_.dateText();
@@ -142,11 +145,16 @@ orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
     date = std::move(again);
     time = con_.timeText();
   }
-  fixDate_ = date;
-  return orbit::realtimeFix(table_.entry(i), constants_, stationVector_, sidereal_, date, time);
+  // The console's clock always reads as an instant; a reading that did not would show the
+  // satellite as not located rather than somewhere made up.
+  const std::optional<orbit::UtcSeconds> instant = orbit::clockReading(date, time);
+  fixTime_ = std::move(time);
+  if (!instant) return orbit::notPropagated();
+  fixInstant_ = *instant;
+  return propagators_[static_cast<std::size_t>(i - 1)]->lookAt(*instant);
 }
 
-void RealtimeTracker::outputStep(int i, const orbit::SatelliteFix& fix) {
+void RealtimeTracker::outputStep(int i, const orbit::Look& look) {
   con_.step(kLocEventWindow);
   eventWindow();
   if (rebuildPending_) {
@@ -154,9 +162,9 @@ void RealtimeTracker::outputStep(int i, const orbit::SatelliteFix& fix) {
     rebuildScreen();
   }
   if (viewMode_ == ViewMode::table) {
-    writeTableOutput(i, fix);
+    writeTableOutput(i, look);
   } else {
-    writeMapOutput(i, fix);
+    writeMapOutput(i, look);
   }
 }
 
@@ -189,13 +197,13 @@ void RealtimeTracker::rebuildScreen() {
   con_.clearScreen();
   rebuildPending_ = false;
   if (viewMode_ == ViewMode::table) {
-    buildTableScreen(con_, station_.label);
+    buildTableScreen(con_, observer_.station.label);
   } else {
-    map_.buildMapScreen(station_, displayDate_);
+    map_.buildMapScreen(observer_.station, displayDate_);
   }
 }
 
-void RealtimeTracker::writeTableOutput(int i, const orbit::SatelliteFix& fix) {
+void RealtimeTracker::writeTableOutput(int i, const orbit::Look& look) {
   // Satellites past the 15th take the shared row in turn, one of them in each pass.
   if (i > kOwnRows) {
     int sharing = table_.count - kOwnRows;
@@ -203,11 +211,11 @@ void RealtimeTracker::writeTableOutput(int i, const orbit::SatelliteFix& fix) {
   }
   con_.step(kLocTableRow);
   const orbit::SatelliteEntry& entry = table_.entry(i);
-  TableRow row{tableRow(i), entry.name, fix.fixTimeText, rowValues(fix), fix.elevation};
+  TableRow row{tableRow(i), entry.name, fixTime_, rowValues(look), look.elevation};
   writeTableRow(con_, row, displayDate_);
 }
 
-void RealtimeTracker::writeMapOutput(int i, const orbit::SatelliteFix& fix) {
+void RealtimeTracker::writeMapOutput(int i, const orbit::Look& look) {
   if (selection_ == Selection::asking) {
     con_.step(kLocQuestion);
     askSingleSatellite();
@@ -219,7 +227,7 @@ void RealtimeTracker::writeMapOutput(int i, const orbit::SatelliteFix& fix) {
     con_.print("SELECTED");
   }
   con_.step(kLocMapDataLine);
-  writeMapDataLine(con_, entry.name, rowValues(fix));
+  writeMapDataLine(con_, entry.name, rowValues(look));
 }
 
 void RealtimeTracker::askSingleSatellite() {
@@ -268,7 +276,7 @@ int RealtimeTracker::followedEntry() const {
   return 0;
 }
 
-void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
+void RealtimeTracker::tellFollowed(int i, const orbit::Look& look) {
   const int followed = followedEntry();
   if (followed == 0) {
     if (following_) settings_.hook->unfollow();
@@ -277,8 +285,8 @@ void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
   }
   if (followed != i) return;
   following_ = true;
-  settings_.hook->follow(
-      FollowedFix{i, table_.entry(i), fix, fixDate_, constants_, stationVector_, sidereal_});
+  settings_.hook->follow(FollowedFix{i, table_.entry(i), look, fixInstant_,
+                                     *propagators_[static_cast<std::size_t>(i - 1)]});
 }
 
 void RealtimeTracker::tellLeaving() {

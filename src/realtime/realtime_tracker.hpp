@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "activity/next.hpp"
 #include "console/console.hpp"
 #include "elements/satellite_table.hpp"
-#include "orbit/model.hpp"
-#include "orbit/model_types.hpp"
+#include "orbit/instant.hpp"
+#include "orbit/observer.hpp"
+#include "orbit/propagator.hpp"
 #include "realtime/map_view.hpp"
 #include "realtime/realtime.hpp"
 
@@ -38,19 +41,19 @@ class RealtimeTracker {
   activity::Next stepLoop();
   activity::Next idleLoop();
   bool escapePressed();
-  void outputStep(int i, const orbit::SatelliteFix& fix);
+  void outputStep(int i, const orbit::Look& look);
   void eventWindow();
   void onF9();
   void onF10();
   void rebuildScreen();
   void askSingleSatellite();
-  void writeTableOutput(int i, const orbit::SatelliteFix& fix);
-  void writeMapOutput(int i, const orbit::SatelliteFix& fix);
-  orbit::SatelliteFix fixAtClock(int i);
+  void writeTableOutput(int i, const orbit::Look& look);
+  void writeMapOutput(int i, const orbit::Look& look);
+  orbit::Look lookAtClock(int i);
   bool restUntilNextSecond(const std::string& passStartTime);
   void releaseKeys();
   int followedEntry() const;
-  void tellFollowed(int i, const orbit::SatelliteFix& fix);
+  void tellFollowed(int i, const orbit::Look& look);
   void tellLeaving();
   activity::Next leave();
 
@@ -64,18 +67,17 @@ class RealtimeTracker {
   std::string selectedName_;  // exactly 10 characters once chosen
   bool rebuildPending_ = false;
 
-  bool handlerRan_ = false;  // a key handler ran in the current event window
-  bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
-  long pass_ = 0;            // passes over the satellites so far, turns the shared row
-  std::string fixDate_;      // the date text of the latest fix
-  bool following_ = false;   // the hook was last told of a followed satellite
-  bool hookLeft_ = false;    // the hook was told that the realtime mode ends
+  bool handlerRan_ = false;           // a key handler ran in the current event window
+  bool keysHeld_ = false;             // our handlers are set and must be removed on the way out
+  long pass_ = 0;                     // passes over the satellites so far, turns the shared row
+  std::string fixTime_;               // the time text of the latest look
+  orbit::UtcSeconds fixInstant_ = 0;  // the instant of the latest look
+  bool following_ = false;            // the hook was last told of a followed satellite
+  bool hookLeft_ = false;             // the hook was told that the realtime mode ends
 
-  orbit::ModelConstants constants_{};
-  orbit::GroundStation station_{};
-  orbit::StationVector stationVector_{};
-  orbit::SiderealTable sidereal_{};
+  orbit::Observer observer_{};
   elements::SatelliteTable table_{};
+  std::vector<std::unique_ptr<orbit::Propagator>> propagators_;  // one per table entry
 };
 
 }  // namespace realtime
