@@ -110,6 +110,11 @@ class Console {
   std::string pollKey();
   /// Polls until a key comes, without spinning a core (sleeps between empty polls).
   std::string waitKey();
+  /// Takes in the keys typed so far, as the keyboard does while the program computes, and
+  /// acts on Break among them at once (a new line, "*Break*", the end of the program), so
+  /// that a long computation which reads no key still ends on Break. While the keyboard
+  /// buffer is full, further keys are dropped, as the PC's keyboard drops them.
+  void checkBreak();
   /// Lets about `micros` of real time pass (shows the screen, wakes on a key); used by loops
   /// that must not burn a core. True when a key cut the rest short.
   bool rest(std::int64_t micros);
@@ -188,16 +193,17 @@ class Console {
   /// once; false, with nothing changed, when another holder has it.
   bool lockRecordFile(int channel);
   /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
+  /// A file is written under a new name beside X:NAME and replaces it only when closed by
+  /// closeFile or closeAll; anything but a file at X:NAME (a link, a FIFO) fails with 64.
   int openOutput(std::string_view device);
   void writeOutput(int channel, std::string_view bytes);
-  /// Bytes a file channel holds: after a failed write, up to where that write got.
-  std::int64_t outputLength(int channel);
-  /// Cuts a file channel back to `length` bytes; the next write goes there.
-  void cutOutput(int channel, std::int64_t length);
   /// Closes a channel. The printer takes what a channel wrote as one document when the
-  /// program closes it here or in closeAll; a printer channel still open when the program
-  /// ends (a failure, Break) is closed unfinished.
+  /// program closes it here or in closeAll, and an output file takes its name; a channel
+  /// still open when the program ends (a failure, Break) is closed unfinished.
   void closeFile(int channel);
+  /// Closes an output channel unfinished: a file's new contents are removed and the old
+  /// file is kept, a printer document is dropped where it has not reached the paper.
+  void dropOutput(int channel);
   void closeAll();
 
   /// What the platform shows (and the tests read).

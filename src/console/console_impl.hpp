@@ -53,6 +53,7 @@ struct Channel {
   bool locked = false;        // holds the file's advisory lock (record channels)
   std::int64_t position = 0;  // where the next output byte goes (file channels)
   std::string path;
+  std::string temporary;  // output files: the new file written until it takes `path`
 };
 
 struct Console::Impl {

@@ -27,6 +27,8 @@ Console::~Console() {
   // past every handler) are given back, and with them their locks.
   for (const Channel& c : impl_->channels) {
     if (c.handle >= 0) impl_->platform.closeFile(c.handle);
+    // An output file that never took its name is not left behind.
+    if (!c.temporary.empty()) impl_->platform.removeFile(c.temporary);
   }
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Printing to a print queue from the real program, through a print server of the test's
 # own: ORBITDESK_PRINTER names the queue and a prediction to the printer arrives there as
-# one job holding the report with its form feeds; a long report ended by SIGTERM while it
-# runs sends nothing; --printer wins over the variable, and a queue that does not exist
-# is refused at start with the queues the server has; a queue found not ready is named with
-# the server's reason on standard error after the end.
+# one job holding the report with its form feeds; a long report ended by SIGTERM or by
+# Break (Ctrl-C) while it runs sends nothing; --printer wins over the variable, and a queue
+# that does not exist is refused at start with the queues the server has; a queue found not
+# ready is named with the server's reason on standard error after the end.
 source "$E2E_LIB"
 PATH=$PATH:/usr/sbin:/sbin
 [ "$(id -u)" -eq 0 ] || { echo "skipped: the test print server runs its backend as root"; exit 77; }
@@ -75,20 +75,29 @@ grep -q "DAY No. 335 - - -   1 . DECEMBER 1999 - - -" "$job" || fail "no day lin
 [ "$(tail -c 4 "$job" | od -An -c | tr -d ' \n')" = '\f\a\r\n' ] ||
   fail "the job does not end in a form feed, a bell and a line end"
 
-# 16000 hours with every row (60 MB if it ran to its end), ended by SIGTERM while it runs:
-# no job, and no spooled report left behind.
-start
-to_the_printer 16000 -90
-for_iss
-sleep 1
-e2e_screen | grep -qF "END OF CALCULATION!" && fail "the long run ended before the signal"
-pid=$(e2e_program_pid)
-[ -n "$pid" ] || fail "no program process"
-kill -s TERM "$pid"
-e2e_wait_for "[exited 143]" 10
-[ "$(lpstat -W all -o desk | wc -l)" -eq 1 ] || fail "the queue has jobs: $(lpstat -W all -o desk)"
-[ "$(ls "$E2E_DIR/jobs")" = desk-1 ] || fail "the queue printed: $(ls "$E2E_DIR/jobs")"
-[ -z "$(ls -A "$TMPDIR")" ] || fail "left in TMPDIR: $(ls -A "$TMPDIR")"
+# 16000 hours with every row (60 MB if it ran to its end), ended by SIGTERM or by Break
+# while it runs: no job, and no spooled report left behind.
+for how in TERM BREAK; do
+  start
+  to_the_printer 16000 -90
+  for_iss
+  sleep 1
+  e2e_screen | grep -qF "END OF CALCULATION!" && fail "$how: the long run ended before the signal"
+  if [ "$how" = BREAK ]; then
+    e2e_keys C-c
+    e2e_wait_for "[exited 0]" 10
+    e2e_screen | grep -qF "*Break*" || fail "Break: no *Break* on the screen"
+  else
+    pid=$(e2e_program_pid)
+    [ -n "$pid" ] || fail "no program process"
+    kill -s TERM "$pid"
+    e2e_wait_for "[exited 143]" 10
+  fi
+  e2e_screen | grep -qF "END OF CALCULATION!" && fail "$how: the run went on to its end"
+  [ "$(lpstat -W all -o desk | wc -l)" -eq 1 ] || fail "$how: the queue has jobs: $(lpstat -W all -o desk)"
+  [ "$(ls "$E2E_DIR/jobs")" = desk-1 ] || fail "$how: the queue printed: $(ls "$E2E_DIR/jobs")"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "$how: left in TMPDIR: $(ls -A "$TMPDIR")"
+done
 
 # --printer names another queue, which does not exist; so does the variable.
 for named in "--printer nowhere" "ORBITDESK_PRINTER=nowhere"; do

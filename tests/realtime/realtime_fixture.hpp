@@ -74,6 +74,10 @@ class RecordingPlatform : public console::Platform {
   int replaceFile(const std::string& source, const std::string& target) override {
     return inner_.replaceFile(source, target);
   }
+  int renameFile(const std::string& source, const std::string& target) override {
+    return inner_.renameFile(source, target);
+  }
+  int checkReplaceable(const std::string& path) override { return inner_.checkReplaceable(path); }
   int removeFile(const std::string& path) override { return inner_.removeFile(path); }
   int createTemporaryFile(const std::string& target, std::string& path) override {
     return inner_.createTemporaryFile(target, path);

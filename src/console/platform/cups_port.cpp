@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,7 +28,8 @@ constexpr std::uint16_t kQueueAddress = 0x378;
 constexpr std::uint8_t kReadyStatus = 0xDF;
 constexpr std::uint8_t kBusyStatus = 0x5F;
 
-constexpr int kConnectTimeoutMs = 30000;
+// A job that failed is cancelled on a fresh connection, waiting at most this long.
+constexpr std::chrono::milliseconds kCancelTimeout{3000};
 constexpr const char* kJobTitle = "orbitdesk report";
 
 struct DestDeleter {
@@ -132,9 +134,68 @@ int openSpool() {
   return fd;
 }
 
+// A connection to the print server whose every wait ends after `timeout`: a connect
+// that takes longer fails, and a wait for an answer or for room to send gives up, noting
+// that it did in `timedOut`.
+Http connectBounded(std::chrono::milliseconds timeout, bool& timedOut) {
+  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         static_cast<int>(timeout.count()), nullptr));
+  if (!http) {
+    timedOut = errno == ETIMEDOUT;
+    return http;
+  }
+  httpSetTimeout(
+      http.get(), std::chrono::duration<double>(timeout).count(),
+      [](http_t*, void* flag) {
+        *static_cast<bool*>(flag) = true;
+        return 0;  // give up the wait
+      },
+      &timedOut);
+  return http;
+}
+
+// The URI of a queue or of a job on the server of the connection.
+std::string serverUri(const char* resource, const std::string& name) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "%s%s", resource, name.c_str());
+  return uri;
+}
+
+// Creates a job on the queue `name`: its id, or 0 when the server refuses it or does not
+// answer. Asked on the connection given, so that its time limits hold (the library's own
+// job creation looks the queue up again, on another connection, without them).
+int createJob(http_t* http, const std::string& name) {
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               serverUri("/printers/", name).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
+  ipp_t* response = cupsDoRequest(http, request, ("/printers/" + name).c_str());
+  int job = 0;
+  if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) {
+      job = ippGetInteger(id, 0);
+    }
+  }
+  ippDelete(response);
+  return job;
+}
+
+void cancelJob(http_t* http, int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+               serverUri("/jobs/", std::to_string(job)).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippDelete(cupsDoRequest(http, request, "/jobs/"));
+}
+
 }  // namespace
 
-CupsPort::CupsPort(std::string queue) : queue_(std::move(queue)) {}
+CupsPort::CupsPort(std::string queue, std::chrono::milliseconds answerTimeout)
+    : queue_(std::move(queue)), answerTimeout_(answerTimeout) {}
 
 CupsPort::~CupsPort() {
   dropSpool();
@@ -179,18 +240,29 @@ void CupsPort::dropSpool() {
 
 // Sends the spooled bytes as one raw job. The job is created first and gets its document
 // in one request; when any step fails the job is cancelled, so the queue never prints a
-// part of a report.
+// part of a report. Every wait on the server is bounded (answerTimeout_).
 int CupsPort::submit() {
-  Dest dest = lookUp(queue_);
-  if (!dest) return numbers::codeNumber(numbers::FailureCode::deviceFault);
-  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kConnectTimeoutMs, nullptr));
-  if (!http) return numbers::codeNumber(numbers::FailureCode::deviceFault);
-  int job = cupsCreateJob(http.get(), dest->name, kJobTitle, 0, nullptr);
-  if (job <= 0) return numbers::codeNumber(numbers::FailureCode::deviceFault);
+  bool timedOut = false;
+  auto failure = [&timedOut] {
+    return numbers::codeNumber(timedOut ? numbers::FailureCode::deviceTimeout
+                                        : numbers::FailureCode::deviceFault);
+  };
+  Http http = connectBounded(answerTimeout_, timedOut);
+  if (!http) return failure();
+  // A named queue is not looked up again (the lookup of a name the server does not answer
+  // for goes on to search the network, unbounded): a queue that is gone refuses the job.
+  // The default destination's name is found on this connection.
+  std::string name = queue_.substr(0, queue_.find('/'));
+  if (name.empty()) {
+    Dest dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    if (!dest) return failure();
+    name = dest->name;
+  }
+  int job = createJob(http.get(), name);
+  if (job <= 0) return failure();
 
   bool sent = ::lseek(spool_, 0, SEEK_SET) == 0 &&
-              cupsStartDocument(http.get(), dest->name, job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
+              cupsStartDocument(http.get(), name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
                   HTTP_STATUS_CONTINUE;
   char buffer[16384];
   while (sent) {
@@ -203,13 +275,17 @@ int CupsPort::submit() {
     sent = cupsWriteRequestData(http.get(), buffer, static_cast<std::size_t>(n)) ==
            HTTP_STATUS_CONTINUE;
   }
-  if (sent) sent = cupsFinishDocument(http.get(), dest->name) == IPP_STATUS_OK;
+  if (sent) sent = cupsFinishDocument(http.get(), name.c_str()) == IPP_STATUS_OK;
   if (sent) return 0;
 
   // The document request may stand half done on this connection: cancel on a fresh one.
+  const int code = failure();
   http.reset();
-  cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
-  return numbers::codeNumber(numbers::FailureCode::deviceFault);
+  bool cancelTimedOut = false;
+  if (Http cancel = connectBounded(std::min(answerTimeout_, kCancelTimeout), cancelTimedOut)) {
+    cancelJob(cancel.get(), job);
+  }
+  return code;
 }
 
 std::optional<std::string> checkPrintQueue(const std::string& queue) {

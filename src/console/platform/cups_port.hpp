@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,10 +16,17 @@ namespace console {
 /// To the readiness test the queue looks like a parallel adapter: a queue that exists has
 /// an address; one that is idle or printing and accepts jobs reads as ready, one that is
 /// stopped or rejects jobs as not ready. No such queue (or no print system) is no adapter.
+///
+/// Handing a report over waits on the print server at most `answerTimeout` at each step
+/// (connecting, each answer, room to send more): a server that refuses the job or goes
+/// away fails the report with 25 (Device Fault), one that stops answering with 24 (Device
+/// Timeout), and the job is cancelled where one was made.
 class CupsPort final : public PrinterPort {
  public:
+  static constexpr std::chrono::milliseconds kAnswerTimeout{10000};
+
   /// `queue` empty: the default destination.
-  explicit CupsPort(std::string queue);
+  explicit CupsPort(std::string queue, std::chrono::milliseconds answerTimeout = kAnswerTimeout);
   ~CupsPort() override;
   CupsPort(const CupsPort&) = delete;
   CupsPort& operator=(const CupsPort&) = delete;
@@ -34,6 +42,7 @@ class CupsPort final : public PrinterPort {
   void dropSpool();
 
   std::string queue_;
+  std::chrono::milliseconds answerTimeout_;
   int spool_ = -1;        // the job so far, -1 before the first byte
   std::string notReady_;  // why the queue last read as not ready, empty while it never did
 };

@@ -198,6 +198,14 @@ int HeadlessPlatform::replaceFile(const std::string& source, const std::string& 
 int HeadlessPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);
 }
+int HeadlessPlatform::renameFile(const std::string& source, const std::string& target) {
+  return files_.renameFile(source, target);
+}
+
+int HeadlessPlatform::checkReplaceable(const std::string& path) {
+  return files_.checkReplaceable(path);
+}
+
 int HeadlessPlatform::createTemporaryFile(const std::string& target, std::string& path) {
   return files_.createTemporaryFile(target, path);
 }

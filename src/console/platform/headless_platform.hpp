@@ -117,6 +117,8 @@ class HeadlessPlatform : public Platform {
   int truncateFile(int handle, std::int64_t length) override;
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
+  int renameFile(const std::string& source, const std::string& target) override;
+  int checkReplaceable(const std::string& path) override;
   int removeFile(const std::string& path) override;
   int createTemporaryFile(const std::string& target, std::string& path) override;
   int syncDirectory(const std::string& path) override;

@@ -80,6 +80,12 @@ class Platform {
   virtual int closeFile(int handle) = 0;
   /// Replaces `target` by `source` in one step (rename).
   virtual int replaceFile(const std::string& source, const std::string& target) = 0;
+  /// Gives `source` the name `target` in one step (rename): whatever `target` named, a link
+  /// included, is replaced, never written through.
+  virtual int renameFile(const std::string& source, const std::string& target) = 0;
+  /// 0 when `path` names nothing or a regular file; 64 when it names anything else (a link,
+  /// a directory, a FIFO, a device). Nothing found there is opened or followed.
+  virtual int checkReplaceable(const std::string& path) = 0;
   virtual int removeFile(const std::string& path) = 0;
   /// Makes a new file of a unique name in the directory of `target`, open for reading and
   /// writing, with the permission bits `target` has; never follows or reuses anything

@@ -569,6 +569,12 @@ int TerminalPlatform::closeFile(int handle) {
 int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
   return fileCall<int>([&] { return files_.replaceFile(source, target); });
 }
+int TerminalPlatform::renameFile(const std::string& source, const std::string& target) {
+  return fileCall<int>([&] { return files_.renameFile(source, target); });
+}
+int TerminalPlatform::checkReplaceable(const std::string& path) {
+  return fileCall<int>([&] { return files_.checkReplaceable(path); });
+}
 int TerminalPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);
 }
