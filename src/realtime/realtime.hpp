@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "activity/next.hpp"
@@ -14,6 +15,8 @@ struct RealtimeSettings {
   orbit::YearSpan years = orbit::YearSpan::classic;  // the sidereal table and the admission
   std::string follow;          // the single-satellite choice from the start, as if typed
   FollowHook* hook = nullptr;  // told about the followed satellite
+  float minElevation = 0;      // degrees the highest point of a listed pass must reach
+  std::optional<int> aosAlertMinutes = {};  // the alert tune this many minutes before AOS
 };
 
 /// The realtime mode from the marker tiles on, after the credit screen and the clock

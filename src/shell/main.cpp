@@ -31,8 +31,11 @@ shell::Activities activities(const shell::ProgramOptions& options,
   a.prediction = [years](console::Console& con) {
     return prediction::runPredictionRequest(con, {.years = years});
   };
-  const realtime::RealtimeSettings settings{
-      .years = years, .follow = options.control.follow, .hook = control};
+  const realtime::RealtimeSettings settings{.years = years,
+                                            .follow = options.control.follow,
+                                            .hook = control,
+                                            .minElevation = options.minElevation,
+                                            .aosAlertMinutes = options.aosAlertMinutes};
   a.realtime = [settings](console::Console& con, const std::string& displayDate) {
     return realtime::runRealtimeTracking(con, displayDate, settings);
   };
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<console::TerminalPlatform> platform;
   try {
     platform = std::make_unique<console::TerminalPlatform>(
-        printerPort(line.options), charset.value_or(console::terminal::Charset::automatic));
+        printerPort(line.options), charset.value_or(console::terminal::Charset::automatic),
+        shell::panelsOn(line.options));
   } catch (const console::TerminalRefused& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
