@@ -20,20 +20,18 @@ constexpr int kRefusalPause = 6000;
 constexpr std::string_view kSiderealRefusal =
     "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES.  ";
 constexpr std::string_view kEscape = "\x1b";
-constexpr int kBottomRow = 25;
-constexpr int kBottomBlanks = 79;
-constexpr int kSelectedColumn = 69;
 
 }  // namespace
 
 RealtimeTracker::RealtimeTracker(console::Console& con, std::string displayDate,
                                  RealtimeSettings settings)
-    : con_(con), map_(con), displayDate_(std::move(displayDate)), settings_(std::move(settings)) {}
+    : con_(con), displayDate_(std::move(displayDate)), settings_(std::move(settings)) {}
 
 RealtimeTracker::~RealtimeTracker() {
   try {
     // A failure or a signal leaves without Escape: the hook is still told that tracking ends.
     tellLeaving();
+    leaveViews();
     // Only a failure leaves with the handlers still set; they point into this object.
     if (keysHeld_) releaseKeys();
   } catch (...) {
@@ -47,7 +45,7 @@ activity::Next RealtimeTracker::run() {
 
 bool RealtimeTracker::setUp() {
   con_.step(kLocMarkerTiles);
-  map_.prepareMarkerTiles();
+  mapScreen_.prepare();
 
   con_.step(kLocModelAndStation);
   constants_ = orbit::setModelConstants();
@@ -84,15 +82,12 @@ bool RealtimeTracker::setUp() {
   con_.setKeyHandler(FunctionKey::f10, [this] { onF10(); });
   con_.keyOff(FunctionKey::f10);
 
-  viewMode_ = ViewMode::table;
-  selection_ = Selection::none;
+  classic_ = &tableScreen_;
+  followed_.cancel();
   // A satellite named from the start is chosen as if typed at the F10 question.
-  if (!settings_.follow.empty()) {
-    selectedName_ = elements::searchKey(settings_.follow);
-    selection_ = Selection::selected;
-  }
+  if (!settings_.follow.empty()) followed_.choose(settings_.follow);
   con_.step(kLocTableScreen);
-  buildTableScreen(con_, station_.label);
+  classic_->build();
   if (table_.count == 0) showNoSatellites(con_);
   return true;
 }
@@ -106,14 +101,11 @@ activity::Next RealtimeTracker::stepLoop() {
       if (escapePressed()) return leave();
       con_.step(kLocFix);
       orbit::SatelliteFix fix = fixAtClock(i);
-      if (viewMode_ == ViewMode::map) {
-        con_.step(kLocPlot);
-        map_.plotSatellite(i, fix);
-      }
+      classic_->plot(i, fix);
       outputStep(i, fix);
       if (settings_.hook != nullptr) tellFollowed(i, fix);
     }
-    ++pass_;
+    ++state_.pass;
     if (restUntilNextSecond(passStartTime)) return leave();
   }
 }
@@ -153,11 +145,7 @@ void RealtimeTracker::outputStep(int i, const orbit::SatelliteFix& fix) {
     con_.step(kLocRebuild);
     rebuildScreen();
   }
-  if (viewMode_ == ViewMode::table) {
-    writeTableOutput(i, fix);
-  } else {
-    writeMapOutput(i, fix);
-  }
+  classic_->write(i, fix);
 }
 
 void RealtimeTracker::eventWindow() {
@@ -170,71 +158,22 @@ void RealtimeTracker::eventWindow() {
 }
 
 void RealtimeTracker::onF9() {
+  // The table and the map take turns; the view left keeps what it needs for its return.
   handlerRan_ = true;
-  if (viewMode_ == ViewMode::table) {
-    viewMode_ = ViewMode::map;
-  } else {
-    viewMode_ = ViewMode::table;
-    map_.saveMapPicture();
-  }
+  classic_->leave();
+  classic_ = classic_ == &tableScreen_ ? static_cast<RealtimeView*>(&mapScreen_) : &tableScreen_;
   rebuildPending_ = true;
 }
 
 void RealtimeTracker::onF10() {
   handlerRan_ = true;
-  selection_ = viewMode_ == ViewMode::map ? Selection::asking : Selection::none;
+  classic_->onF10();
 }
 
 void RealtimeTracker::rebuildScreen() {
   con_.clearScreen();
   rebuildPending_ = false;
-  if (viewMode_ == ViewMode::table) {
-    buildTableScreen(con_, station_.label);
-  } else {
-    map_.buildMapScreen(station_, displayDate_);
-  }
-}
-
-void RealtimeTracker::writeTableOutput(int i, const orbit::SatelliteFix& fix) {
-  // Satellites past the 15th take the shared row in turn, one of them in each pass.
-  if (i > kOwnRows) {
-    int sharing = table_.count - kOwnRows;
-    if (i != kOwnRows + 1 + static_cast<int>(pass_ % sharing)) return;
-  }
-  con_.step(kLocTableRow);
-  const orbit::SatelliteEntry& entry = table_.entry(i);
-  TableRow row{tableRow(i), entry.name, fix.fixTimeText, rowValues(fix), fix.elevation};
-  writeTableRow(con_, row, displayDate_);
-}
-
-void RealtimeTracker::writeMapOutput(int i, const orbit::SatelliteFix& fix) {
-  if (selection_ == Selection::asking) {
-    con_.step(kLocQuestion);
-    askSingleSatellite();
-  }
-  const orbit::SatelliteEntry& entry = table_.entry(i);
-  if (selection_ == Selection::selected) {
-    if (elements::searchKey(entry.name) != selectedName_) return;
-    con_.setCursor(kBottomRow, kSelectedColumn);
-    con_.print("SELECTED");
-  }
-  con_.step(kLocMapDataLine);
-  writeMapDataLine(con_, entry.name, rowValues(fix));
-}
-
-void RealtimeTracker::askSingleSatellite() {
-  con_.setCursor(kBottomRow, 1);
-  con_.spaces(kBottomBlanks);
-  con_.setCursor(kBottomRow, 1);
-  std::string answer = con_.readLine("WHICH SATELLITE ?", {.stayOnLine = true});
-  if (answer.empty()) {
-    selection_ = Selection::none;
-  } else {
-    selectedName_ = elements::searchKey(answer);
-    selection_ = Selection::selected;
-  }
-  con_.setCursor(kBottomRow, 1);
-  con_.spaces(kBottomBlanks);
+  classic_->build();
 }
 
 bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
@@ -260,16 +199,8 @@ void RealtimeTracker::releaseKeys() {
   con_.setKeyHandler(FunctionKey::f10, {});
 }
 
-int RealtimeTracker::followedEntry() const {
-  if (selection_ != Selection::selected) return 0;
-  for (int k = 1; k <= table_.count; ++k) {
-    if (elements::searchKey(table_.entry(k).name) == selectedName_) return k;
-  }
-  return 0;
-}
-
 void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
-  const int followed = followedEntry();
+  const int followed = followed_.entry(table_);
   if (followed == 0) {
     if (following_) settings_.hook->unfollow();
     following_ = false;
@@ -279,6 +210,12 @@ void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
   following_ = true;
   settings_.hook->follow(
       FollowedFix{i, table_.entry(i), fix, fixDate_, constants_, stationVector_, sidereal_});
+}
+
+void RealtimeTracker::leaveViews() {
+  if (viewsLeft_) return;
+  viewsLeft_ = true;
+  // The map's picture is not kept past the mode: only the panels have something to undo.
 }
 
 void RealtimeTracker::tellLeaving() {
@@ -292,6 +229,7 @@ activity::Next RealtimeTracker::leave() {
   con_.closeAll();
   releaseKeys();
   tellLeaving();
+  leaveViews();
   return activity::Next::mainMenu;
 }
 

@@ -8,16 +8,15 @@
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
-#include "realtime/map_view.hpp"
+#include "realtime/followed.hpp"
 #include "realtime/realtime.hpp"
+#include "realtime/views.hpp"
 
 namespace realtime {
 
-enum class ViewMode { table, map };
-enum class Selection { none, asking, selected };
-
 /// The realtime mode: its set-up, its step loop over the satellites, the F9/F10 event
-/// window and the two views. Created on entry and dropped on exit.
+/// window, the classic view shown (the table or the map) and the panels beside it, and the
+/// satellite it follows. Created on entry and dropped on exit.
 class RealtimeTracker {
  public:
   RealtimeTracker(console::Console& con, std::string displayDate, RealtimeSettings settings = {});
@@ -43,39 +42,37 @@ class RealtimeTracker {
   void onF9();
   void onF10();
   void rebuildScreen();
-  void askSingleSatellite();
-  void writeTableOutput(int i, const orbit::SatelliteFix& fix);
-  void writeMapOutput(int i, const orbit::SatelliteFix& fix);
   orbit::SatelliteFix fixAtClock(int i);
   bool restUntilNextSecond(const std::string& passStartTime);
   void releaseKeys();
-  int followedEntry() const;
   void tellFollowed(int i, const orbit::SatelliteFix& fix);
   void tellLeaving();
+  void leaveViews();
   activity::Next leave();
 
   console::Console& con_;
-  MapView map_;
   std::string displayDate_;
   RealtimeSettings settings_;
-
-  ViewMode viewMode_ = ViewMode::table;
-  Selection selection_ = Selection::none;
-  std::string selectedName_;  // exactly 10 characters once chosen
-  bool rebuildPending_ = false;
-
-  bool handlerRan_ = false;  // a key handler ran in the current event window
-  bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
-  long pass_ = 0;            // passes over the satellites so far, turns the shared row
-  std::string fixDate_;      // the date text of the latest fix
-  bool following_ = false;   // the hook was last told of a followed satellite
-  bool hookLeft_ = false;    // the hook was told that the realtime mode ends
 
   orbit::ModelConstants constants_{};
   orbit::GroundStation station_{};
   orbit::StationVector stationVector_{};
   orbit::SiderealTable sidereal_{};
   elements::SatelliteTable table_{};
+  Followed followed_;
+  TrackerState state_{con_, station_, displayDate_, table_, followed_};
+
+  TableScreen tableScreen_{state_};
+  MapScreen mapScreen_{state_};
+  RealtimeView* classic_ = &tableScreen_;  // the view on the classic screen
+  bool rebuildPending_ = false;
+
+  bool handlerRan_ = false;  // a key handler ran in the current event window
+  bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
+  std::string fixDate_;      // the date text of the latest fix
+  bool following_ = false;   // the hook was last told of a followed satellite
+  bool hookLeft_ = false;    // the hook was told that the realtime mode ends
+  bool viewsLeft_ = false;   // the views were told that the realtime mode ends
 };
 
 }  // namespace realtime

@@ -38,6 +38,8 @@ class RecordingPlatform : public console::Platform {
   const std::vector<Frame>& frames() const { return frames_; }
 
   void present(const console::Screen& screen, bool urgent) override;
+  console::GridSize panelRoom() override { return inner_.panelRoom(); }
+  void presentPanels(const console::PanelGrid& grid) override { inner_.presentPanels(grid); }
   std::optional<console::Key> nextKey() override { return inner_.nextKey(); }
   std::int64_t nowMicros() override { return inner_.nowMicros(); }
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override {
