@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,9 @@ struct RealtimeSettings {
   FollowHook* hook = nullptr;  // told about the followed satellite
   float minElevation = 0;      // degrees the highest point of a listed pass must reach
   std::optional<int> aosAlertMinutes = {};  // the alert tune this many minutes before AOS
+  /// Seconds east of UTC of local time at an instant (seconds since 1970), for the pass
+  /// list's local times; none: local time is UTC.
+  std::function<long(std::int64_t)> localOffset = {};
 };
 
 /// The realtime mode from the marker tiles on, after the credit screen and the clock

@@ -89,6 +89,12 @@ bool RealtimeTracker::setUp() {
   con_.step(kLocTableScreen);
   classic_->build();
   if (table_.count == 0) showNoSatellites(con_);
+
+  // The passes ahead, for the panels and the alerts.
+  planner_.emplace(table_, constants_, stationVector_, sidereal_, settings_.minElevation,
+                   settings_.years);
+  sky_.emplace(state_, *planner_, settings_.years, settings_.localOffset);
+  if (settings_.aosAlertMinutes) alert_.emplace(*settings_.aosAlertMinutes);
   return true;
 }
 
@@ -103,9 +109,13 @@ activity::Next RealtimeTracker::stepLoop() {
       orbit::SatelliteFix fix = fixAtClock(i);
       classic_->plot(i, fix);
       outputStep(i, fix);
+      sky_->write(i, fix);
       if (settings_.hook != nullptr) tellFollowed(i, fix);
+      // A view that never rests (the map's pauses) still gets its passes, one at a step.
+      planAhead();
     }
     ++state_.pass;
+    afterPass();
     if (restUntilNextSecond(passStartTime)) return leave();
   }
 }
@@ -182,6 +192,7 @@ bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
   // as at the start of a step (Escape leaves, other keys are dropped), and a slice cut
   // short by a key (a trapped F9 or F10) ends the rest, so keys are acted on at once.
   while (con_.timeText() == passStartTime) {
+    planAhead();
     con_.step(kLocRest);
     const bool cutShort = con_.rest(kRestSliceMicros);
     std::string key = con_.pollKey();
@@ -216,6 +227,35 @@ void RealtimeTracker::leaveViews() {
   if (viewsLeft_) return;
   viewsLeft_ = true;
   // The map's picture is not kept past the mode: only the panels have something to undo.
+  if (sky_) sky_->end();
+}
+
+std::optional<passes::UtcSeconds> RealtimeTracker::clockNow() {
+  return passes::fromClockTexts(con_.dateText(), con_.timeText());
+}
+
+bool RealtimeTracker::plansWanted() {
+  return planner_ && (alert_ || con_.panels().hasSpare());
+}
+
+void RealtimeTracker::planAhead() {
+  // One satellite's search at a time, so no step waits long for it.
+  if (!plansWanted()) return;
+  con_.step(kLocPlan);
+  if (const std::optional<passes::UtcSeconds> now = clockNow()) planner_->work(*now);
+}
+
+void RealtimeTracker::afterPass() {
+  if (!plansWanted()) {
+    // A panel drawn before the terminal shrank or the panels went goes with them.
+    if (sky_) sky_->draw(0);
+    return;
+  }
+  const std::optional<passes::UtcSeconds> now = clockNow();
+  if (!now) return;
+  con_.step(kLocPanels);
+  if (alert_) alert_->check(con_, *planner_, followed_.entry(table_), *now);
+  sky_->draw(*now);
 }
 
 void RealtimeTracker::tellLeaving() {

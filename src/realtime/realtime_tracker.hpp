@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "activity/next.hpp"
@@ -9,7 +10,10 @@
 #include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
 #include "realtime/followed.hpp"
+#include "realtime/pass_alert.hpp"
+#include "realtime/pass_planner.hpp"
 #include "realtime/realtime.hpp"
+#include "realtime/sky_panel.hpp"
 #include "realtime/views.hpp"
 
 namespace realtime {
@@ -48,6 +52,10 @@ class RealtimeTracker {
   void tellFollowed(int i, const orbit::SatelliteFix& fix);
   void tellLeaving();
   void leaveViews();
+  std::optional<passes::UtcSeconds> clockNow();
+  bool plansWanted();
+  void planAhead();
+  void afterPass();
   activity::Next leave();
 
   console::Console& con_;
@@ -65,6 +73,9 @@ class RealtimeTracker {
   TableScreen tableScreen_{state_};
   MapScreen mapScreen_{state_};
   RealtimeView* classic_ = &tableScreen_;  // the view on the classic screen
+  std::optional<PassPlanner> planner_;     // the passes ahead, once the table is loaded
+  std::optional<SkyPanel> sky_;            // beside the classic view, where there is room
+  std::optional<PassAlert> alert_;         // with --aos-alert
   bool rebuildPending_ = false;
 
   bool handlerRan_ = false;  // a key handler ran in the current event window
