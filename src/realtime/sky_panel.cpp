@@ -246,8 +246,9 @@ void SkyPanel::drawTexts(console::PanelGrid& grid, int top, int left, int entry,
   ++row;
   // The age of the element set against the clock.
   const orbit::SatelliteEntry& set = s_.table.entry(entry);
-  const double age = (static_cast<double>(now) - epochSeconds(set, years_)) /
-                     static_cast<double>(passes::kDaySeconds);
+  double age = (static_cast<double>(now) - epochSeconds(set, years_)) /
+               static_cast<double>(passes::kDaySeconds);
+  if (std::fabs(age) < 0.05) age = 0.0;  // no "-0.0"
   const double limit = set.meanMotion > kLowOrbitMotion ? kOldLowDays : kOldOtherDays;
   const bool old = age > limit;
   line("Set  " + formatted("%.1f", age) + " days old" + (old ? "  OLD" : ""),

@@ -1,7 +1,9 @@
 // orbitdesk: a satellite tracker for amateur-radio stations, in the terminal.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
@@ -21,6 +23,14 @@
 
 namespace {
 
+// Seconds east of UTC of the machine's local time at an instant (seconds since 1970).
+long localOffset(std::int64_t utc) {
+  const auto t = static_cast<std::time_t>(utc);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
 // The activities the menu leads to, with what the command line asked of them; `control` is
 // the open station control, or null.
 shell::Activities activities(const shell::ProgramOptions& options,
@@ -35,7 +45,8 @@ shell::Activities activities(const shell::ProgramOptions& options,
                                             .follow = options.control.follow,
                                             .hook = control,
                                             .minElevation = options.minElevation,
-                                            .aosAlertMinutes = options.aosAlertMinutes};
+                                            .aosAlertMinutes = options.aosAlertMinutes,
+                                            .localOffset = localOffset};
   a.realtime = [settings](console::Console& con, const std::string& displayDate) {
     return realtime::runRealtimeTracking(con, displayDate, settings);
   };
