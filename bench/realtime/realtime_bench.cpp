@@ -6,7 +6,10 @@
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model.hpp"
+#include "realtime/pass_planner.hpp"
+#include "realtime/sky_panel.hpp"
 #include "realtime/table_view.hpp"
+#include "support/utc.hpp"
 #include "support/worked_example.hpp"
 
 namespace {
@@ -34,5 +37,67 @@ void BM_TableStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TableStep);
+
+}  // namespace
+
+// The panels' work: one satellite's pass search over the planner's two days (done at most
+// once in a rest slice of 25 ms), and one drawing of the sky panel with its pass list on a
+// terminal of 40 x 160 (done once a second). With 20 satellites a second of the loop costs
+// 20 table steps and one drawing; the searches come again only when a satellite's passes
+// are over.
+namespace {
+
+struct PanelSetUp {
+  console::HeadlessPlatform platform{support::utcMicros(1987, 4, 10, 14, 20, 0)};
+  console::Console con{platform};
+  orbit::ModelConstants constants = orbit::setModelConstants();
+  orbit::GroundStation station = worked::station("ODK1 TESTFIELD");
+  orbit::StationVector vector = orbit::prepareStation(station, constants);
+  orbit::SiderealTable sidereal;
+  elements::SatelliteTable table;
+  realtime::Followed followed;
+  std::string date = "10.04.1987";
+  realtime::TrackerState state{con, station, date, table, followed};
+
+  PanelSetUp() {
+    orbit::loadSiderealTable(87.0f, sidereal);
+    table.count = elements::kElementSlots;
+    for (int k = 1; k <= table.count; ++k) {
+      orbit::SatelliteEntry e = worked::elementSet("SAT" + std::to_string(k));
+      e.raan = static_cast<float>(18 * k);
+      e.meanAnomaly = static_cast<float>(37 * k % 360);
+      table.entry(k) = e;
+    }
+    platform.setTerminalSize(40, 160);
+  }
+  realtime::PassPlanner planner() const {
+    return realtime::PassPlanner(table, constants, vector, sidereal, 0.0f,
+                                 orbit::YearSpan::classic);
+  }
+};
+
+constexpr passes::UtcSeconds kStart = 545062800;  // 1987-04-10 14:20:00
+
+void BM_PassSearchOneSatellite(benchmark::State& state) {
+  PanelSetUp s;
+  for (auto _ : state) {
+    realtime::PassPlanner planner = s.planner();
+    benchmark::DoNotOptimize(planner.work(kStart));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PassSearchOneSatellite)->Unit(benchmark::kMillisecond);
+
+void BM_SkyPanelDraw(benchmark::State& state) {
+  PanelSetUp s;
+  realtime::PassPlanner planner = s.planner();
+  while (planner.work(kStart)) {
+  }
+  realtime::SkyPanel panel(s.state, planner, orbit::YearSpan::classic, {});
+  passes::UtcSeconds now = kStart;
+  for (auto _ : state) panel.draw(now++);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SkyPanelDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
