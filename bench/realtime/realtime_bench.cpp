@@ -95,7 +95,7 @@ void BM_SkyPanelDraw(benchmark::State& state) {
   }
   realtime::SkyPanel panel(s.state, planner, orbit::YearSpan::classic, {});
   passes::UtcSeconds now = kStart;
-  for (auto _ : state) panel.draw(now++);
+  for (auto _ : state) panel.passDone(now++);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SkyPanelDraw)->Unit(benchmark::kMicrosecond);

@@ -94,6 +94,7 @@ bool RealtimeTracker::setUp() {
   planner_.emplace(table_, constants_, stationVector_, sidereal_, settings_.minElevation,
                    settings_.years);
   sky_.emplace(state_, *planner_, settings_.years, settings_.localOffset);
+  beside_ = {&*sky_};
   if (settings_.aosAlertMinutes) alert_.emplace(*settings_.aosAlertMinutes);
   return true;
 }
@@ -108,8 +109,9 @@ activity::Next RealtimeTracker::stepLoop() {
       con_.step(kLocFix);
       orbit::SatelliteFix fix = fixAtClock(i);
       classic_->plot(i, fix);
+      for (RealtimeView* view : beside_) view->plot(i, fix);
       outputStep(i, fix);
-      sky_->write(i, fix);
+      for (RealtimeView* view : beside_) view->write(i, fix);
       if (settings_.hook != nullptr) tellFollowed(i, fix);
       // A view that never rests (the map's pauses) still gets its passes, one at a step.
       planAhead();
@@ -227,7 +229,7 @@ void RealtimeTracker::leaveViews() {
   if (viewsLeft_) return;
   viewsLeft_ = true;
   // The map's picture is not kept past the mode: only the panels have something to undo.
-  if (sky_) sky_->end();
+  for (RealtimeView* view : beside_) view->end();
 }
 
 std::optional<passes::UtcSeconds> RealtimeTracker::clockNow() {
@@ -246,16 +248,18 @@ void RealtimeTracker::planAhead() {
 }
 
 void RealtimeTracker::afterPass() {
-  if (!plansWanted()) {
-    // A panel drawn before the terminal shrank or the panels went goes with them.
-    if (sky_) sky_->draw(0);
-    return;
-  }
-  const std::optional<passes::UtcSeconds> now = clockNow();
-  if (!now) return;
   con_.step(kLocPanels);
-  if (alert_) alert_->check(con_, *planner_, followed_.entry(table_), *now);
-  sky_->draw(*now);
+  // Without room for the panels and without alerts no pass is looked for; a panel drawn
+  // before the terminal shrank goes.
+  std::optional<passes::UtcSeconds> now;
+  if (plansWanted()) {
+    // A reading that is no instant (24:00:00 in the day's last half second) changes nothing.
+    now = clockNow();
+    if (!now) return;
+  }
+  if (alert_ && now) alert_->check(con_, *planner_, followed_.entry(table_), *now);
+  classic_->passDone(now);
+  for (RealtimeView* view : beside_) view->passDone(now);
 }
 
 void RealtimeTracker::tellLeaving() {

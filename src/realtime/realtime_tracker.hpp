@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "activity/next.hpp"
 #include "console/console.hpp"
@@ -75,6 +76,7 @@ class RealtimeTracker {
   RealtimeView* classic_ = &tableScreen_;  // the view on the classic screen
   std::optional<PassPlanner> planner_;     // the passes ahead, once the table is loaded
   std::optional<SkyPanel> sky_;            // beside the classic view, where there is room
+  std::vector<RealtimeView*> beside_;      // the panels beside the classic view
   std::optional<PassAlert> alert_;         // with --aos-alert
   bool rebuildPending_ = false;
 

@@ -129,6 +129,14 @@ int SkyPanel::shownEntry(UtcSeconds now) const {
   return list.empty() ? 0 : list.front().entry;
 }
 
+void SkyPanel::passDone(std::optional<std::int64_t> now) {
+  if (now) {
+    draw(*now);
+  } else if (drawn_) {
+    end();
+  }
+}
+
 void SkyPanel::draw(UtcSeconds now) {
   console::PanelGrid& grid = s_.con.panels();
   const console::PanelArea area = grid.right();

@@ -43,8 +43,9 @@ class SkyPanel final : public RealtimeView {
 
   void build() override {}
   void write(int i, const orbit::SatelliteFix& fix) override;
-  /// Draws the panel for the clock's second `now` and shows it.
-  void draw(UtcSeconds now);
+  /// Draws the panel for the clock's second and shows it; with none, only takes away a
+  /// panel drawn before.
+  void passDone(std::optional<std::int64_t> now) override;
   void end() override;
 
   // The panel's shape: a blank column after the screen, the plot with its labels, a blank
@@ -65,6 +66,7 @@ class SkyPanel final : public RealtimeView {
     float azimuth = 0;
     float elevation = 0;
   };
+  void draw(UtcSeconds now);
   int shownEntry(UtcSeconds now) const;
   void drawPlot(console::PanelGrid& grid, int top, int left, int entry,
                 const std::optional<passes::Pass>& pass);

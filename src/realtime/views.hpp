@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
@@ -23,7 +25,8 @@ struct TrackerState {
 };
 
 /// A view of the realtime mode: the table or the map on the classic screen, or a panel
-/// beside them. The tracker calls every view it shows in the same order at each step.
+/// beside them. The tracker calls the classic view shown and then the panels beside it in
+/// the same way at each step.
 class RealtimeView {
  public:
   virtual ~RealtimeView() = default;
@@ -33,6 +36,9 @@ class RealtimeView {
   virtual void plot(int /*i*/, const orbit::SatelliteFix& /*fix*/) {}
   /// Satellite i's output, after the event window.
   virtual void write(int i, const orbit::SatelliteFix& fix) = 0;
+  /// A pass over the satellites is done; `now` is the clock's second (UTC seconds since
+  /// 1970), or nothing where the panels have no room and no passes are looked for.
+  virtual void passDone(std::optional<std::int64_t> /*now*/) {}
   /// F10 was pressed while this view is shown.
   virtual void onF10() {}
   /// The view is left for another (F9).

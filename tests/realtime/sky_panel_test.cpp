@@ -309,6 +309,49 @@ TEST(SkyPanel, TheClassicScreenIsTheSameBesideThePanels) {
   for (std::size_t k = 1; k < screens.size(); ++k) EXPECT_EQ(screens[k], screens[0]);
 }
 
+// The terminal's size as it changes while tracking: told once a pass through the hook.
+class Resizer : public FollowHook {
+ public:
+  Resizer(HeadlessPlatform& platform, std::vector<console::GridSize> sizes)
+      : platform_(platform), sizes_(std::move(sizes)) {}
+  void follow(const FollowedFix&) override {
+    if (pass_ < sizes_.size()) {
+      platform_.setTerminalSize(sizes_[pass_].rows, sizes_[pass_].columns);
+    }
+    ++pass_;
+  }
+  void unfollow() override {}
+  void leave() override {}
+
+ private:
+  HeadlessPlatform& platform_;
+  std::vector<console::GridSize> sizes_;
+  std::size_t pass_ = 0;
+};
+
+// A terminal that grows gets the panel, one that shrinks below its room loses it whole, and
+// one that grows again gets it back at the new size.
+TEST(SkyPanel, AResizeRedrawsOrTakesThePanelAway) {
+  RealtimeRun run;
+  run.writeElements(satellites());
+  Resizer resizer(run.headless, {{25, 80}, {40, 160}, {40, 160}, {40, 120}, {40, 120}, {50, 200}});
+  run.settings.follow = "WORKED";
+  run.settings.hook = &resizer;
+  run.keyAt(7500, HeadlessPlatform::escape());
+  run.run();
+
+  std::vector<std::string> seen;  // the grid's size and whether the panel is on it
+  for (const auto& frame : run.recorder.panelFrames()) {
+    const std::string shown = std::to_string(frame.grid.rows()) + "x" +
+                              std::to_string(frame.grid.columns()) +
+                              (text(frame.grid, 1, kLeft, 3) == "SKY" ? " sky" : " blank");
+    if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+  }
+  const std::vector<std::string> expected = {"40x160 sky", "40x120 blank", "50x200 sky",
+                                             "50x200 blank"};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(SkyDotOf, NorthUpEastRightZenithInTheCentre) {
   struct Case {
     float azimuth, elevation;
