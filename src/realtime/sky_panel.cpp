@@ -32,7 +32,8 @@ class BrailleCanvas {
     static constexpr unsigned kLeft[4] = {0x01, 0x02, 0x04, 0x40};
     static constexpr unsigned kRight[4] = {0x08, 0x10, 0x20, 0x80};
     const std::size_t cell = static_cast<std::size_t>((y / 4) * kCellsAcross + x / 2);
-    bits_[layer][cell] |= (x % 2 == 0 ? kLeft : kRight)[y % 4];
+    const auto dotRow = static_cast<std::size_t>(y % 4);
+    bits_[layer][cell] |= x % 2 == 0 ? kLeft[dotRow] : kRight[dotRow];
   }
 
   void line(SkyDot a, SkyDot b, Layer layer) {
