@@ -11,7 +11,7 @@ namespace realtime {
 namespace {
 
 UtcSeconds januaryFirst(int year) {
-  return passes::utcSeconds(passes::CivilTime{year, 1, 1, 0, 0, 0});
+  return orbit::utcSeconds(orbit::CivilTime{year, 1, 1, 0, 0, 0});
 }
 
 }  // namespace
@@ -24,20 +24,20 @@ int epochCalendarYear(float year2, orbit::YearSpan span) {
 
 double epochSeconds(const orbit::ElementSet& set, orbit::YearSpan span) {
   return static_cast<double>(januaryFirst(epochCalendarYear(set.epochYear, span))) +
-         (set.epochDay - 1.0) * static_cast<double>(passes::kDaySeconds);
+         (set.epochDay - 1.0) * static_cast<double>(orbit::kDaySeconds);
 }
 
 PassPlanner::PassPlanner(const elements::SatelliteTable& table,
-                         const orbit::ModelConstants& constants,
-                         const orbit::StationVector& station, const orbit::SiderealTable& sidereal,
+                         const std::vector<std::unique_ptr<orbit::Propagator>>& propagators,
                          float minElevation, orbit::YearSpan years)
-    : count_(table.count),
-      constants_(constants),
-      station_(station),
-      sidereal_(sidereal),
+    : count_(std::min(table.count, static_cast<int>(propagators.size()))),
       minElevation_(minElevation),
       years_(years) {
-  for (int k = 1; k <= count_; ++k) entries_[static_cast<std::size_t>(k - 1)] = table.entry(k);
+  for (int k = 1; k <= count_; ++k) {
+    entries_[static_cast<std::size_t>(k - 1)] = table.entry(k);
+    propagators_[static_cast<std::size_t>(k - 1)] =
+        propagators[static_cast<std::size_t>(k - 1)].get();
+  }
 }
 
 bool PassPlanner::needsSearch(const Satellite& s, UtcSeconds now) const {
@@ -73,7 +73,7 @@ void PassPlanner::search(int i, UtcSeconds now) {
   const UtcSeconds earliest =
       std::max(now - passes::kPassMargin, januaryFirst(epochCalendarYear(entry.epochYear, years_)));
   try {
-    passes::SatelliteModel model(entry, constants_, station_, sidereal_);
+    passes::SatelliteModel model(*propagators_[static_cast<std::size_t>(i - 1)]);
     const passes::PassSearch found =
         passes::findPasses(model, now, now + kSpan, earliest, now + kSpan + passes::kPassMargin);
     s.alwaysUp = found.alwaysUp;
@@ -113,14 +113,13 @@ bool PassPlanner::alwaysUp(int i) const {
 std::vector<TrackPoint> PassPlanner::track(int i, const passes::Pass& pass, int points) const {
   std::vector<TrackPoint> out;
   if (i < 1 || i > count_ || points < 2) return out;
-  passes::SatelliteModel model(entries_[static_cast<std::size_t>(i - 1)], constants_, station_,
-                               sidereal_);
+  const orbit::Propagator& propagator = *propagators_[static_cast<std::size_t>(i - 1)];
   const UtcSeconds length = pass.los.t - pass.aos.t;
   const UtcSeconds step = std::max<UtcSeconds>(1, length / (points - 1));
   try {
     for (UtcSeconds t = pass.aos.t; t < pass.los.t; t += step) {
-      const orbit::SatelliteFix fix = model.fixAt(t);
-      out.push_back(TrackPoint{fix.azimuth, fix.elevation});
+      const orbit::Look look = propagator.lookAt(t);
+      if (look.propagated) out.push_back(TrackPoint{look.azimuth, look.elevation});
     }
     out.push_back(TrackPoint{pass.los.azimuth, pass.los.elevation});
   } catch (const numbers::Failure&) {

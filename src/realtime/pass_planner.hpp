@@ -1,20 +1,21 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "elements/element_record.hpp"
 #include "elements/satellite_table.hpp"
-#include "orbit/model.hpp"
+#include "orbit/instant.hpp"
 #include "orbit/model_types.hpp"
+#include "orbit/propagator.hpp"
 #include "orbit/time_base.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/utc_seconds.hpp"
 
 namespace realtime {
 
-using passes::UtcSeconds;
+using orbit::UtcSeconds;
 
 /// A satellite's pass as the panels and the alerts see it.
 struct PlannedPass {
@@ -29,14 +30,15 @@ struct TrackPoint {
 };
 
 /// The current or next pass of every satellite of the table, from the pass search that
-/// orbitdesk-passes uses, over the next two days. The searches are done a satellite at a
-/// time (work), so that the realtime loop does them between its seconds without stalling;
-/// a satellite is searched again when its passes are over.
+/// orbitdesk-passes uses, over the next two days, through the satellites' propagators. The
+/// searches are done a satellite at a time (work), so that the realtime loop does them
+/// between its seconds without stalling; a satellite is searched again when its passes are
+/// over.
 class PassPlanner {
  public:
-  /// The model's working set is copied: the planner stays valid while the tracker runs.
-  PassPlanner(const elements::SatelliteTable& table, const orbit::ModelConstants& constants,
-              const orbit::StationVector& station, const orbit::SiderealTable& sidereal,
+  /// One propagator for each table entry, in table order; they must outlive the planner.
+  PassPlanner(const elements::SatelliteTable& table,
+              const std::vector<std::unique_ptr<orbit::Propagator>>& propagators,
               float minElevation, orbit::YearSpan years);
 
   /// Searches the passes of one satellite that needs it at `now`; false when none did.
@@ -58,7 +60,7 @@ class PassPlanner {
   std::vector<TrackPoint> track(int i, const passes::Pass& pass, int points) const;
 
   /// How far ahead a search looks.
-  static constexpr UtcSeconds kSpan = 2 * passes::kDaySeconds;
+  static constexpr UtcSeconds kSpan = 2 * orbit::kDaySeconds;
   /// A satellite without a pass in its span is searched again after this long.
   static constexpr UtcSeconds kRetry = 3600;
 
@@ -75,9 +77,7 @@ class PassPlanner {
 
   int count_ = 0;
   std::array<orbit::SatelliteEntry, elements::kElementSlots> entries_{};
-  orbit::ModelConstants constants_;
-  orbit::StationVector station_;
-  orbit::SiderealTable sidereal_;
+  std::array<const orbit::Propagator*, elements::kElementSlots> propagators_{};
   float minElevation_ = 0;
   orbit::YearSpan years_;
   std::array<Satellite, elements::kElementSlots> satellites_{};

@@ -7,14 +7,14 @@
 
 #include "activity/next.hpp"
 #include "console/console.hpp"
-#include "orbit/time_base.hpp"
+#include "orbit/observer.hpp"
 #include "realtime/follow_hook.hpp"
 
 namespace realtime {
 
 /// What the command line asks of the realtime mode.
 struct RealtimeSettings {
-  orbit::YearSpan years = orbit::YearSpan::classic;  // the sidereal table and the admission
+  orbit::ModelOptions model;   // the orbit model and the years: sidereal table, admission
   std::string follow;          // the single-satellite choice from the start, as if typed
   FollowHook* hook = nullptr;  // told about the followed satellite
   float minElevation = 0;      // degrees the highest point of a listed pass must reach

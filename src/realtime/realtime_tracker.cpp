@@ -1,6 +1,7 @@
 #include "realtime/realtime_tracker.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -48,9 +49,7 @@ bool RealtimeTracker::setUp() {
   mapScreen_.prepare();
 
   con_.step(kLocModelAndStation);
-  constants_ = orbit::setModelConstants();
-  station_ = station::loadGroundStation(con_);
-  stationVector_ = orbit::prepareStation(station_, constants_);
+  observer_ = orbit::makeObserver(station::loadGroundStation(con_), settings_.model);
 
   // The clock's year and the year before must be in the sidereal table.
   con_.step(kLocSiderealCheck);
@@ -59,8 +58,7 @@ bool RealtimeTracker::setUp() {
   const std::string date = con_.dateText();
   float year = orbit::dateYear(date);
   const double calendarYear = std::atof(date.substr(date.rfind('-') + 1).c_str());
-  if (orbit::loadSiderealTable(year, sidereal_, settings_.years) != orbit::SiderealCheck::ok ||
-      !orbit::calendarYearInSpan(calendarYear, settings_.years)) {
+  if (orbit::loadYears(observer_, year, calendarYear) != orbit::SiderealCheck::ok) {
     con_.print(kSiderealRefusal);
     con_.newLine();
     con_.pause(kRefusalPause);
@@ -69,9 +67,13 @@ bool RealtimeTracker::setUp() {
 
   // The element sets, admitted against the same year; a stale one has shown its message.
   con_.step(kLocTableLoad);
-  if (elements::loadSatelliteTable(con_, year, table_, settings_.years) ==
+  if (elements::loadSatelliteTable(con_, year, table_, settings_.model.years) ==
       elements::TableLoadOutcome::stale) {
     return false;
+  }
+  propagators_.clear();
+  for (int i = 1; i <= table_.count; ++i) {
+    propagators_.push_back(orbit::makePropagator(observer_, table_.entry(i)));
   }
 
   // F9 is stopped and F10 off until the first event window opens them.
@@ -91,9 +93,8 @@ bool RealtimeTracker::setUp() {
   if (table_.count == 0) showNoSatellites(con_);
 
   // The passes ahead, for the panels and the alerts.
-  planner_.emplace(table_, constants_, stationVector_, sidereal_, settings_.minElevation,
-                   settings_.years);
-  sky_.emplace(state_, *planner_, settings_.years, settings_.localOffset);
+  planner_.emplace(table_, propagators_, settings_.minElevation, settings_.model.years);
+  sky_.emplace(state_, *planner_, settings_.model.years, settings_.localOffset);
   beside_ = {&*sky_};
   if (settings_.aosAlertMinutes) alert_.emplace(*settings_.aosAlertMinutes);
   return true;
@@ -107,12 +108,12 @@ activity::Next RealtimeTracker::stepLoop() {
       con_.step(kLocPoll);
       if (escapePressed()) return leave();
       con_.step(kLocFix);
-      orbit::SatelliteFix fix = fixAtClock(i);
-      classic_->plot(i, fix);
-      for (RealtimeView* view : beside_) view->plot(i, fix);
-      outputStep(i, fix);
-      for (RealtimeView* view : beside_) view->write(i, fix);
-      if (settings_.hook != nullptr) tellFollowed(i, fix);
+      const orbit::Look look = lookAtClock(i);
+      classic_->plot(i, look);
+      for (RealtimeView* view : beside_) view->plot(i, look);
+      outputStep(i, look);
+      for (RealtimeView* view : beside_) view->write(i, look);
+      if (settings_.hook != nullptr) tellFollowed(i, look);
       // A view that never rests (the map's pauses) still gets its passes, one at a step.
       planAhead();
     }
@@ -137,7 +138,7 @@ bool RealtimeTracker::escapePressed() {
   return con_.pollKey() == kEscape;
 }
 
-orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
+orbit::Look RealtimeTracker::lookAtClock(int i) {
   // Date and time are two readings; when midnight falls between them the time is read
   // again, so that a fix never pairs the old date with the new day's time.
   std::string date = con_.dateText();
@@ -146,18 +147,23 @@ orbit::SatelliteFix RealtimeTracker::fixAtClock(int i) {
     date = std::move(again);
     time = con_.timeText();
   }
-  fixDate_ = date;
-  return orbit::realtimeFix(table_.entry(i), constants_, stationVector_, sidereal_, date, time);
+  // The console's clock always reads as an instant; a reading that did not would show the
+  // satellite as not located rather than somewhere made up.
+  const std::optional<orbit::UtcSeconds> instant = orbit::clockReading(date, time);
+  fixTime_ = std::move(time);
+  if (!instant) return orbit::notPropagated();
+  fixInstant_ = *instant;
+  return propagators_[static_cast<std::size_t>(i - 1)]->lookAt(*instant);
 }
 
-void RealtimeTracker::outputStep(int i, const orbit::SatelliteFix& fix) {
+void RealtimeTracker::outputStep(int i, const orbit::Look& look) {
   con_.step(kLocEventWindow);
   eventWindow();
   if (rebuildPending_) {
     con_.step(kLocRebuild);
     rebuildScreen();
   }
-  classic_->write(i, fix);
+  classic_->write(i, look);
 }
 
 void RealtimeTracker::eventWindow() {
@@ -212,7 +218,7 @@ void RealtimeTracker::releaseKeys() {
   con_.setKeyHandler(FunctionKey::f10, {});
 }
 
-void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
+void RealtimeTracker::tellFollowed(int i, const orbit::Look& look) {
   const int followed = followed_.entry(table_);
   if (followed == 0) {
     if (following_) settings_.hook->unfollow();
@@ -221,8 +227,8 @@ void RealtimeTracker::tellFollowed(int i, const orbit::SatelliteFix& fix) {
   }
   if (followed != i) return;
   following_ = true;
-  settings_.hook->follow(
-      FollowedFix{i, table_.entry(i), fix, fixDate_, constants_, stationVector_, sidereal_});
+  settings_.hook->follow(FollowedFix{i, table_.entry(i), look, fixInstant_,
+                                     *propagators_[static_cast<std::size_t>(i - 1)]});
 }
 
 void RealtimeTracker::leaveViews() {
@@ -232,8 +238,8 @@ void RealtimeTracker::leaveViews() {
   for (RealtimeView* view : beside_) view->end();
 }
 
-std::optional<passes::UtcSeconds> RealtimeTracker::clockNow() {
-  return passes::fromClockTexts(con_.dateText(), con_.timeText());
+std::optional<orbit::UtcSeconds> RealtimeTracker::clockNow() {
+  return orbit::clockReading(con_.dateText(), con_.timeText());
 }
 
 bool RealtimeTracker::plansWanted() {
@@ -244,14 +250,14 @@ void RealtimeTracker::planAhead() {
   // One satellite's search at a time, so no step waits long for it.
   if (!plansWanted()) return;
   con_.step(kLocPlan);
-  if (const std::optional<passes::UtcSeconds> now = clockNow()) planner_->work(*now);
+  if (const std::optional<orbit::UtcSeconds> now = clockNow()) planner_->work(*now);
 }
 
 void RealtimeTracker::afterPass() {
   con_.step(kLocPanels);
   // Without room for the panels and without alerts no pass is looked for; a panel drawn
   // before the terminal shrank goes.
-  std::optional<passes::UtcSeconds> now;
+  std::optional<orbit::UtcSeconds> now;
   if (plansWanted()) {
     // A reading that is no instant (24:00:00 in the day's last half second) changes nothing.
     now = clockNow();

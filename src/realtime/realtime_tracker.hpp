@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,9 @@
 #include "activity/next.hpp"
 #include "console/console.hpp"
 #include "elements/satellite_table.hpp"
-#include "orbit/model.hpp"
-#include "orbit/model_types.hpp"
+#include "orbit/instant.hpp"
+#include "orbit/observer.hpp"
+#include "orbit/propagator.hpp"
 #include "realtime/followed.hpp"
 #include "realtime/pass_alert.hpp"
 #include "realtime/pass_planner.hpp"
@@ -42,18 +44,18 @@ class RealtimeTracker {
   activity::Next stepLoop();
   activity::Next idleLoop();
   bool escapePressed();
-  void outputStep(int i, const orbit::SatelliteFix& fix);
+  void outputStep(int i, const orbit::Look& look);
   void eventWindow();
   void onF9();
   void onF10();
   void rebuildScreen();
-  orbit::SatelliteFix fixAtClock(int i);
+  orbit::Look lookAtClock(int i);
   bool restUntilNextSecond(const std::string& passStartTime);
   void releaseKeys();
-  void tellFollowed(int i, const orbit::SatelliteFix& fix);
+  void tellFollowed(int i, const orbit::Look& look);
   void tellLeaving();
   void leaveViews();
-  std::optional<passes::UtcSeconds> clockNow();
+  std::optional<orbit::UtcSeconds> clockNow();
   bool plansWanted();
   void planAhead();
   void afterPass();
@@ -63,13 +65,13 @@ class RealtimeTracker {
   std::string displayDate_;
   RealtimeSettings settings_;
 
-  orbit::ModelConstants constants_{};
-  orbit::GroundStation station_{};
-  orbit::StationVector stationVector_{};
-  orbit::SiderealTable sidereal_{};
+  orbit::Observer observer_{};
   elements::SatelliteTable table_{};
+  std::vector<std::unique_ptr<orbit::Propagator>> propagators_;  // one per table entry
   Followed followed_;
-  TrackerState state_{con_, station_, displayDate_, table_, followed_};
+  std::string fixTime_;               // the time text of the latest look
+  orbit::UtcSeconds fixInstant_ = 0;  // the instant of the latest look
+  TrackerState state_{con_, observer_.station, displayDate_, table_, followed_, fixTime_};
 
   TableScreen tableScreen_{state_};
   MapScreen mapScreen_{state_};
@@ -82,7 +84,6 @@ class RealtimeTracker {
 
   bool handlerRan_ = false;  // a key handler ran in the current event window
   bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
-  std::string fixDate_;      // the date text of the latest fix
   bool following_ = false;   // the hook was last told of a followed satellite
   bool hookLeft_ = false;    // the hook was told that the realtime mode ends
   bool viewsLeft_ = false;   // the views were told that the realtime mode ends

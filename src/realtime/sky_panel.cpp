@@ -80,7 +80,7 @@ class BrailleCanvas {
 };
 
 std::string hms(UtcSeconds t) {
-  const UtcSeconds s = ((t % passes::kDaySeconds) + passes::kDaySeconds) % passes::kDaySeconds;
+  const UtcSeconds s = ((t % orbit::kDaySeconds) + orbit::kDaySeconds) % orbit::kDaySeconds;
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(s / 3600),
                 static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
@@ -120,8 +120,8 @@ SkyPanel::SkyPanel(TrackerState& state, const PassPlanner& planner, orbit::YearS
                    UtcOffset localOffset)
     : s_(state), planner_(planner), years_(years), localOffset_(std::move(localOffset)) {}
 
-void SkyPanel::write(int i, const orbit::SatelliteFix& fix) {
-  now_[static_cast<std::size_t>(i - 1)] = Now{true, fix.azimuth, fix.elevation};
+void SkyPanel::write(int i, const orbit::Look& look) {
+  now_[static_cast<std::size_t>(i - 1)] = Now{look.propagated, look.azimuth, look.elevation};
 }
 
 int SkyPanel::shownEntry(UtcSeconds now) const {
@@ -256,7 +256,7 @@ void SkyPanel::drawTexts(console::PanelGrid& grid, int top, int left, int entry,
   // The age of the element set against the clock.
   const orbit::SatelliteEntry& set = s_.table.entry(entry);
   double age = (static_cast<double>(now) - epochSeconds(set, years_)) /
-               static_cast<double>(passes::kDaySeconds);
+               static_cast<double>(orbit::kDaySeconds);
   if (std::fabs(age) < 0.05) age = 0.0;  // no "-0.0"
   const double limit = set.meanMotion > kLowOrbitMotion ? kOldLowDays : kOldOtherDays;
   const bool old = age > limit;

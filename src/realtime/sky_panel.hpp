@@ -42,7 +42,7 @@ class SkyPanel final : public RealtimeView {
            UtcOffset localOffset);
 
   void build() override {}
-  void write(int i, const orbit::SatelliteFix& fix) override;
+  void write(int i, const orbit::Look& look) override;
   /// Draws the panel for the clock's second and shows it; with none, only takes away a
   /// panel drawn before.
   void passDone(std::optional<std::int64_t> now) override;

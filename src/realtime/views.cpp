@@ -17,7 +17,7 @@ void TableScreen::build() {
   buildTableScreen(s_.con, s_.station.label);
 }
 
-void TableScreen::write(int i, const orbit::SatelliteFix& fix) {
+void TableScreen::write(int i, const orbit::Look& look) {
   // Satellites past the 15th take the shared row in turn, one of them in each pass.
   if (i > kOwnRows) {
     const int sharing = s_.table.count - kOwnRows;
@@ -25,7 +25,7 @@ void TableScreen::write(int i, const orbit::SatelliteFix& fix) {
   }
   s_.con.step(kLocTableRow);
   const orbit::SatelliteEntry& entry = s_.table.entry(i);
-  TableRow row{tableRow(i), entry.name, fix.fixTimeText, rowValues(fix), fix.elevation};
+  TableRow row{tableRow(i), entry.name, s_.fixTime, rowValues(look), look.elevation};
   writeTableRow(s_.con, row, s_.displayDate);
 }
 
@@ -33,12 +33,14 @@ void MapScreen::build() {
   map_.buildMapScreen(s_.station, s_.displayDate);
 }
 
-void MapScreen::plot(int i, const orbit::SatelliteFix& fix) {
+void MapScreen::plot(int i, const orbit::Look& look) {
+  // A look the model cannot give has no sub-satellite point to mark.
+  if (!look.propagated) return;
   s_.con.step(kLocPlot);
-  map_.plotSatellite(i, fix);
+  map_.plotSatellite(i, look);
 }
 
-void MapScreen::write(int i, const orbit::SatelliteFix& fix) {
+void MapScreen::write(int i, const orbit::Look& look) {
   if (s_.followed.asking()) {
     s_.con.step(kLocQuestion);
     askSingleSatellite();
@@ -50,7 +52,7 @@ void MapScreen::write(int i, const orbit::SatelliteFix& fix) {
     s_.con.print("SELECTED");
   }
   s_.con.step(kLocMapDataLine);
-  writeMapDataLine(s_.con, entry.name, rowValues(fix));
+  writeMapDataLine(s_.con, entry.name, rowValues(look));
 }
 
 void MapScreen::askSingleSatellite() {

@@ -6,22 +6,24 @@
 
 #include "console/console.hpp"
 #include "elements/satellite_table.hpp"
-#include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
+#include "orbit/propagator.hpp"
 #include "realtime/followed.hpp"
 #include "realtime/map_view.hpp"
 
 namespace realtime {
 
 /// What the tracker's views read: the console, the station, the display date, the satellite
-/// table, the followed satellite and how many passes over the satellites have been made.
+/// table, the followed satellite, the latest look's time and how many passes over the
+/// satellites have been made.
 struct TrackerState {
   console::Console& con;
   const orbit::GroundStation& station;
   const std::string& displayDate;
   const elements::SatelliteTable& table;
   Followed& followed;
-  long pass = 0;  // passes over the satellites so far
+  const std::string& fixTime;  // the clock's time text of the latest look, HH:MM:SS
+  long pass = 0;               // passes over the satellites so far
 };
 
 /// A view of the realtime mode: the table or the map on the classic screen, or a panel
@@ -32,10 +34,10 @@ class RealtimeView {
   virtual ~RealtimeView() = default;
   /// Builds the view from nothing: after the loop's clearScreen for a classic view.
   virtual void build() = 0;
-  /// Satellite i's step, as soon as its fix is computed (before the event window).
-  virtual void plot(int /*i*/, const orbit::SatelliteFix& /*fix*/) {}
+  /// Satellite i's step, as soon as its look is computed (before the event window).
+  virtual void plot(int /*i*/, const orbit::Look& /*look*/) {}
   /// Satellite i's output, after the event window.
-  virtual void write(int i, const orbit::SatelliteFix& fix) = 0;
+  virtual void write(int i, const orbit::Look& look) = 0;
   /// A pass over the satellites is done; `now` is the clock's second (UTC seconds since
   /// 1970), or nothing where the panels have no room and no passes are looked for.
   virtual void passDone(std::optional<std::int64_t> /*now*/) {}
@@ -53,7 +55,7 @@ class TableScreen final : public RealtimeView {
  public:
   explicit TableScreen(TrackerState& state) : s_(state) {}
   void build() override;
-  void write(int i, const orbit::SatelliteFix& fix) override;
+  void write(int i, const orbit::Look& look) override;
   /// F10 in the table cancels the choice without a question.
   void onF10() override { s_.followed.cancel(); }
 
@@ -69,8 +71,8 @@ class MapScreen final : public RealtimeView {
   /// The marker tiles, once when the realtime mode is entered.
   void prepare() { map_.prepareMarkerTiles(); }
   void build() override;
-  void plot(int i, const orbit::SatelliteFix& fix) override;
-  void write(int i, const orbit::SatelliteFix& fix) override;
+  void plot(int i, const orbit::Look& look) override;
+  void write(int i, const orbit::Look& look) override;
   /// F10 on the map asks which satellite to follow.
   void onF10() override { s_.followed.ask(); }
   /// Keeps the picture with its markers for the next build.

@@ -37,11 +37,13 @@ shell::Activities activities(const shell::ProgramOptions& options,
                              station_control::StationControl* control) {
   const orbit::YearSpan years =
       options.extendedYears ? orbit::YearSpan::extended : orbit::YearSpan::classic;
+  // The orbit model's options, made once for every activity that computes orbits.
+  const orbit::ModelOptions model{.model = orbit::ModelChoice::classic, .years = years};
   shell::Activities a;
-  a.prediction = [years](console::Console& con) {
-    return prediction::runPredictionRequest(con, {.years = years});
+  a.prediction = [model](console::Console& con) {
+    return prediction::runPredictionRequest(con, {.model = model});
   };
-  const realtime::RealtimeSettings settings{.years = years,
+  const realtime::RealtimeSettings settings{.model = model,
                                             .follow = options.control.follow,
                                             .hook = control,
                                             .minElevation = options.minElevation,

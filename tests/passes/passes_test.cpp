@@ -15,14 +15,16 @@
 #include <vector>
 
 #include "elements/element_record.hpp"
-#include "passes/utc_seconds.hpp"
+#include "orbit/instant.hpp"
+#include "orbit/model.hpp"
+#include "orbit/observer.hpp"
 #include "passes_tool.hpp"
 #include "station/station_record.hpp"
 #include "support/worked_example.hpp"
 
 namespace {
 
-using passes::UtcSeconds;
+using orbit::UtcSeconds;
 
 struct Result {
   int status = 0;
@@ -60,19 +62,17 @@ std::map<std::string, orbit::SatelliteEntry> satellitesOf(const std::string& pat
   return out;
 }
 
-// The realtime table's numbers for one satellite at whole seconds.
+// The realtime table's numbers for one satellite at whole seconds, from the clock's texts.
 struct TableModel {
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::StationVector station;
-  orbit::SiderealTable sidereal;
+  orbit::Observer observer;
   TableModel(const orbit::GroundStation& g, float year2,
-             orbit::YearSpan span = orbit::YearSpan::classic) {
-    station = orbit::prepareStation(g, constants);
-    orbit::loadSiderealTable(year2, sidereal, span);
+             orbit::YearSpan span = orbit::YearSpan::classic)
+      : observer(orbit::makeObserver(g, {.years = span})) {
+    orbit::loadSiderealTable(year2, observer.sidereal, span);
   }
   orbit::SatelliteFix at(orbit::SatelliteEntry entry, UtcSeconds t) {
-    return orbit::realtimeFix(entry, constants, station, sidereal, passes::clockDateText(t),
-                              passes::clockTimeText(t));
+    return orbit::realtimeFix(entry, observer.constants, observer.vector, observer.sidereal,
+                              orbit::clockDateText(t), orbit::clockTimeText(t));
   }
 };
 
@@ -110,9 +110,9 @@ int checkListedPasses(const std::string& csv, std::map<std::string, orbit::Satel
     SCOPED_TRACE(f[0] + " " + f[1]);
     EXPECT_EQ(f.size(), 8u);
     const orbit::SatelliteEntry& entry = sets.at(f[0]);
-    const UtcSeconds aos = *passes::parseIsoText(f[1]);
-    const UtcSeconds top = *passes::parseIsoText(f[3]);
-    const UtcSeconds los = *passes::parseIsoText(f[5]);
+    const UtcSeconds aos = *orbit::parseIsoText(f[1]);
+    const UtcSeconds top = *orbit::parseIsoText(f[3]);
+    const UtcSeconds los = *orbit::parseIsoText(f[5]);
     EXPECT_GE(aos, previousAos);
     previousAos = aos;
     EXPECT_LT(model.at(entry, aos - 1).elevation, 0.0f);
@@ -146,7 +146,7 @@ TEST(PassList, BundledDataOnADayOf1999) {
   EXPECT_GT(checkListedPasses(r.out, sets, model), 20);
 
   // No pass is missed: every rising of the first six hours, second by second, is listed.
-  const UtcSeconds start = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  const UtcSeconds start = *orbit::parseIsoText("1999-12-01T00:00:00Z");
   const UtcSeconds end = start + 6 * 3600;
   std::vector<std::string> rises, listed;
   for (const auto& [name, entry] : sets) {
@@ -158,7 +158,7 @@ TEST(PassList, BundledDataOnADayOf1999) {
     }
   }
   for (const auto& row : csvRows(r.out)) {
-    const std::optional<UtcSeconds> aos = passes::parseIsoText(row[1]);
+    const std::optional<UtcSeconds> aos = orbit::parseIsoText(row[1]);
     if (aos && *aos > start && *aos <= end) listed.push_back(row[0] + " " + row[1]);
   }
   std::sort(rises.begin(), rises.end());
@@ -209,7 +209,7 @@ TEST(PassList, NeverRisingAndGeostationarySatellites) {
   // A geostationary one, its node turned until it stands over the station's longitude.
   orbit::ElementSet geo = circular("GEO", 0.0f, 1.0027379);
   TableModel model(worked::station(), 99);
-  const UtcSeconds start = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  const UtcSeconds start = *orbit::parseIsoText("1999-12-01T00:00:00Z");
   float best = -91.0f;
   for (float raan = 0.0f; raan < 360.0f; raan += 5.0f) {
     orbit::SatelliteEntry e;
@@ -411,17 +411,17 @@ TEST(UtcSeconds, TextsOfInstants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.iso);
-    const std::optional<UtcSeconds> t = passes::parseIsoText(c.iso);
+    const std::optional<UtcSeconds> t = orbit::parseIsoText(c.iso);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(passes::isoText(*t), c.iso);
     EXPECT_EQ(passes::clockDateText(*t), c.date);
     EXPECT_EQ(passes::clockTimeText(*t), c.time);
     EXPECT_EQ(passes::fromClockTexts(c.date, c.time), t);
   }
-  EXPECT_EQ(passes::parseIsoText("1999-12-01T00:00:00Z"), 944006400);
+  EXPECT_EQ(orbit::parseIsoText("1999-12-01T00:00:00Z"), 944006400);
   for (const char* wrong : {"1999-02-29T00:00:00Z", "1999-12-01 00:00:00", "1999-12-01T24:00:00Z",
                             "99-12-01T00:00:00Z", ""}) {
-    EXPECT_EQ(passes::parseIsoText(wrong), std::nullopt) << wrong;
+    EXPECT_EQ(orbit::parseIsoText(wrong), std::nullopt) << wrong;
   }
 }
 

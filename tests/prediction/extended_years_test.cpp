@@ -20,7 +20,7 @@ class ExtendedYearsTest : public PredictionTest {
  protected:
   void SetUp() override {
     PredictionTest::SetUp();
-    settings.years = orbit::YearSpan::extended;
+    settings.model.years = orbit::YearSpan::extended;
   }
 
   // A set of the given epoch, every step written (minimum elevation -90), to the file.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/platform/terminal_view.hpp"
-#include "passes/utc_seconds.hpp"
+#include "orbit/instant.hpp"
 #include "realtime/pass_alert.hpp"
 #include "realtime_fixture.hpp"
 #include "support/record_files.hpp"
@@ -50,17 +50,17 @@ std::vector<orbit::ElementSet> satellites() {
 // One pass as orbitdesk-passes writes it in CSV.
 struct ToolPass {
   std::string name;
-  passes::UtcSeconds aos = 0, highest = 0, los = 0;
+  orbit::UtcSeconds aos = 0, highest = 0, los = 0;
   double aosAzimuth = 0, highestElevation = 0, losAzimuth = 0;
   long duration = 0;
 };
 
 // orbitdesk-passes on the run's files from `start` for two days.
-std::vector<ToolPass> toolPasses(const RealtimeRun& run, passes::UtcSeconds start,
+std::vector<ToolPass> toolPasses(const RealtimeRun& run, orbit::UtcSeconds start,
                                  const std::string& extra = "") {
   const std::string dir = run.headless.directory();
   const std::string command = std::string(ORBITDESK_PASSES) + " --csv --days 2 --start " +
-                              passes::isoText(start) + " --elements " + dir + "SATKEP.DAT" +
+                              orbit::isoText(start) + " --elements " + dir + "SATKEP.DAT" +
                               " --station " + dir + "SATGRD.DAT " + extra + " 2>/dev/null";
   std::string out;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
@@ -77,15 +77,15 @@ std::vector<ToolPass> toolPasses(const RealtimeRun& run, passes::UtcSeconds star
     std::stringstream fields(line);
     for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
     if (f.size() != 8) continue;
-    list.push_back(ToolPass{f[0], *passes::parseIsoText(f[1]), *passes::parseIsoText(f[3]),
-                            *passes::parseIsoText(f[5]), std::stod(f[2]), std::stod(f[4]),
+    list.push_back(ToolPass{f[0], *orbit::parseIsoText(f[1]), *orbit::parseIsoText(f[3]),
+                            *orbit::parseIsoText(f[5]), std::stod(f[2]), std::stod(f[4]),
                             std::stod(f[6]), std::stol(f[7])});
   }
   return list;
 }
 
 // The first pass of each satellite that has not ended at `now`, in the tool's order (AOS).
-std::vector<ToolPass> nextOfEach(const std::vector<ToolPass>& list, passes::UtcSeconds now) {
+std::vector<ToolPass> nextOfEach(const std::vector<ToolPass>& list, orbit::UtcSeconds now) {
   std::vector<ToolPass> out;
   for (const ToolPass& p : list) {
     if (p.los < now) continue;
@@ -96,8 +96,8 @@ std::vector<ToolPass> nextOfEach(const std::vector<ToolPass>& list, passes::UtcS
   return out;
 }
 
-std::string hms(passes::UtcSeconds t) {
-  return passes::clockTimeText(t);
+std::string hms(orbit::UtcSeconds t) {
+  return orbit::clockTimeText(t);
 }
 
 std::string trimmed(std::string s) {
@@ -117,7 +117,7 @@ std::string text(const console::PanelGrid& grid, int row, int column, int length
 // clock second it was drawn for.
 struct Shown {
   const console::PanelGrid* grid = nullptr;
-  passes::UtcSeconds now = 0;
+  orbit::UtcSeconds now = 0;
   std::int64_t micros = 0;
 };
 Shown lastShown(const RealtimeRun& run, std::int64_t beforeMicros = INT64_MAX) {
@@ -128,7 +128,7 @@ Shown lastShown(const RealtimeRun& run, std::int64_t beforeMicros = INT64_MAX) {
     shown.grid = &frame.grid;
     shown.micros = frame.micros;
     shown.now =
-        static_cast<passes::UtcSeconds>(std::llround(static_cast<double>(frame.micros) / 1e6));
+        static_cast<orbit::UtcSeconds>(std::llround(static_cast<double>(frame.micros) / 1e6));
   }
   return shown;
 }
@@ -394,7 +394,7 @@ TEST(PassAlertTunes, BeforeAosAtAosAndAtLos) {
 
   // The tunes' first notes (the table's 800 Hz beeps left out), and when they start.
   struct Expected {
-    passes::UtcSeconds at;
+    orbit::UtcSeconds at;
     double hz;
   };
   const Expected expected[] = {{pass.aos - 120, 523.25}, {pass.aos, 659.26}, {pass.los, 783.99}};

@@ -22,6 +22,7 @@
 #include "station_command.hpp"
 #include "tle.hpp"
 #include "tool_input.hpp"
+#include "whole_set_input.hpp"
 
 namespace elements_tool {
 namespace {
@@ -80,8 +81,10 @@ int listCommand(const std::vector<std::string>& args, std::ostream& out) {
   if (args.size() > 2) throw UsageError("list takes at most one file name");
   const std::string path = args.size() == 2 ? args[1] : "SATKEP.DAT";
   const std::string bytes = readWholeFile(path);
+  const WholeSetsBeside whole = wholeSetsBeside(path);
   out << "slot name        year epoch day     inclin.    node  eccentr.  arg.per.  mean an."
-         "  mean motion  orbit    beacon\n";
+         "  mean motion  orbit    beacon"
+      << (whole.present ? "  whole set" : "") << "\n";
   int shown = 0;
   for (int k = 1; k <= elements::kElementSlots; ++k) {
     // Bytes past the end of the file read as zero, as in the program.
@@ -101,9 +104,14 @@ int listCommand(const std::vector<std::string>& args, std::ostream& out) {
                   static_cast<double>(s.eccentricity), static_cast<double>(s.argPerigee),
                   static_cast<double>(s.meanAnomaly), s.meanMotion,
                   static_cast<double>(s.epochOrbit), static_cast<double>(s.beaconMHz));
-    out << line;
+    out << std::string(line, std::strlen(line) - 1)
+        << (!whole.present                                                               ? ""
+            : elements::wholeSetOfRecord(s, whole.sets, static_cast<std::size_t>(k - 1)) ? "  yes"
+                                                                                         : "  no")
+        << "\n";
     ++shown;
   }
+  if (!whole.problem.empty()) out << whole.problem << "\n";
   out << shown << (shown == 1 ? " element set" : " element sets") << " in " << path << "\n";
   return 0;
 }
@@ -269,6 +277,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                                : elements::blankElementRecord();
     bytes.append(record.begin(), record.end());
   }
+  writeWholeSetsBeside(outPath, sets);
   writeFileAtomically(outPath, bytes);
   reportWrittenSets(sets, out);
   out << sets.size() << (sets.size() == 1 ? " element set" : " element sets") << " written to "

@@ -8,6 +8,7 @@
 
 #include "numbers/calendar.hpp"
 #include "tool_input.hpp"
+#include "whole_set_input.hpp"
 
 namespace elements_tool {
 namespace {
@@ -67,6 +68,7 @@ TleSet setOfFields(const Fields& f, int line, const std::string& where) {
   s.argPerigee = static_cast<float>(numberField(f, "ARG_OF_PERICENTER", 0, 360, where));
   s.meanAnomaly = static_cast<float>(numberField(f, "MEAN_ANOMALY", 0, 360, where));
   s.epochOrbit = static_cast<float>(numberField(f, "REV_AT_EPOCH", 0, 9999999, where));
+  t.whole = wholeSetOfOmm(f, s.name);
   return t;
 }
 
@@ -182,6 +184,10 @@ std::vector<TleSet> parseOmmCsv(std::string_view text, const std::string& source
       }
       f[name] = (*values)[at];
     }
+    for (const char* name : kOmmWholeFields) {
+      if (column.count(name) && column.at(name) < values->size())
+        f[name] = (*values)[column.at(name)];
+    }
     sets.push_back(setOfFields(f, static_cast<int>(i + 1), where));
   }
   return sets;
@@ -223,6 +229,12 @@ std::vector<TleSet> parseOmmJson(std::string_view text, const std::string& sourc
       const auto value = entry.find(name);
       if (value == entry.end()) throw InputError(where + " has no " + name);
       f[name] = jsonFieldText(*value, name, where);
+    }
+    for (const char* name : kOmmWholeFields) {
+      const auto value = entry.find(name);
+      if (value != entry.end() && (value->is_string() || value->is_number())) {
+        f[name] = jsonFieldText(*value, name, where);
+      }
     }
     sets.push_back(setOfFields(f, index, where));
   }

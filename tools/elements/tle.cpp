@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "whole_set_input.hpp"
+
 namespace elements_tool {
 namespace {
 
@@ -138,6 +140,7 @@ TleSet readSet(const std::vector<std::string>& lines, std::size_t first,
   s.meanMotion = two.number(53, 63, "mean motion");
   if (!(s.meanMotion > 0)) two.fail("mean motion must be more than 0 revolutions per day");
   s.epochOrbit = static_cast<float>(two.number(64, 68, "revolution number"));
+  t.whole = wholeSetOfTle(lines[first], lines[first + 1], s.name);
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "elements/whole_sets.hpp"
 #include "orbit/model_types.hpp"
 
 namespace elements_tool {
@@ -21,6 +22,7 @@ struct TleSet {
   std::string catalogue;                // catalogue number, columns 3-7, blanks trimmed
   orbit::ElementSet set;                // name: the name line (or the catalogue number), beacon 0
   std::optional<long> catalogueNumber;  // the catalogue number read, Alpha-5 included
+  std::optional<elements::WholeSet> whole;  // the whole set, for SATKEP.OMM
 };
 
 /// A catalogue number of up to 9 digits, or an Alpha-5 number: a letter (A-Z without I and

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "console/shown_text.hpp"
@@ -17,6 +18,7 @@
 #include "elements/satellite_table.hpp"
 #include "numbers/failure.hpp"
 #include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "orbit/time_base.hpp"
 #include "station/station_record.hpp"
 
@@ -97,10 +99,10 @@ int calendarYear(float year2, orbit::YearSpan span) {
 // A year the model can work in: the span's sidereal table holds it and the year before it.
 bool yearUsable(int year, orbit::YearSpan span) {
   const int window = orbit::twoDigitYearWindow(span);
-  orbit::SiderealTable table;
+  orbit::Observer observer;
+  observer.options.years = span;
   return year >= window && year < window + 100 &&
-         orbit::calendarYearInSpan(static_cast<double>(year), span) &&
-         orbit::loadSiderealTable(static_cast<float>(year % 100), table, span) ==
+         orbit::loadYears(observer, static_cast<float>(year % 100), static_cast<double>(year)) ==
              orbit::SiderealCheck::ok;
 }
 
@@ -242,7 +244,7 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
         request.stationFile = optarg;
         break;
       case kOptExtendedYears:
-        request.years = orbit::YearSpan::extended;
+        request.model.years = orbit::YearSpan::extended;
         break;
       case kOptHelp:
         out << kUsage;
@@ -296,18 +298,17 @@ orbit::GroundStation readStation(const std::string& bytes) {
 PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
                     const orbit::GroundStation& station, std::ostream* progress) {
   PassList list;
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  const orbit::StationVector vector = orbit::prepareStation(station, constants);
   const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   const int lastYear = passes::civilTime(end).year;
-  orbit::SiderealTable sidereal;
-  orbit::loadSiderealTable(static_cast<float>(firstYear % 100), sidereal, request.years);
+  // runPasses has checked every year of the span.
+  orbit::Observer observer = orbit::makeObserver(station, request.model);
+  orbit::loadYears(observer, static_cast<float>(firstYear % 100), static_cast<double>(firstYear));
 
   // The model is asked only about years it can work in: a pass in progress is followed
   // back no further than the epoch year's start, and on no further than a usable year.
   UtcSeconds latest = end + passes::kPassMargin;
-  if (!yearUsable(lastYear + 1, request.years))
+  if (!yearUsable(lastYear + 1, request.model.years))
     latest = std::min(latest, januaryFirst(lastYear + 1) - 1);
 
   int k = 0;
@@ -317,15 +318,16 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
       *progress << "orbitdesk-passes: " << entry.name << " (" << k << " of " << satellites.size()
                 << ")\n";
     }
-    UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.years));
-    if (yearUsable(firstYear - 1, request.years)) {
+    UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.model.years));
+    if (yearUsable(firstYear - 1, request.model.years)) {
       earliest = std::max(earliest, request.start - passes::kPassMargin);
     } else {
       earliest = std::max(earliest, januaryFirst(firstYear));
     }
     passes::PassSearch search;
     try {
-      passes::SatelliteModel model(entry, constants, vector, sidereal);
+      const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
+      passes::SatelliteModel model(*propagator);
       try {
         search = passes::findPasses(model, request.start, end, earliest, latest);
       } catch (...) {
@@ -361,8 +363,8 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   for (int year = firstYear; year <= passes::civilTime(end).year; ++year) {
-    if (yearUsable(year, request.years)) continue;
-    const auto [first, last] = usableYears(request.years);
+    if (yearUsable(year, request.model.years)) continue;
+    const auto [first, last] = usableYears(request.model.years);
     err << "orbitdesk-passes: " << year << " is not a year of the sidereal table, which covers "
         << first << " to " << last << "\n";
     return 1;
@@ -385,9 +387,10 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   std::vector<orbit::SatelliteEntry> satellites;
   for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
-    if (entry.epochYear != year2 && entry.epochYear != orbit::precedingYear(year2, request.years)) {
+    if (entry.epochYear != year2 &&
+        entry.epochYear != orbit::precedingYear(year2, request.model.years)) {
       err << "orbitdesk-passes: " << entry.name << ": element set of "
-          << calendarYear(entry.epochYear, request.years) << ", neither " << firstYear
+          << calendarYear(entry.epochYear, request.model.years) << ", neither " << firstYear
           << " nor the year before; left out\n";
       continue;
     }

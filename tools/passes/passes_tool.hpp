@@ -6,9 +6,9 @@
 
 #include "numbers/failure.hpp"
 #include "orbit/model_types.hpp"
+#include "orbit/observer.hpp"
 #include "orbit/time_base.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/utc_seconds.hpp"
 
 namespace passes_tool {
 
@@ -21,7 +21,7 @@ struct Request {
   bool csv = false;
   std::string elementFile = "SATKEP.DAT";
   std::string stationFile = "SATGRD.DAT";
-  orbit::YearSpan years = orbit::YearSpan::classic;  // --extended-years: 1986 to 2085
+  orbit::ModelOptions model;  // --extended-years: the years 1986 to 2085
 };
 
 /// One pass of one satellite.
