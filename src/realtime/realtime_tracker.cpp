@@ -259,7 +259,7 @@ void RealtimeTracker::afterPass() {
   // before the terminal shrank goes.
   std::optional<orbit::UtcSeconds> now;
   if (plansWanted()) {
-    // A reading that is no instant (24:00:00 in the day's last half second) changes nothing.
+    // A clock reading that is no instant changes nothing.
     now = clockNow();
     if (!now) return;
   }
