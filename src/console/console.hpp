@@ -22,6 +22,7 @@ using numbers::Kind;
 using numbers::Number;
 
 class Platform;
+class PanelGrid;
 
 /// Thrown by endProgram: caught in main, which restores the terminal and exits.
 struct ProgramEnd {
@@ -208,6 +209,15 @@ class Console {
 
   /// What the platform shows (and the tests read).
   const Screen& screen() const;
+
+  // --- Panels beside and below the screen (opt-in) -------------------------------------------
+  /// The grid of the cells a larger terminal has beside and below the screen: the
+  /// terminal's size when the panels are on and there is room, else 0 x 0 (nothing can be
+  /// written). When the terminal's size changed since the last call the grid comes back at
+  /// the new size and blank, so a panel drawn whole each time also redraws after a resize.
+  PanelGrid& panels();
+  /// Shows the panel grid as it is now; the classic screen is not touched.
+  void presentPanels();
 
   struct Impl;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/panels.hpp"
 #include "console/platform/platform.hpp"
 
 namespace console {
@@ -61,6 +62,7 @@ struct Console::Impl {
 
   Platform& platform;
   Screen screen;
+  PanelGrid panels;  // beside and below the screen, as large as the terminal
   int foreground = colour::white;
   int background = colour::black;
 

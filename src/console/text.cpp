@@ -36,6 +36,16 @@ const Screen& Console::screen() const {
   return impl_->screen;
 }
 
+PanelGrid& Console::panels() {
+  const GridSize room = impl_->platform.panelRoom();
+  if (room != impl_->panels.size()) impl_->panels = PanelGrid(room);
+  return impl_->panels;
+}
+
+void Console::presentPanels() {
+  impl_->platform.presentPanels(impl_->panels);
+}
+
 // --- Writing characters --------------------------------------------------------------------
 
 void Console::Impl::drawCell(int row, int column) {

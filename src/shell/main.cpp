@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -33,6 +34,14 @@
 
 namespace {
 
+// Seconds east of UTC of the machine's local time at an instant (seconds since 1970).
+long localOffset(std::int64_t utc) {
+  const auto t = static_cast<std::time_t>(utc);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
 // The activities the menu leads to, with what the command line asked of them; `control` is
 // the open station control, or null.
 shell::Activities activities(const shell::ProgramOptions& options,
@@ -45,8 +54,12 @@ shell::Activities activities(const shell::ProgramOptions& options,
   a.prediction = [model](console::Console& con) {
     return prediction::runPredictionRequest(con, {.model = model});
   };
-  const realtime::RealtimeSettings settings{
-      .model = model, .follow = options.control.follow, .hook = control};
+  const realtime::RealtimeSettings settings{.model = model,
+                                            .follow = options.control.follow,
+                                            .hook = control,
+                                            .minElevation = options.minElevation,
+                                            .aosAlertMinutes = options.aosAlertMinutes,
+                                            .localOffset = localOffset};
   a.realtime = [settings](console::Console& con, const std::string& displayDate) {
     return realtime::runRealtimeTracking(con, displayDate, settings);
   };
@@ -223,7 +236,8 @@ int main(int argc, char** argv) {
   const console::PrinterPort* printer = port.get();
   try {
     platform = std::make_unique<console::TerminalPlatform>(
-        std::move(port), charset.value_or(console::terminal::Charset::automatic));
+        std::move(port), charset.value_or(console::terminal::Charset::automatic),
+        shell::panelsOn(line.options));
   } catch (const console::TerminalRefused& e) {
     std::fprintf(stderr, "%s\n", e.what());
     tellRemoved();

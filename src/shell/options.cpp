@@ -34,6 +34,17 @@ constexpr const char* kUsage =
     "                    port where there is one, else the default print queue);\n"
     "                    a queue the print server does not have is refused at\n"
     "                    start, naming the queues it has\n"
+    "  --panels          in a terminal larger than 80 x 25, show panels beside the\n"
+    "                    realtime screen: a sky plot of the followed satellite's\n"
+    "                    pass and the next passes of every satellite (on by default\n"
+    "                    with --extended-years and the station-control options); the\n"
+    "                    screen then sits at the top left\n"
+    "  --no-panels       no panels, whatever the other options imply\n"
+    "  --min-elevation DEG  list only passes whose highest point reaches DEG degrees\n"
+    "                    (default 0), in the panel and for the alerts\n"
+    "  --aos-alert MINUTES  in the realtime mode, play a short tune MINUTES before\n"
+    "                    the followed satellite rises (any satellite, with none\n"
+    "                    followed), another at its rise and one at its set\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -91,6 +102,10 @@ enum OptionId : int {
   kOptRotatorFlip,
   kOptRotatorPark,
   kOptRigStep,
+  kOptPanels,
+  kOptNoPanels,
+  kOptMinElevation,
+  kOptAosAlert,
 };
 
 constexpr option kLongOptions[] = {
@@ -106,6 +121,10 @@ constexpr option kLongOptions[] = {
     {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
     {"rotator-park", required_argument, nullptr, kOptRotatorPark},
     {"rig-step", required_argument, nullptr, kOptRigStep},
+    {"panels", no_argument, nullptr, kOptPanels},
+    {"no-panels", no_argument, nullptr, kOptNoPanels},
+    {"min-elevation", required_argument, nullptr, kOptMinElevation},
+    {"aos-alert", required_argument, nullptr, kOptAosAlert},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -187,6 +206,11 @@ CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRe
 
 }  // namespace
 
+bool panelsOn(const ProgramOptions& options) {
+  if (options.panels) return *options.panels;
+  return options.extendedYears || options.control.active();
+}
+
 std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
   std::string lower;
   for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -229,6 +253,24 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         if (*optarg == '\0') return wrongArgument(err, argv[previous]);
         line.options.printer = optarg;
         break;
+      case kOptPanels:
+      case kOptNoPanels:
+        line.options.panels = id == kOptPanels;
+        break;
+      case kOptMinElevation: {
+        const std::optional<double> degrees = station_control::parseNumber(optarg, 0, 90);
+        if (!degrees) return wrongValue(err, "--min-elevation", "degrees from 0 to 90");
+        line.options.minElevation = static_cast<float>(*degrees);
+        break;
+      }
+      case kOptAosAlert: {
+        const std::optional<double> minutes = station_control::parseNumber(optarg, 0, 1440);
+        if (!minutes || *minutes != static_cast<double>(static_cast<int>(*minutes))) {
+          return wrongValue(err, "--aos-alert", "a whole number of minutes from 0 to 1440");
+        }
+        line.options.aosAlertMinutes = static_cast<int>(*minutes);
+        break;
+      }
       case kOptRotator:
       case kOptRig:
       case kOptFollow:

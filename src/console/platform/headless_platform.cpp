@@ -170,6 +170,22 @@ void HeadlessPlatform::present(const Screen& screen, bool) {
   ++presents_;
 }
 
+GridSize HeadlessPlatform::panelRoom() {
+  if (terminal_.rows <= kRows && terminal_.columns <= kColumns) return {};
+  return terminal_;
+}
+
+void HeadlessPlatform::presentPanels(const PanelGrid& grid) {
+  panels_ = grid;
+  ++panelPresents_;
+}
+
+std::string HeadlessPlatform::panelText(int row, int column, int length) const {
+  std::string text;
+  for (int c = column; c < column + length; ++c) text += encodeUtf8(panels_.at(row, c).ch);
+  return text;
+}
+
 int HeadlessPlatform::openFile(const std::string& path, FileMode mode) {
   return files_.openFile(path, mode);
 }
