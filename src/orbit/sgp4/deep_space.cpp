@@ -387,7 +387,7 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
 }
 
 void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp,
-                              double& mp) const {
+                              double& mp, double& sinInc, double& cosInc) const {
   // The Sun's periodics at its mean anomaly now, then the Moon's.
   double zm = zmos_ + kZns * t;
   double zf = zm + 2.0 * kZes * sinCos(zm).s;
@@ -422,6 +422,8 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
   const SinCos scip = sinCos(inclp);
   const double sinip = scip.s;
   const double cosip = scip.c;
+  sinInc = sinip;
+  cosInc = cosip;
   if (inclp >= 0.2) {
     // Applied directly.
     ph = ph / sinip;

@@ -274,9 +274,10 @@ State Propagator::propagate(double t) const {
   double aycof = aycof_;
   double xlcof = xlcof_;
   if (deep_) {
-    deepPeriodic(t, ep, xincp, nodep, argpp, mp);
+    deepPeriodic(t, ep, xincp, nodep, argpp, mp, scip.s, scip.c);
     if (xincp < 0.0) {
       xincp = -xincp;
+      scip.s = -scip.s;
       nodep = nodep + kPi;
       argpp = argpp - kPi;
     }
@@ -284,7 +285,6 @@ State Propagator::propagate(double t) const {
       out.status = Status::perturbedEccentricityOutOfRange;
       return out;
     }
-    scip = sinCos(xincp);
     aycof = -0.5 * kJ3OverJ2 * scip.s;
     const double onePlusCos = std::fabs(scip.c + 1.0) > 1.5e-12 ? (1.0 + scip.c) : 1.5e-12;
     xlcof = -0.25 * kJ3OverJ2 * scip.s * (3.0 + 5.0 * scip.c) / onePlusCos;

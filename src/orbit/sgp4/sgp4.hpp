@@ -90,8 +90,9 @@ class Propagator {
   void resonanceRates(const Integrator& it, double& xndt, double& xnddt) const;
   void deepSecular(double t, double& em, double& argpm, double& inclm, double& mm, double& nodem,
                    double& nm) const;
-  void deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp,
-                    double& mp) const;
+  // Also gives the sine and cosine of the perturbed inclination.
+  void deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp,
+                    double& sinInc, double& cosInc) const;
 
   Status initStatus_ = Status::invalidElements;
   bool deep_ = false;
