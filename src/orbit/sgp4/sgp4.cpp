@@ -69,6 +69,8 @@ const char* describe(Status status) {
       return "satellite has decayed";
     case Status::invalidElements:
       return "elements are not finite numbers";
+    case Status::invalidTime:
+      return "time is not a finite number";
   }
   return "unknown error";
 }
@@ -205,8 +207,8 @@ Status Propagator::init(const Elements& elements) {
 
 State Propagator::propagate(double t) const {
   State out;
-  if (initStatus_ != Status::ok) {
-    out.status = initStatus_;
+  if (initStatus_ != Status::ok || !std::isfinite(t)) {
+    out.status = initStatus_ != Status::ok ? initStatus_ : Status::invalidTime;
     return out;
   }
   const double ke = ke_;

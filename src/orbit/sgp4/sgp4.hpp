@@ -44,6 +44,7 @@ enum class Status : std::uint8_t {
   semiLatusRectumNegative = 4,          // the orbit has no real shape any more
   decayed = 6,                          // the radius fell below the Earth's
   invalidElements = 7,                  // an element is not a finite number
+  invalidTime = 8,                      // the time asked for is not a finite number
 };
 
 /// A short English description of a status: "satellite has decayed".
