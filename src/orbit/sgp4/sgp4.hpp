@@ -91,9 +91,14 @@ class Propagator {
   void resonanceRates(const Integrator& it, double& xndt, double& xnddt) const;
   void deepSecular(double t, double& em, double& argpm, double& inclm, double& mm, double& nodem,
                    double& nm) const;
-  // Also gives the sine and cosine of the perturbed inclination.
+  // Also gives the sine and cosine of the perturbed inclination, and of the node where the
+  // orbit normal gives them (below 0.2 radian of inclination).
+  struct PeriodicAngles {
+    double sinInc = 0, cosInc = 0, sinNode = 0, cosNode = 0;
+    bool nodeKnown = false;
+  };
   void deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp,
-                    double& sinInc, double& cosInc) const;
+                    PeriodicAngles& angles) const;
 
   Status initStatus_ = Status::invalidElements;
   bool deep_ = false;
