@@ -29,6 +29,8 @@ constexpr orbit::UtcSeconds kAheadLimit = orbit::kDaySeconds;
 // call cut short.
 constexpr std::chrono::milliseconds kLastOrdersTime{2000};
 constexpr std::chrono::milliseconds kCutShortTime{1000};
+// At start, how long after a failed open the device is tried again.
+constexpr std::chrono::milliseconds kSecondTryDelay{200};
 
 // How far the antenna would move, in degrees: the larger of the two angles, the azimuth
 // taken the short way round.
@@ -89,15 +91,15 @@ class DeviceWorker {
   std::optional<std::string> open() {
     std::string reason;
     if (rotatorLink_) {
-      rotator_ = Rotator::open(rotatorLink_->device, reason);
+      rotator_ = openedAtStart<Rotator>(rotatorLink_->device, reason);
       if (!rotator_) return failedToOpen(*rotatorLink_, reason);
     }
     if (radioLink_) {
-      radio_ = Radio::open(radioLink_->device, reason);
+      radio_ = openedAtStart<Radio>(radioLink_->device, reason);
       if (!radio_) return failedToOpen(*radioLink_, reason);
     }
     if (uplinkLink_) {
-      uplink_ = Radio::open(uplinkLink_->device, reason);
+      uplink_ = openedAtStart<Radio>(uplinkLink_->device, reason);
       if (!uplink_) return failedToOpen(*uplinkLink_, reason);
     }
     for (const std::string& vfo : {settings_.rxVfo, settings_.txVfo}) {
@@ -213,6 +215,17 @@ class DeviceWorker {
     bool refusing = false;  // the last command was refused (logged once until one is done)
     bool beyond = false;    // the last frequency was outside the radio's range (logged once)
   };
+
+  // A device opened at start, tried a second time a moment after a first failure: rigctld
+  // and rotctld of Hamlib 4.5 at times reset a connection that follows at once on one that
+  // was closed without a command (as the check that a daemon answers closes its own).
+  template <class Handle>
+  static std::unique_ptr<Handle> openedAtStart(const Device& device, std::string& reason) {
+    std::unique_ptr<Handle> handle = Handle::open(device, reason);
+    if (handle) return handle;
+    std::this_thread::sleep_for(kSecondTryDelay);
+    return Handle::open(device, reason);
+  }
 
   static std::string failedToOpen(const Link& link, const std::string& reason) {
     return std::string("cannot open the ") + link.what + " " + link.device.text + ": " + reason;

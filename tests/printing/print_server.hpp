@@ -32,6 +32,13 @@ class PrintServer {
   /// The number of jobs the server knows for the queue, printed or not.
   int jobCount(const std::string& name) const;
 
+  /// Stops the server (SIGTERM) and waits for its end.
+  void stop();
+  /// Freezes the server (SIGSTOP): it takes connections but answers nothing until thawed
+  /// (SIGCONT).
+  void freeze() const;
+  void thaw() const;
+
  private:
   PrintServer(std::string dir, pid_t pid) : dir_(std::move(dir)), pid_(pid) {}
   std::string dir_;

@@ -12,6 +12,7 @@
 #include "realtime/realtime.hpp"
 #include "realtime/table_view.hpp"
 #include "realtime_fixture.hpp"
+#include "support/end_notes.hpp"
 
 namespace realtime {
 namespace {
@@ -81,6 +82,8 @@ TEST(ExtendedYears, RefusesClocksWhoseYearOrYearBeforeIsMissing) {
     run.writeElements({setOf(static_cast<float>(year % 100), 150)});
     EXPECT_EQ(run.run(), Next::mainMenu);
     EXPECT_EQ(run.headless.row(1).substr(0, kRefusal.size()), kRefusal);
+    // --extended-years is given already: nothing more to suggest.
+    EXPECT_TRUE(support::notesAtEnd(run.con).empty());
   }
 }
 
