@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "orbit/instant.hpp"
 #include "orbit/model_types.hpp"
 #include "orbit/propagator.hpp"
@@ -32,6 +36,12 @@ class FollowHook {
   virtual bool key(std::string_view key) {
     (void)key;
     return false;
+  }
+  /// The rows of the station strip below the classic screen, each at most `width`
+  /// characters; none when the hook shows nothing there.
+  virtual std::vector<std::string> panelRows(int width) {
+    (void)width;
+    return {};
   }
 };
 

@@ -100,6 +100,12 @@ bool RealtimeTracker::setUp() {
   planner_.emplace(table_, propagators_, settings_.minElevation, settings_.model.years);
   sky_.emplace(state_, *planner_, settings_.model.years, settings_.localOffset);
   beside_ = {&*sky_};
+  // The station strip below the screen, drawn after the sky panel so that its rows stand
+  // over the end of the sky panel's list.
+  if (settings_.hook != nullptr) {
+    strip_.emplace(state_, *settings_.hook);
+    beside_.push_back(&*strip_);
+  }
   if (settings_.aosAlertMinutes) alert_.emplace(*settings_.aosAlertMinutes);
   return true;
 }

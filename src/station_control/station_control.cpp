@@ -896,6 +896,10 @@ void StationControl::lookAhead(const realtime::FollowedFix& followed, orbit::Utc
   }
 }
 
+std::vector<std::string> StationControl::panelRows(int width) {
+  return stationStrip(stripState(), width);
+}
+
 StripState StationControl::stripState() const {
   StripState state;
   state.status = worker_->status();

@@ -63,6 +63,8 @@ class StationControl final : public realtime::FollowHook {
   /// and up by the frequency step, { and } the uplink's, p goes on to the satellite's next
   /// plan.
   bool key(std::string_view key) override;
+  /// The station strip's rows, as of the latest fix.
+  std::vector<std::string> panelRows(int width) override;
 
   /// The line for standard error on exit when a link was lost or a command was refused;
   /// empty when nothing failed.

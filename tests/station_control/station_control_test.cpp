@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/panels.hpp"
 #include "orbit/observer.hpp"
 #include "orbit/propagator.hpp"
 #include "passes/pass_search.hpp"
@@ -178,6 +179,7 @@ class Paced : public realtime::FollowHook {
     control_.waitForDevices();
     return taken;
   }
+  std::vector<std::string> panelRows(int width) override { return control_.panelRows(width); }
 
  private:
   StationControl& control_;
@@ -938,6 +940,71 @@ TEST(StationControl, TheNextPlanKeyStepsThroughTheSatellitesPlans) {
   const std::size_t cw = log.find("rig_set_mode called, vfo=currVFO, mode=CW");
   ASSERT_NE(cw, std::string::npos);
   EXPECT_LT(fm, cw);
+}
+
+// A row of a panel grid as text, trailing blanks cut.
+std::string panelRow(const console::PanelGrid& grid, int row) {
+  std::string out;
+  for (int c = 1; c <= grid.columns(); ++c) out += console::encodeUtf8(grid.at(row, c).ch);
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+TEST(StationControl, TheStationStripStandsBelowTheScreenInALargerTerminal) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 10;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plansOf("WORKED fm 436.795 145.850 FM tone=67.0\n"));
+  RealtimeRun run(from * kMicros);
+  run.headless.setTerminalSize(34, 120);
+  trackWorked(run, model, control, from, to);
+  const double down = tunedTo(*radio);  // as the last second left it
+  radio->stop();
+
+  // The last strip shown before the end took it away: rows 27 to 32, row 26 blank, the
+  // classic screen's rows never written.
+  const console::PanelGrid* shown = nullptr;
+  for (const auto& frame : run.recorder.panelFrames()) {
+    if (panelRow(frame.grid, 27).starts_with("Following")) shown = &frame.grid;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(panelRow(*shown, 26).substr(0, 80), "");
+  EXPECT_EQ(panelRow(*shown, 27), "Following  WORKED  plan 1/1: fm 436.795 145.850 FM tone=67.0");
+  EXPECT_EQ(panelRow(*shown, 28), "Rotator    none");
+  char radioText[32];
+  std::snprintf(radioText, sizeof radioText, "radio %.6f MHz", down / 1e6);
+  EXPECT_NE(panelRow(*shown, 29).find(radioText), std::string::npos) << panelRow(*shown, 29);
+  EXPECT_NE(panelRow(*shown, 29).find("satellite 436.795000 MHz"), std::string::npos);
+  EXPECT_EQ(panelRow(*shown, 30).rfind("Uplink     radio -  satellite 145.850000 MHz", 0), 0u)
+      << panelRow(*shown, 30);  // one radio: no uplink sent
+  EXPECT_NE(panelRow(*shown, 31).find("LOS in "), std::string::npos) << panelRow(*shown, 31);
+  EXPECT_EQ(panelRow(*shown, 32).rfind("Keys       [ ] downlink offset", 0), 0u);
+  // On leaving, the strip is taken away.
+  ASSERT_FALSE(run.recorder.panelFrames().empty());
+  EXPECT_EQ(panelRow(run.recorder.panelFrames().back().grid, 27), "");
+}
+
+TEST(StationControl, AtTheClassicSizeNoStripIsDrawn) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 5;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  for (const auto& frame : run.recorder.panelFrames()) {
+    EXPECT_FALSE(frame.grid.hasSpare());
+  }
 }
 
 }  // namespace
