@@ -1,0 +1,164 @@
+// The choices orbitdesk-elements import makes: the newest of several sets of a satellite
+// across a year end and across the two-line form's century boundary (57 is 1957, 56 is
+// 2056), which of two sets with the same epoch is kept, and the beacon a refreshed or kept
+// satellite keeps when its selection line gives none.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "elements/element_record.hpp"
+#include "tle.hpp"
+#include "tool_fixture.hpp"
+
+namespace {
+
+// A two-line set of catalogue number `catalogue` with the epoch "YYDDD.DDDDDDDD" and the
+// inclination that tells the sets apart.
+std::string twoLineSet(const char* name, int catalogue, const char* epoch, double inclination) {
+  char one[80], two[80];
+  std::snprintf(one, sizeof one, "1 %05dU 98067A   %-14s  .00016717  00000-0  10270-3 0  999",
+                catalogue, epoch);
+  std::snprintf(two, sizeof two, "2 %05d %8.4f 247.4627 0006703 130.5360 325.0288 15.72125391%5d",
+                catalogue, inclination, 1000);
+  const auto withChecksum = [](std::string line) {
+    return line + static_cast<char>('0' + elements_tool::tleChecksum(line));
+  };
+  return std::string(name) + "\n" + withChecksum(one) + "\n" + withChecksum(two) + "\n";
+}
+
+class ImportChoices : public elements_tool::testing::ToolFiles {
+ protected:
+  int import(const std::string& download, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"import",        path(download), "--select",
+                                     path("sel.txt"), "--out",        path("K.DAT")};
+    args.insert(args.end(), more.begin(), more.end());
+    return run(args);
+  }
+  orbit::ElementSet slot(int k) const {
+    const std::string bytes = read("K.DAT");
+    elements::ElementRecord r;
+    std::copy_n(bytes.begin() + (k - 1) * elements::kElementRecordLength,
+                elements::kElementRecordLength, r.begin());
+    return elements::decodeElementRecord(r);
+  }
+};
+
+TEST_F(ImportChoices, TheNewestEpochCountsTheYear) {
+  // Two sets of one satellite, the newer one first or last in the download; its epoch as
+  // the calendar has it.
+  const struct {
+    const char *older, *newer;
+    float newerYear;
+    double newerDay;
+    const char* newerText;
+  } cases[] = {
+      {"98365.90000000", "99001.10000000", 99, 1.1, "1999-01-01 02:24:00"},
+      {"99365.50000000", "00001.25000000", 0, 1.25, "2000-01-01 06:00:00"},
+      {"25365.75000000", "26001.00000000", 26, 1.0, "2026-01-01 00:00:00"},
+      {"24366.50000000", "25001.50000000", 25, 1.5, "2025-01-01 12:00:00"},
+      {"57001.50000000", "56001.00000000", 56, 1.0, "2056-01-01 00:00:00"},
+      {"26010.75000000", "26011.00000000", 26, 11.0, "2026-01-11 00:00:00"},
+  };
+  write("sel.txt", "25544 ISS\n");
+  for (const auto& c : cases) {
+    for (const bool newerFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.older) + " and " + c.newer + (newerFirst ? ", newer first" : ""));
+      const std::string older = twoLineSet("ISS (ZARYA)", 25544, c.older, 51.6);
+      const std::string newer = twoLineSet("ISS (ZARYA)", 25544, c.newer, 51.7);
+      write("dl.tle", newerFirst ? newer + older : older + newer);
+      ASSERT_EQ(import("dl.tle"), 0) << err_.str();
+      EXPECT_EQ(slot(1).epochYear, c.newerYear);
+      EXPECT_EQ(slot(1).epochDay, c.newerDay);
+      EXPECT_EQ(slot(1).inclination, 51.7f);
+      EXPECT_EQ(out_.str(), "slot  1  ISS         epoch " + std::string(c.newerText) +
+                                " UTC  age   0.00 days\n1 element set written to " + path("K.DAT") +
+                                "\n");
+    }
+  }
+}
+
+TEST_F(ImportChoices, AgesAndEpochsAcrossAYearEndAndTheCenturyOfTheTwoLineForm) {
+  // Every set written is shown with its age against the newest of them.
+  const struct {
+    const char *first, *second;
+    const char* report;
+  } cases[] = {
+      {"98365.50000000", "99001.50000000",
+       "slot  1  ONE         epoch 1998-12-31 12:00:00 UTC  age   1.00 days\n"
+       "slot  2  TWO         epoch 1999-01-01 12:00:00 UTC  age   0.00 days\n"},
+      {"01001.00000000", "00366.25000000",
+       "slot  1  ONE         epoch 2001-01-01 00:00:00 UTC  age   0.00 days\n"
+       "slot  2  TWO         epoch 2000-12-31 06:00:00 UTC  age   0.75 days\n"},
+      {"24366.00000000", "25002.00000000",
+       "slot  1  ONE         epoch 2024-12-31 00:00:00 UTC  age   2.00 days\n"
+       "slot  2  TWO         epoch 2025-01-02 00:00:00 UTC  age   0.00 days\n"},
+      {"57275.00000000", "57276.50000000",
+       "slot  1  ONE         epoch 1957-10-02 00:00:00 UTC  age   1.50 days\n"
+       "slot  2  TWO         epoch 1957-10-03 12:00:00 UTC  age   0.00 days\n"},
+      {"56366.00000000", "56365.00000000",
+       "slot  1  ONE         epoch 2056-12-31 00:00:00 UTC  age   0.00 days\n"
+       "slot  2  TWO         epoch 2056-12-30 00:00:00 UTC  age   1.00 days\n"},
+  };
+  write("sel.txt", "1 ONE\n2 TWO\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " and " + c.second);
+    write("dl.tle", twoLineSet("A", 1, c.first, 51.6) + twoLineSet("B", 2, c.second, 51.6));
+    ASSERT_EQ(import("dl.tle"), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              c.report + std::string("2 element sets written to ") + path("K.DAT") + "\n");
+  }
+}
+
+TEST_F(ImportChoices, OfTwoSetsWithTheSameEpochTheFirstInTheDownloadIsKept) {
+  write("sel.txt", "25544 ISS\n");
+  for (const float first : {51.6f, 51.7f}) {
+    SCOPED_TRACE(first);
+    const float second = first == 51.6f ? 51.7f : 51.6f;
+    write("dl.tle", twoLineSet("ISS", 25544, "26100.50000000", first) +
+                        twoLineSet("ISS", 25544, "26100.50000000", second) +
+                        twoLineSet("ISS", 25544, "26100.25000000", 52.0));
+    ASSERT_EQ(import("dl.tle"), 0) << err_.str();
+    EXPECT_EQ(slot(1).inclination, first);
+  }
+}
+
+TEST_F(ImportChoices, ASelectionLineWithoutMhzKeepsTheOldBeacon) {
+  // The first import gives ONE and TWO their beacons.
+  write("sel.txt", "1 ONE 145.800\n2 TWO 435.300\n3 THREE\n");
+  write("old.tle", twoLineSet("A", 1, "26100.50000000", 51.6) +
+                       twoLineSet("B", 2, "26100.50000000", 51.6) +
+                       twoLineSet("C", 3, "26100.50000000", 51.6));
+  ASSERT_EQ(import("old.tle"), 0) << err_.str();
+
+  // A newer download without TWO: ONE is refreshed and TWO kept, each with its old beacon
+  // when its line gives none, with the line's beacon when it gives one.
+  write("new.tle",
+        twoLineSet("A", 1, "26101.50000000", 51.7) + twoLineSet("C", 3, "26101.50000000", 51.7));
+  const struct {
+    const char* selection;
+    float one, two, three;
+  } cases[] = {
+      {"1 ONE\n2 TWO\n3 THREE\n", 145.8f, 435.3f, 0.0f},
+      {"1 ONE 146.000\n2 TWO 436.000\n3 THREE 437.000\n", 146.0f, 436.0f, 437.0f},
+  };
+  const std::string old = read("K.DAT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection);
+    write("K.DAT", old);
+    write("sel.txt", c.selection);
+    ASSERT_EQ(import("new.tle", {"--keep-missing"}), 0) << err_.str();
+    EXPECT_EQ(slot(1).epochDay, 101.5);
+    EXPECT_EQ(slot(1).beaconMHz, c.one);
+    EXPECT_EQ(slot(2).name, "TWO       ");
+    EXPECT_EQ(slot(2).epochDay, 100.5);
+    EXPECT_EQ(slot(2).inclination, 51.6f);
+    EXPECT_EQ(slot(2).beaconMHz, c.two);
+    EXPECT_EQ(slot(3).beaconMHz, c.three);
+    EXPECT_EQ(err_.str(), "orbitdesk-elements: warning: TWO (2) is not in " + path("new.tle") +
+                              "; its old set of 2026-04-10 12:00:00 is kept\n");
+  }
+}
+
+}  // namespace
