@@ -1,7 +1,8 @@
 // The temporary file a record file is replaced through, with the names it tries known
 // beforehand: whatever is planted under such a name (a link to another file, a dangling
 // link, a second name of another file) is never opened, written or given a mode; the next
-// name is tried, and with every name taken the replacement is refused.
+// name is tried, and with every name taken the replacement is refused. A file with a
+// second name is rewritten where it lies.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -123,6 +124,26 @@ TEST_F(TemporaryNames, WithEveryNameTakenTheFileIsNotReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir() + "K.DAT.TAKEN1.new"));
   EXPECT_EQ(platform.fileNames(),
             (std::vector<std::string>{"K.DAT", "K.DAT.TAKEN1.new", "outside"}));
+}
+
+// A data file with a second name elsewhere (a hard link) is rewritten where it lies, so
+// that both names see the new contents; a rename would leave the other name the old file.
+TEST_F(TemporaryNames, AFileWithASecondNameIsRewrittenInPlace) {
+  gSuffixes = {"FRESH1"};
+  fs::create_hard_link(dir() + "K.DAT", dir() + "outside/K-COPY.DAT");
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto before = inode(dir() + "K.DAT");
+  EXPECT_EQ(replace(), 0);
+  EXPECT_EQ(platform.readFile("K.DAT"), bytes({7, 8}));
+  EXPECT_EQ(platform.readFile("outside/K-COPY.DAT"), bytes({7, 8}));
+  EXPECT_EQ(inode(dir() + "K.DAT"), before);
+  EXPECT_EQ(fs::hard_link_count(dir() + "K.DAT"), 2u);
+  expectVictimUntouched();
+  EXPECT_EQ(platform.fileNames(), (std::vector<std::string>{"K.DAT", "outside"}));
 }
 
 }  // namespace
