@@ -111,6 +111,32 @@ TEST_F(ImportChoices, AgesAndEpochsAcrossAYearEndAndTheCenturyOfTheTwoLineForm) 
   }
 }
 
+TEST_F(ImportChoices, AnEpochDayIsADayOfTheYear) {
+  const struct {
+    const char* epoch;
+    const char* shown;  // empty: refused
+  } cases[] = {
+      {"26000.99999999", ""},
+      {"26001.00000000", "2026-01-01 00:00:00"},
+      {"24366.99998843", "2024-12-31 23:59:59"},
+      {"26367.00000000", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.epoch);
+    write("one.tle", twoLineSet("ISS", 25544, c.epoch, 51.6));
+    const int status = run({"import", path("one.tle"), "--out", path("K.DAT")});
+    if (*c.shown == '\0') {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(err_.str(), "orbitdesk-elements: " + path("one.tle") + ":2: epoch day " +
+                                std::string(c.epoch + 2) + " is not a day of the year\n");
+      continue;
+    }
+    EXPECT_EQ(status, 0) << err_.str();
+    EXPECT_NE(out_.str().find(std::string("epoch ") + c.shown + " UTC"), std::string::npos)
+        << out_.str();
+  }
+}
+
 TEST_F(ImportChoices, OfTwoSetsWithTheSameEpochTheFirstInTheDownloadIsKept) {
   write("sel.txt", "25544 ISS\n");
   for (const float first : {51.6f, 51.7f}) {
