@@ -1,11 +1,13 @@
 // The edges of the pass search: a grazing pass shorter than the coarse step at the first
-// sample of the span and elsewhere, passes cut by the span's start and end, and the
-// minimum elevation exactly at a pass's highest point. The expected passes come from the
-// realtime table's elevation read second by second.
+// and the last sample of the span and elsewhere, passes cut by the span's start and end,
+// passes too long to bound within the margins, and the minimum elevation exactly at a
+// pass's highest point. The expected passes come from the realtime table's elevation read
+// second by second.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +185,63 @@ TEST(PassEdges, PassesCutByTheSpanAreFollowedToTheirAosAndLos) {
     SCOPED_TRACE(passes::isoText(span.start) + " to " + passes::isoText(span.end));
     expectSame(search(workedIn1999(), span.start, span.end),
                table.passes(before, span.start, span.end, after));
+  }
+}
+
+// An orbit a little faster than the Earth turns, drifting east by 18 degrees a day: it
+// stays above the horizon for days at a time.
+orbit::SatelliteEntry driftingOrbit() {
+  orbit::SatelliteEntry e = workedIn1999();
+  e.name = "DRIFT";
+  e.inclination = 0.0f;
+  e.eccentricity = 0.0f;
+  e.meanMotion = 1.05;
+  e.epochOrbit = 0.0f;
+  return e;
+}
+
+TEST(PassEdges, PassesLongerThanTheMarginsAreCountedNotListed) {
+  const Table table(driftingOrbit());
+  const auto up = [&](UtcSeconds t) { return table.fix(t).elevation >= 0.0f; };
+  // Its first setting and its first rising after 1 December 1999, to ten minutes.
+  const UtcSeconds from = at("1999-12-01T00:00:00Z");
+  UtcSeconds sets = 0, rises = 0;
+  for (UtcSeconds t = from; t < from + 20 * passes::kDaySeconds && (sets == 0 || rises == 0);
+       t += 600) {
+    if (sets == 0 && up(t) && !up(t + 600)) sets = t;
+    if (rises == 0 && !up(t) && up(t + 600)) rises = t + 600;
+  }
+  ASSERT_NE(sets, 0);
+  ASSERT_NE(rises, 0);
+
+  // A day's span around the setting, the satellite up for more than the margin of a day
+  // before it; and one around the rising, up for more than a day after the span. Near the
+  // horizon this slow satellite's elevation flickers across it for a minute or so; a
+  // flicker found there may be listed as a pass of a second or two, but nothing else.
+  const struct {
+    const char* what;
+    UtcSeconds start, upFrom, upTo, crossing;
+  } cases[] = {
+      {"setting", sets - 43200, sets - 43200 - passes::kPassMargin - 3600, sets, sets + 300},
+      {"rising", rises - 43200, rises, rises + 43200 + passes::kPassMargin + 3600, rises - 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (UtcSeconds t = c.upFrom; t <= c.upTo; t += 60) ASSERT_TRUE(up(t)) << passes::isoText(t);
+    passes_tool::Request request;
+    request.start = c.start;
+    request.days = 1;
+    const passes_tool::PassList list =
+        passes_tool::listPasses(request, {driftingOrbit()}, worked::station(), nullptr);
+    for (const auto& p : list.passes) {
+      SCOPED_TRACE(passes::isoText(p.pass.aos.t));
+      EXPECT_LT(std::abs(p.pass.aos.t - c.crossing), 900);
+      EXPECT_LT(p.pass.duration(), 60);
+      EXPECT_FALSE(up(p.pass.aos.t - 1));
+      EXPECT_FALSE(up(p.pass.los.t + 1));
+    }
+    EXPECT_TRUE(list.alwaysUp.empty());
+    EXPECT_EQ(list.unbounded, 1);
   }
 }
 
