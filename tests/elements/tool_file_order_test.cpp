@@ -160,6 +160,10 @@ TEST_F(FileOrder, CreateWriteSyncRenameThenSyncTheDirectory) {
       EXPECT_GE(directorySync, 0) << "the directory is never synced";
 
       EXPECT_EQ(fs::file_size(dir_ + "/" + run.target), static_cast<std::uintmax_t>(run.size));
+      // Readable by all, as data files are, whatever the temporary file was made with.
+      EXPECT_EQ(fs::status(dir_ + "/" + run.target).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                    fs::perms::others_read);
       EXPECT_FALSE(fs::exists(temporary));
     }
   }
