@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -322,6 +323,27 @@ TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
     }
     EXPECT_EQ(listedAos(p.highestElevation), atLeast);
     EXPECT_EQ(listedAos(std::nextafter(p.highestElevation, 91.0f)), higher);
+  }
+
+  // The option's own range: 0 to 90 degrees, both ends taken.
+  const struct {
+    const char* degrees;
+    int status;
+    std::size_t passes;
+  } limits[] = {{"0", 0, seen.size()}, {"90", 0, 0}, {"-0.000001", 2, 0}, {"90.000001", 2, 0}};
+  for (const auto& l : limits) {
+    SCOPED_TRACE(l.degrees);
+    const ToolRun r = runTool({"--start", passes::isoText(start), "--csv", "--min-elevation",
+                               l.degrees, "--elements", elementFile, "--station", stationFile});
+    EXPECT_EQ(r.status, l.status) << r.err;
+    if (l.status == 0) {
+      EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')),
+                l.passes + 1);
+    } else {
+      EXPECT_EQ(r.err,
+                "orbitdesk-passes: --min-elevation wants degrees from 0 to 90 (see "
+                "orbitdesk-passes --help)\n");
+    }
   }
   std::filesystem::remove_all(dir);
 }
