@@ -49,7 +49,7 @@ std::unique_ptr<SquareWaveVoice> SquareWaveVoice::open(std::function<std::int64_
   // Non-blocking open so that a busy device never holds up the start.
   if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   if (snd_pcm_nonblock(pcm, 0) < 0 ||
-      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, rate, 1,
+      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
                          kLatencyMicros) < 0) {
     snd_pcm_close(pcm);
     return nullptr;

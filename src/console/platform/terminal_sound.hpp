@@ -36,13 +36,13 @@ class SquareWaveVoice {
   static std::unique_ptr<SquareWaveVoice> open(std::function<std::int64_t()> clockMicros,
                                                const char* device = "default");
   /// Where the samples go instead of a sound card, taken at once: `count` 16-bit samples
-  /// at `rate` per second.
+  /// at kRate per second.
   using SampleSink = std::function<void(const std::int16_t* samples, std::size_t count)>;
   /// A voice that gives its samples to `sink` in place of a device, for tests.
   static std::unique_ptr<SquareWaveVoice> openSink(std::function<std::int64_t()> clockMicros,
                                                    SampleSink sink);
   /// Samples a second.
-  static constexpr unsigned rate = 48000;
+  static constexpr unsigned kRate = 48000;
   ~SquareWaveVoice();
   SquareWaveVoice(const SquareWaveVoice&) = delete;
   SquareWaveVoice& operator=(const SquareWaveVoice&) = delete;
@@ -65,7 +65,7 @@ class SquareWaveVoice {
 
   void* pcm_;        // snd_pcm_t*, kept opaque so that only the .cpp includes ALSA; or null
   SampleSink sink_;  // with no device
-  unsigned rate_ = rate;
+  unsigned rate_ = kRate;
   std::function<std::int64_t()> clock_;
   std::mutex mutex_;
   std::condition_variable wake_;

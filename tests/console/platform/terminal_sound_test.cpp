@@ -58,7 +58,7 @@ class HeardVoice {
                                            samples_.insert(samples_.end(), s, s + n);
                                            // The card's clock: it moves as it plays.
                                            now_ += static_cast<std::int64_t>(n) * 1000000 /
-                                                   SquareWaveVoice::rate;
+                                                   SquareWaveVoice::kRate;
                                          })) {}
 
   SquareWaveVoice& voice() { return *voice_; }
