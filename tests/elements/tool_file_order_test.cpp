@@ -66,8 +66,10 @@ class FileOrder : public ::testing::Test {
   // Runs the tool under strace with `args`; the recorded calls.
   std::vector<Call> traced(const std::string& args) {
     const std::string log = dir_ + "/trace.log";
+    // The leak checker of a sanitized build cannot run under a tracer; the other tests
+    // check for leaks.
     const std::string command =
-        "strace -f -qq -o '" + log +
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o '" + log +
         "' -e trace=open,openat,creat,write,pwrite64,writev,fsync,fdatasync,rename,renameat,"
         "renameat2,close '" ORBITDESK_ELEMENTS_TOOL "' " +
         args + " >'" + dir_ + "/out.txt' 2>&1";
@@ -84,7 +86,7 @@ class FileOrder : public ::testing::Test {
 TEST_F(FileOrder, CreateWriteSyncRenameThenSyncTheDirectory) {
   {
     std::ofstream(dir_ + "/iss.tle")
-        << "ISS (ZARYA)\n"
+        << "ISS\n"
            "1 25544U 98067A   26100.50000000  .00016717  00000-0  10270-3 0  9999\n"
            "2 25544  51.6400 247.4627 0006703 130.5360 325.0288 15.72125391 10009\n";
     std::ofstream(dir_ + "/station.txt")
