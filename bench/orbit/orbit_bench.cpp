@@ -85,11 +85,12 @@ void BM_PredictionOrbitStep(benchmark::State& state) {
   const OrbitConstants o = prepareOrbit(s.entry, s.c);
   const float everyStep = -std::numeric_limits<float>::infinity();
   double T = 100.5;
+  OrbitState st;
   SatelliteFix f;
   for (auto _ : state) {
     T += kMinute;
-    stepPropagate(s.entry, o, s.c, T, f);
-    stepLocate(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, f);
+    stepPropagate(s.entry, o, s.c, T, st);
+    stepLocate(s.entry, o, s.sv, s.c, s.G0, T, memory, everyStep, st, f);
     benchmark::DoNotOptimize(f.elevation);
     benchmark::DoNotOptimize(f.rangeRate);
   }

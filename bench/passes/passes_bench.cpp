@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bare_orbit.hpp"
+#include "orbit/observer.hpp"
+#include "orbit/propagator.hpp"
 #include "passes_tool.hpp"
 
 namespace {
@@ -52,5 +56,38 @@ void BM_PassList20Satellites7Days(benchmark::State& state) {
   state.counters["evaluations"] = static_cast<double>(list.evaluations);
 }
 BENCHMARK(BM_PassList20Satellites7Days)->Unit(benchmark::kMillisecond);
+
+// One look of the pass search: the first bundled set from the bundled station, at instants
+// 30 s apart, through the propagator (the civil time, the day number and the classic fix).
+void BM_PassLookThroughPropagator(benchmark::State& state) {
+  const std::vector<orbit::SatelliteEntry> satellites = twentySatellites();
+  orbit::Observer observer = orbit::makeObserver(bundledStation(), {});
+  orbit::loadYears(observer, 99, 1999);
+  const std::unique_ptr<orbit::Propagator> propagator =
+      orbit::makePropagator(observer, satellites.front());
+  orbit::UtcSeconds t = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  for (auto _ : state) {
+    t += 30;
+    const orbit::Look look = propagator->lookAt(t);
+    benchmark::DoNotOptimize(look.elevation);
+  }
+}
+BENCHMARK(BM_PassLookThroughPropagator);
+
+// The same looks from the bare arithmetic of the model, given the day number: the floor.
+void BM_PassLookBareModel(benchmark::State& state) {
+  const std::vector<orbit::SatelliteEntry> satellites = twentySatellites();
+  orbit::Observer observer = orbit::makeObserver(bundledStation(), {});
+  orbit::loadYears(observer, 99, 1999);
+  const orbit::SatelliteEntry& entry = satellites.front();
+  bare::Orbit model(entry, observer.constants, observer.vector,
+                    orbit::siderealValue(observer.sidereal, entry.epochYear, 0.0f));
+  double T = 335.0;  // 1 December
+  for (auto _ : state) {
+    T += 30.0 / 86400.0;
+    benchmark::DoNotOptimize(model.step(T).elevation);
+  }
+}
+BENCHMARK(BM_PassLookBareModel);
 
 }  // namespace

@@ -20,10 +20,8 @@ namespace {
 
 prediction::PredictionModel lowOrbitModel() {
   prediction::PredictionModel model;
-  model.constants = orbit::setModelConstants();
-  model.station = worked::station("N0CALL TESTSTATION");
-  model.stationVector = orbit::prepareStation(model.station, model.constants);
-  orbit::loadSiderealTable(87.0f, model.sidereal);
+  model.observer = orbit::makeObserver(worked::station("N0CALL TESTSTATION"), {});
+  orbit::loadSiderealTable(87.0f, model.observer.sidereal);
   model.table.entry(1) = worked::elementSet("OSCAR-X");
   model.table.count = 1;
   return model;
@@ -74,10 +72,10 @@ BENCHMARK(BM_YearToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BareYear(benchmark::State& state) {
   prediction::PredictionModel model = lowOrbitModel();
-  const float G0 = orbit::siderealValue(model.sidereal, 87.0f, 0.0f);
+  const float G0 = orbit::siderealValue(model.observer.sidereal, 87.0f, 0.0f);
   const double step = double(1.0f / 1440.0f);
   for (auto _ : state) {
-    bare::Orbit orbit(model.table.entry(1), model.constants, model.stationVector, G0);
+    bare::Orbit orbit(model.table.entry(1), model.observer.constants, model.observer.vector, G0);
     double T = 1.0;
     float highest = -90;
     while (T < 366.0) {

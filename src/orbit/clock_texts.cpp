@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "numbers/numbers.hpp"
+#include "orbit/instant.hpp"
 #include "orbit/model.hpp"
 #include "orbit/time_base.hpp"
 
@@ -46,16 +47,11 @@ float timeSecond(std::string_view timeText) {
   return readSingle(lastTwo(timeText));
 }
 
-double clockDayNumber(std::string_view dateText, std::string_view timeText,
-                      const ElementSet& entry) {
-  // The pieces of the clock's reading.
-  const float month = dateMonth(dateText);
-  const float day = dateDay(dateText);
-  const float year = dateYear(dateText);
-  const double hour = timeHour(timeText);
-  const float minute = timeMinute(timeText);
-  const float second = timeSecond(timeText);
+namespace {
 
+// The day number of the clock's pieces on the count of the epoch year.
+double dayNumberOf(float month, float day, float year, double hour, float minute, float second,
+                   float epochYear) {
   // Days before the month, with the leap day of the clock's year.
   float before = daysBeforeMonth(month);
   if (month > 2.0f && leapYear(year)) before = before + 1.0f;
@@ -63,7 +59,6 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   // the clock's year are added. At entry the sets are of that year or the year before; a
   // realtime mode running past a year end meets sets one year further back, and past the
   // century the year before 00 is 99.
-  const float epochYear = entry.epochYear;
   float shift = 0.0f;
   float earlier = year;
   for (int k = 1; k < 99; ++k) {  // up to 98 years back; the year after is never earlier
@@ -78,6 +73,22 @@ double clockDayNumber(std::string_view dateText, std::string_view timeText,
   return static_cast<double>(before) +
          (((static_cast<double>(day) + hour / 24.0) + static_cast<double>(minute / 1440.0f)) +
           static_cast<double>(second * kDaysPerSecond));
+}
+
+}  // namespace
+
+double clockDayNumber(std::string_view dateText, std::string_view timeText,
+                      const ElementSet& entry) {
+  return dayNumberOf(dateMonth(dateText), dateDay(dateText), dateYear(dateText), timeHour(timeText),
+                     timeMinute(timeText), timeSecond(timeText), entry.epochYear);
+}
+
+double civilDayNumber(const CivilTime& civil, const ElementSet& entry) {
+  // The pieces as the texts read them: whole numbers, the year's last two digits.
+  return dayNumberOf(static_cast<float>(civil.month), static_cast<float>(civil.day),
+                     static_cast<float>(civil.year % 100), static_cast<double>(civil.hour),
+                     static_cast<float>(civil.minute), static_cast<float>(civil.second),
+                     entry.epochYear);
 }
 
 SatelliteFix realtimeFix(SatelliteEntry& entry, const ModelConstants& constants,

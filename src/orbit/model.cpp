@@ -164,12 +164,14 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
 namespace {
 
 // Kepler's equation, the position, the look angles, the range rate and the sub-satellite
-// point into `fix`, whose orbit state is `s` (fix itself or a copy of it). The
+// point into `fix`, located from the orbit state `s`. The
 // caller checks the range and the range rate (checkLocated).
 inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const OrbitConstants& o,
                        const OrbitState& s, const StationVector& st, const ModelConstants& c,
                        float G0, double T, RangeRateMemory* memory, float minElevation) {
   fix.dayNumber = T;
+  fix.orbitNumber = s.orbitNumber;
+  fix.phase = s.phase;
   const float e = entry.eccentricity;
   const float M = s.meanAnomalyNow;
 
@@ -244,22 +246,21 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& o, const 
                     const StationVector& st, const ModelConstants& c, float G0, double T,
                     RangeRateMemory* memory) {
   SatelliteFix fix;
-  static_cast<OrbitState&>(fix) = s;
   locateInto(fix, entry, o, s, st, c, G0, T, memory, -std::numeric_limits<float>::infinity());
   checkLocated(fix);
   return fix;
 }
 
 void stepPropagate(const SatelliteEntry& entry, const OrbitConstants& o, const ModelConstants& c,
-                   double T, SatelliteFix& fix) {
-  propagateInto(fix, entry, o, c, T);
-  checkPropagated(fix);
+                   double T, OrbitState& state) {
+  propagateInto(state, entry, o, c, T);
+  checkPropagated(state);
 }
 
 void stepLocate(const SatelliteEntry& entry, const OrbitConstants& o, const StationVector& st,
                 const ModelConstants& c, float G0, double T, RangeRateMemory& memory,
-                float minElevation, SatelliteFix& fix) {
-  locateInto(fix, entry, o, fix, st, c, G0, T, &memory, minElevation);
+                float minElevation, const OrbitState& state, SatelliteFix& fix) {
+  locateInto(fix, entry, o, state, st, c, G0, T, &memory, minElevation);
   checkLocated(fix);
 }
 

@@ -42,9 +42,11 @@ struct OrbitState {
   float meanAnomalyNow = 0;      // radians, 0 up to 2 pi
 };
 
-/// One fix: the orbit state and where the satellite stands for the station.
-struct SatelliteFix : OrbitState {
+/// One fix of the classic model: where the satellite stands for the station.
+struct SatelliteFix {
   double dayNumber = 0;        // T of the fix
+  float orbitNumber = 0;       // of the orbit state the fix was located from
+  float phase = 0;             // likewise, 0..255
   std::string fixTimeText;     // the clock's "HH:MM:SS" (realtime only)
   float radius = 0;            // km from the Earth's centre
   float height = 0;            // km above a spherical Earth
@@ -100,18 +102,18 @@ SatelliteFix locate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                     const OrbitState& state, const StationVector& station,
                     const ModelConstants& constants, float G0, double T, RangeRateMemory* memory);
 
-/// One step of a prediction into `fix`, which the run keeps from step to step, in two parts
-/// with the orbit constants the request prepared once: stepPropagate and then stepLocate at
-/// the same T give the same values as propagate and locate. The report shows its progress
-/// between the two, so the lines are on the screen before a failure of the locate part.
-/// A step below `minElevation` is not written by the report, so stepLocate leaves out what
-/// only a written row needs: the azimuth and the sub-satellite point keep the values of the
-/// step before.
+/// One step of a prediction into `state` and `fix`, which the run keeps from step to step, in
+/// two parts with the orbit constants the request prepared once: stepPropagate and then
+/// stepLocate at the same T give the same values as propagate and locate. The report shows its
+/// progress between the two, so the lines are on the screen before a failure of the locate part. A
+/// step below `minElevation` is not written by the report, so stepLocate leaves out what only a
+/// written row needs: the azimuth and the sub-satellite point keep the values of the step before.
 void stepPropagate(const SatelliteEntry& entry, const OrbitConstants& orbit,
-                   const ModelConstants& constants, double T, SatelliteFix& fix);
+                   const ModelConstants& constants, double T, OrbitState& state);
 void stepLocate(const SatelliteEntry& entry, const OrbitConstants& orbit,
                 const StationVector& station, const ModelConstants& constants, float G0, double T,
-                RangeRateMemory& memory, float minElevation, SatelliteFix& fix);
+                RangeRateMemory& memory, float minElevation, const OrbitState& state,
+                SatelliteFix& fix);
 
 /// Range rate in km/s of a step at T with this range against the memory's previous step
 /// (kFirstStepRangeRate for the first, kSameInstantRangeRate at the same T); the memory then
@@ -127,7 +129,8 @@ float directionAngle(float n, float e, const ModelConstants& constants);
 /// A shift beyond the single range fails with 6 (Overflow).
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& constants);
 
-/// Day number of the clock's reading on the count of the entry's epoch year.
+/// Day number of the clock's reading on the count of the entry's epoch year (civilDayNumber
+/// gives the same from the civil time).
 double clockDayNumber(std::string_view dateText, std::string_view timeText,
                       const ElementSet& entry);
 

@@ -26,14 +26,14 @@ class Search {
     // The fastest the line of sight can turn: the speed at perigee and the frame's turn at
     // apogee, over the shortest range at which the satellite can stand below the horizon
     // (the tangent at perigee height) or above it (straight up at perigee).
-    const orbit::SatelliteEntry& e = model.entry();
-    const double a = static_cast<double>(model.orbitConstants().a);
-    const double ecc = static_cast<double>(e.eccentricity);
-    const double rate = e.meanMotion * 2.0 * 3.141592653589793 / 86400.0;
+    const orbit::OrbitShape shape = model.propagator().shape();
+    const double a = shape.semiMajorAxis;
+    const double ecc = shape.eccentricity;
+    const double rate = shape.meanMotion * 2.0 * 3.141592653589793 / 86400.0;
     const double speed =
         a * rate * std::sqrt((1.0 + ecc) / (1.0 - ecc)) + kEarthTurnRate * a * (1.0 + ecc);
     const double perigee = a * (1.0 - ecc);
-    const double rho = static_cast<double>(model.station().rho);
+    const double rho = static_cast<double>(model.propagator().observer().vector.rho);
     // Half the bound, as a margin on it.
     belowPerSpeed_ = std::sqrt(std::max(0.0, perigee * perigee - rho * rho)) / (2.0 * speed);
     abovePerSpeed_ = std::max(1.0, perigee - rho) / (2.0 * speed);
@@ -93,8 +93,8 @@ class Search {
   }
 
   PassPoint point(UtcSeconds t) {
-    const orbit::SatelliteFix fix = model_.fixAt(t);
-    return PassPoint{t, fix.azimuth, fix.elevation};
+    const orbit::Look look = model_.lookAt(t);
+    return PassPoint{t, look.azimuth, look.elevation};
   }
 
   // The highest second: every second around the coarse samples near the best one. The
@@ -117,8 +117,10 @@ class Search {
     to = std::min(los, to);
     PassPoint top{from, 0.0f, -91.0f};
     for (UtcSeconds t = from; t <= to; ++t) {
-      const orbit::SatelliteFix fix = model_.fixAt(t);
-      if (fix.elevation > top.elevation) top = PassPoint{t, fix.azimuth, fix.elevation};
+      const orbit::Look look = model_.lookAt(t);
+      if (look.propagated && look.elevation > top.elevation) {
+        top = PassPoint{t, look.azimuth, look.elevation};
+      }
     }
     return top;
   }

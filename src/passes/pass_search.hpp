@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "passes/satellite_model.hpp"
-#include "passes/utc_seconds.hpp"
 
 namespace passes {
 

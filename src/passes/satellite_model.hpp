@@ -1,40 +1,42 @@
 #pragma once
 
-#include <string>
-
-#include "orbit/model.hpp"
-#include "orbit/time_base.hpp"
-#include "passes/utc_seconds.hpp"
+#include "orbit/instant.hpp"
+#include "orbit/propagator.hpp"
 
 namespace passes {
 
-/// One satellite as the realtime table computes it: the fix at a whole UTC second is the
-/// realtime fix of the clock texts of that second (the day number from the texts, then
-/// propagate and locate), so both show the same numbers. The orbit constants and G0 depend
-/// on the element set alone and are prepared once.
+using orbit::CivilTime;
+using orbit::civilTime;
+using orbit::clockDateText;
+using orbit::clockTimeText;
+using orbit::fromClockTexts;
+using orbit::isoText;
+using orbit::kDaySeconds;
+using orbit::parseIsoText;
+using orbit::UtcSeconds;
+using orbit::utcSeconds;
+
+/// One satellite for the pass search: the propagator's looks at whole seconds, counted. A
+/// look the model cannot give counts as below the horizon.
 class SatelliteModel {
  public:
-  SatelliteModel(const orbit::SatelliteEntry& entry, const orbit::ModelConstants& constants,
-                 const orbit::StationVector& station, const orbit::SiderealTable& sidereal);
+  explicit SatelliteModel(const orbit::Propagator& propagator) : propagator_(propagator) {}
 
-  orbit::SatelliteFix fixAt(UtcSeconds t);
-  float elevationAt(UtcSeconds t) { return fixAt(t).elevation; }
+  orbit::Look lookAt(UtcSeconds t) {
+    ++evaluations_;
+    return propagator_.lookAt(t);
+  }
+  float elevationAt(UtcSeconds t) {
+    const orbit::Look look = lookAt(t);
+    return look.propagated ? look.elevation : -90.0f;
+  }
 
-  const orbit::SatelliteEntry& entry() const { return entry_; }
-  const orbit::OrbitConstants& orbitConstants() const { return orbit_; }
-  const orbit::StationVector& station() const { return station_; }
-  /// Fixes computed so far.
+  const orbit::Propagator& propagator() const { return propagator_; }
+  /// Looks taken so far.
   long evaluations() const { return evaluations_; }
 
  private:
-  orbit::SatelliteEntry entry_;
-  orbit::ModelConstants constants_;
-  orbit::StationVector station_;
-  orbit::SiderealTable sidereal_;
-  orbit::OrbitConstants orbit_;
-  float G0_ = 0;
-  UtcSeconds day_ = -1;  // the day whose date text is held
-  std::string dateText_;
+  const orbit::Propagator& propagator_;
   long evaluations_ = 0;
 };
 

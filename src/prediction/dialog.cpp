@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "activity/blank_row.hpp"
+#include "activity/years_note.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/time_base.hpp"
 #include "prediction/locations.hpp"
@@ -139,11 +140,9 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   ReportSink screen = ReportSink::screen(con);
   PredictionModel model;
   PredictionRequest request;
-  request.years = settings.years;
+  request.years = settings.model.years;
   con.step(kLocModelSetUp);
-  model.constants = orbit::setModelConstants();
-  model.station = station::loadGroundStation(con);
-  model.stationVector = orbit::prepareStation(model.station, model.constants);
+  model.observer = orbit::makeObserver(station::loadGroundStation(con), settings.model);
 
   // Start date.
   con.step(kLocDateQuestions);
@@ -175,10 +174,10 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   con.step(kLocTables);
   con.clearScreen();
   // In the extended span the year as typed decides too: 2100 must not pass as 00.
-  if (orbit::loadSiderealTable(request.year2, model.sidereal, request.years) ==
-          orbit::SiderealCheck::refused ||
-      !orbit::calendarYearInSpan(request.startYear, request.years)) {
+  if (orbit::loadYears(model.observer, request.year2, static_cast<double>(request.startYear)) ==
+      orbit::SiderealCheck::refused) {
     con.printLine(kSiderealRefusal);
+    if (request.years == orbit::YearSpan::classic) con.noteForEnd(activity::kClassicYearsNote);
     con.pause(6000);
     return activity::Next::mainMenu;
   }

@@ -6,8 +6,8 @@
 #include "activity/next.hpp"
 #include "console/console.hpp"
 #include "elements/satellite_table.hpp"
-#include "orbit/model.hpp"
 #include "orbit/model_types.hpp"
+#include "orbit/observer.hpp"
 #include "orbit/time_base.hpp"
 #include "prediction/report_sink.hpp"
 
@@ -31,15 +31,12 @@ struct PredictionRequest {
 
 /// What the command line asks of the prediction.
 struct PredictionSettings {
-  orbit::YearSpan years = orbit::YearSpan::classic;  // start years and element sets
+  orbit::ModelOptions model;  // the orbit model and the years: start years and element sets
 };
 
 /// What the dialog leaves ready for the run besides the request.
 struct PredictionModel {
-  orbit::ModelConstants constants;
-  orbit::GroundStation station;
-  orbit::StationVector stationVector;
-  orbit::SiderealTable sidereal;
+  orbit::Observer observer;  // the station, the constants and the start year's sidereal table
   elements::SatelliteTable table;
 };
 

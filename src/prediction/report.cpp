@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "activity/blank_row.hpp"
 #include "activity/choice.hpp"
 #include "numbers/numbers.hpp"
+#include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "prediction/locations.hpp"
 #include "prediction/prediction.hpp"
 #include "prediction/progress_display.hpp"
@@ -26,6 +29,9 @@ constexpr std::string_view kColumnHeader2 =
     "HHMM:SS   dgr:  dgr:   Hz       km       km    dgr.   dgr.  <256>";
 constexpr std::string_view kRowFirstPart = "   ###   ###  #####";
 constexpr std::string_view kRowSecondPart = "    #####    #####  ###.#  ###.#  ###";
+// Break is looked for once in this many steps: often enough to act at once, rarely
+// enough to cost nothing against the steps.
+constexpr int kBreakStride = 64;
 
 struct MonthLength {
   std::string_view name;
@@ -85,10 +91,10 @@ class ReportWriter {
       : model_(model), request_(request), sink_(sink), entry_(model.table.entry(request.entry)) {}
 
   void header();
-  void parameterBlock(const orbit::OrbitState& start);
+  void parameterBlock(const orbit::StartValues& start);
   void pageHeader(float D);
   void orbitLine(float orbitNumber);
-  void row(double T, float D, const orbit::SatelliteFix& fix);
+  void row(double T, float D, const orbit::Look& look);
 
   orbit::SatelliteEntry& entry() { return entry_; }
 
@@ -130,7 +136,7 @@ void ReportWriter::header() {
   sink_.lineEnd();
 }
 
-void ReportWriter::parameterBlock(const orbit::OrbitState& start) {
+void ReportWriter::parameterBlock(const orbit::StartValues& start) {
   auto line = [&](std::string_view label, Number reference, std::optional<Number> atStart) {
     sink_.text(label);
     sink_.tab(20);
@@ -141,21 +147,19 @@ void ReportWriter::parameterBlock(const orbit::OrbitState& start) {
     }
     sink_.lineEnd();
   };
-  float d = model_.constants.degree;
   line("Orbit Number ", Number::single(entry_.epochOrbit), Number::single(start.orbitNumber));
-  line("Mean Anomaly ", Number::single(entry_.meanAnomaly),
-       Number::single(start.meanAnomalyNow / d));
+  line("Mean Anomaly ", Number::single(entry_.meanAnomaly), Number::single(start.meanAnomaly));
   line("Inclination  ", Number::single(entry_.inclination), std::nullopt);
   line("Eccentricity ", Number::single(entry_.eccentricity), std::nullopt);
   line("Mean Motion  ", Number::dbl(entry_.meanMotion), std::nullopt);
-  line("S.M.A.,km    ", Number::single(entry_.semiMajorAxis), std::nullopt);
-  line("Arg. Perigee ", Number::single(entry_.argPerigee), Number::single(start.argPerigeeNow));
-  line("R. A. A. N.  ", Number::single(entry_.raan), Number::single(start.raanNow));
+  line("S.M.A.,km    ", Number::single(start.semiMajorAxis), std::nullopt);
+  line("Arg. Perigee ", Number::single(entry_.argPerigee), Number::single(start.argPerigee));
+  line("R. A. A. N.  ", Number::single(entry_.raan), Number::single(start.raan));
   line("Freq.,MHz    ", Number::single(request_.frequency), std::nullopt);
 }
 
 void ReportWriter::pageHeader(float D) {
-  const orbit::GroundStation& station = model_.station;
+  const orbit::GroundStation& station = model_.observer.station;
   sink_.pageSeparator();
   sink_.text(station.label);
   sink_.text("  W.LONG.=");
@@ -204,9 +208,10 @@ void ReportWriter::orbitLine(float orbitNumber) {
   sink_.lineEnd();
 }
 
-void ReportWriter::row(double T, float D, const orbit::SatelliteFix& fix) {
-  float doppler = orbit::dopplerShift(fix.rangeRate, request_.frequency, model_.constants);
-  float height = fix.radius - model_.constants.earthRadius;
+void ReportWriter::row(double T, float D, const orbit::Look& fix) {
+  const orbit::ModelConstants& constants = model_.observer.constants;
+  float doppler = orbit::dopplerShift(fix.rangeRate.value_or(0.0f), request_.frequency, constants);
+  float height = fix.radius - constants.earthRadius;
   sink_.text(timeOfDay(T, D));
   std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
                               Number::single(doppler)};
@@ -287,7 +292,6 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
                                         const PredictionRequest& request, ReportSink& sink) {
   ReportWriter writer(model, request, sink);
   orbit::SatelliteEntry& entry = writer.entry();
-  const orbit::ModelConstants& mc = model.constants;
 
   // Header.
   con.step(kLocReportHeader);
@@ -297,23 +301,22 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
   double shift = double(orbit::epochShift(request.year2, entry.epochYear, request.years));
   double T = request.startDay + shift;
   double endT = request.endDay + shift;
-  float G0 = orbit::siderealValue(model.sidereal, entry.epochYear, 0.0f);
   std::optional<ProgressDisplay> progress;
   if (request.sink != SinkKind::screen) {
     progress.emplace(con, request.startDay, request.endDay, shift);
   }
-  // The orbit constants depend only on the entry and the model constants: prepared once,
-  // they are the values every step would prepare again.
-  const orbit::OrbitConstants oc = orbit::prepareOrbit(entry, mc);
-  orbit::OrbitState start = orbit::propagate(entry, oc, mc, T);
+  // The run prepares what depends on the element set alone once, for every step.
+  const std::unique_ptr<orbit::Propagator> propagator =
+      orbit::makePropagator(model.observer, entry);
+  const std::unique_ptr<orbit::PredictionRun> run = propagator->predictionRun();
+  run->propagate(T);
   if (progress) progress->show(T);
   // The start instant is located too (not written), so that the first step's range rate
   // is a true difference to the instant one step before it.
-  orbit::RangeRateMemory memory;
-  orbit::locate(entry, oc, start, model.stationVector, mc, G0, T, &memory);
+  run->locate(T, request.minElevation);
 
   // Parameter block.
-  writer.parameterBlock(start);
+  writer.parameterBlock(run->startValues());
 
   // Steps: startDay + k * step for k = 1, 2, ... until the first one not before the end.
   // A step too small to move T on is stopped by the step count.
@@ -322,14 +325,14 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
   stepLimit = 2.0 * stepLimit + 2.0;
   std::optional<float> lastDay;
   std::optional<float> lastOrbit;
-  orbit::SatelliteFix fix;
+  int sinceBreakCheck = 0;
   for (double k = 1; k <= stepLimit; k += 1) {
     con.step(kLocReportStep);
     T = T + request.step;
     float D = static_cast<float>(numbers::floorValue(T));
-    orbit::stepPropagate(entry, oc, mc, T, fix);
+    run->propagate(T);
     if (progress) progress->show(T);
-    orbit::stepLocate(entry, oc, model.stationVector, mc, G0, T, memory, request.minElevation, fix);
+    const orbit::Look& fix = run->locate(T, request.minElevation);
     if (lastDay != D) {
       lastDay.reset();
       lastOrbit.reset();
@@ -349,6 +352,12 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
       writer.row(T, D, fix);
     }
     if (!(T < endT)) break;
+    // The run reads no key, but Break ends it as it ends a question: the report is then
+    // dropped (no printer job, the old SATDATA.TXT kept).
+    if (++sinceBreakCheck == kBreakStride) {
+      sinceBreakCheck = 0;
+      con.checkBreak();
+    }
   }
 
   return progress;

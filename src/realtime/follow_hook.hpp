@@ -1,24 +1,19 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "orbit/model.hpp"
+#include "orbit/instant.hpp"
 #include "orbit/model_types.hpp"
-#include "orbit/time_base.hpp"
+#include "orbit/propagator.hpp"
 
 namespace realtime {
 
-/// The followed satellite's fix of one pass, with what it takes to compute that satellite
-/// at other instants.
+/// The followed satellite's look of one pass, with the propagator that gives that satellite
+/// at other instants (its observer holds the station and the model constants).
 struct FollowedFix {
   int index = 0;  // its table entry, 1 to 20
   const orbit::SatelliteEntry& entry;
-  const orbit::SatelliteFix& fix;
-  std::string_view dateText;  // the clock's date text the fix was computed for
-  const orbit::ModelConstants& constants;
-  const orbit::StationVector& station;
-  const orbit::SiderealTable& sidereal;
+  const orbit::Look& look;
+  orbit::UtcSeconds instant = 0;  // the clock's reading the look is for
+  const orbit::Propagator& propagator;
 };
 
 /// What the realtime mode tells about the satellite it follows: the one chosen with F10 (or

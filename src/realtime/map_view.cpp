@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "numbers/numbers.hpp"
-#include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 
 namespace realtime {
 namespace {
@@ -107,7 +107,7 @@ void MapView::buildMapScreen(const orbit::GroundStation& station, const std::str
   con_.print(kHeaderLines[2]);
 }
 
-void MapView::plotSatellite(int i, const orbit::SatelliteFix& fix) {
+void MapView::plotSatellite(int i, const orbit::Look& fix) {
   plotAt(i, fix.subWestLongitude, fix.subLatitude);
 }
 

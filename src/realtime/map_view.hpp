@@ -9,7 +9,7 @@
 #include "orbit/model_types.hpp"
 
 namespace orbit {
-struct SatelliteFix;
+struct Look;
 }
 
 namespace realtime {
@@ -46,7 +46,7 @@ class MapView {
 
   /// Flashes satellite i's marker (i from 1) at the fix's sub-satellite point, leaves it
   /// standing there and turns its previous marker into a trail mark.
-  void plotSatellite(int i, const orbit::SatelliteFix& fix);
+  void plotSatellite(int i, const orbit::Look& look);
 
   /// Keeps the upper 145 scan lines (the map with its markers) for the next buildMapScreen.
   void saveMapPicture();

@@ -45,7 +45,7 @@ int tableRow(int i) {
   return i <= kOwnRows ? 8 + i : kSharedRow;
 }
 
-std::array<numbers::Number, 7> rowValues(const orbit::SatelliteFix& fix) {
+std::array<numbers::Number, 7> rowValues(const orbit::Look& fix) {
   return {numbers::Number::single(fix.azimuth),     numbers::Number::single(fix.elevation),
           numbers::Number::single(fix.range),       numbers::Number::single(fix.height),
           numbers::Number::single(fix.subLatitude), numbers::Number::single(fix.subWestLongitude),

@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "numbers/numbers.hpp"
-#include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 
 namespace realtime {
 
@@ -35,7 +35,7 @@ int tableRow(int i);
 
 /// The seven numbers of a fix in the order of kRowFormat: azimuth, elevation, range, height,
 /// sub-satellite latitude and west longitude, orbit number.
-std::array<numbers::Number, 7> rowValues(const orbit::SatelliteFix& fix);
+std::array<numbers::Number, 7> rowValues(const orbit::Look& look);
 
 /// The fixed texts of the table view in green on black; the cursor stays hidden.
 void buildTableScreen(console::Console& con, const std::string& stationLabel);

@@ -6,14 +6,14 @@
 #include <utility>
 
 #include "numbers/failure.hpp"
-#include "passes/satellite_model.hpp"
+#include "orbit/instant.hpp"
 
 namespace station_control {
 namespace {
 
 // The look at the pass ahead: its samples, and how far on a pass is followed at most.
-constexpr passes::UtcSeconds kAheadStep = 10;
-constexpr passes::UtcSeconds kAheadLimit = passes::kDaySeconds;
+constexpr orbit::UtcSeconds kAheadStep = 10;
+constexpr orbit::UtcSeconds kAheadLimit = orbit::kDaySeconds;
 
 // How far the antenna would move, in degrees: the larger of the two angles, the azimuth
 // taken the short way round.
@@ -37,22 +37,21 @@ Position turnedOver(float azimuth, float elevation) {
 
 }  // namespace
 
-bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from) {
-  passes::SatelliteModel model(followed.entry, followed.constants, followed.station,
-                               followed.sidereal);
+bool turnOverPass(const realtime::FollowedFix& followed, orbit::UtcSeconds from) {
+  const orbit::Propagator& propagator = followed.propagator;
   bool north = false, south = false;
   try {
-    float previous = model.fixAt(from).azimuth;
-    for (passes::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
-      const orbit::SatelliteFix fix = model.fixAt(t);
-      if (fix.elevation < 0.0f) break;
-      const float step = fix.azimuth - previous;
+    float previous = propagator.lookAt(from).azimuth;
+    for (orbit::UtcSeconds t = from + kAheadStep; t <= from + kAheadLimit; t += kAheadStep) {
+      const orbit::Look look = propagator.lookAt(t);
+      if (!look.up()) break;
+      const float step = look.azimuth - previous;
       if (std::fabs(step) > 180.0f) {
         north = true;
-      } else if ((previous < 180.0f) != (fix.azimuth < 180.0f)) {
+      } else if ((previous < 180.0f) != (look.azimuth < 180.0f)) {
         south = true;
       }
-      previous = fix.azimuth;
+      previous = look.azimuth;
     }
   } catch (const numbers::Failure&) {
     // The model fails further on in the pass (the table will report it when it gets
@@ -96,17 +95,17 @@ std::optional<std::string> StationControl::open() {
   return std::nullopt;
 }
 
-void StationControl::log(passes::UtcSeconds now, const std::string& text) {
+void StationControl::log(orbit::UtcSeconds now, const std::string& text) {
   if (logFile_ == nullptr && !logFailed_) {
     logFile_ = std::fopen(logPath_.c_str(), "a");
     logFailed_ = logFile_ == nullptr;
   }
   if (logFile_ == nullptr) return;
-  std::fprintf(logFile_, "%s %s\n", passes::isoText(now).c_str(), text.c_str());
+  std::fprintf(logFile_, "%s %s\n", orbit::isoText(now).c_str(), text.c_str());
   std::fflush(logFile_);
 }
 
-void StationControl::lost(Link& link, const std::string& reason, passes::UtcSeconds now) {
+void StationControl::lost(Link& link, const std::string& reason, orbit::UtcSeconds now) {
   link.handle.reset();
   ++link.losses;
   link.attemptedAt = now;
@@ -114,7 +113,7 @@ void StationControl::lost(Link& link, const std::string& reason, passes::UtcSeco
 }
 
 bool StationControl::done(Link& link, const std::optional<LinkFailure>& failure,
-                          const std::string& command, passes::UtcSeconds now) {
+                          const std::string& command, orbit::UtcSeconds now) {
   if (!failure) {
     link.refusing = false;
     return true;
@@ -133,7 +132,7 @@ bool StationControl::done(Link& link, const std::optional<LinkFailure>& failure,
   return false;
 }
 
-bool StationControl::usable(Link& link, passes::UtcSeconds now) {
+bool StationControl::usable(Link& link, orbit::UtcSeconds now) {
   if (link.handle) return true;
   // Every few seconds of the program's clock; a clock set back (a new realtime entry) does
   // not hold the next attempt off.
@@ -154,10 +153,7 @@ bool StationControl::usable(Link& link, passes::UtcSeconds now) {
 }
 
 void StationControl::follow(const realtime::FollowedFix& followed) {
-  const std::optional<passes::UtcSeconds> now =
-      passes::fromClockTexts(followed.dateText, followed.fix.fixTimeText);
-  if (!now) return;
-  now_ = *now;
+  now_ = followed.instant;
   if (followed.index != followed_) {
     // Another satellite: its pass and its range are its own.
     followed_ = followed.index;
@@ -169,9 +165,9 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
   if (radio_) tuneRadio(followed, now_);
 }
 
-void StationControl::pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
-  const orbit::SatelliteFix& fix = followed.fix;
-  if (fix.elevation < 0.0f) {
+void StationControl::pointRotator(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
+  const orbit::Look& fix = followed.look;
+  if (!fix.up()) {
     inPass_ = false;
     return;
   }
@@ -194,12 +190,21 @@ void StationControl::pointRotator(const realtime::FollowedFix& followed, passes:
   lastPosition_ = target;
 }
 
-void StationControl::tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now) {
-  // The range rate as the prediction forms it: against this satellite's previous fix.
-  const bool first = !rangeMemory_.filled || rangeMemory_.dayNumber == followed.fix.dayNumber;
-  const float rate = orbit::stepRangeRate(rangeMemory_, followed.fix.dayNumber, followed.fix.range);
-  if (first) return;
-  const float doppler = orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.constants);
+void StationControl::tuneRadio(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
+  const orbit::Look& look = followed.look;
+  if (!look.propagated) return;
+  // The model's range rate at the instant; without one, the range rate as the prediction
+  // forms it: against this satellite's previous look.
+  float rate = 0;
+  if (look.rangeRate) {
+    rate = *look.rangeRate;
+  } else {
+    const bool first = !rangeMemory_.filled || rangeMemory_.dayNumber == look.dayNumber;
+    rate = orbit::stepRangeRate(rangeMemory_, look.dayNumber, look.range);
+    if (first) return;
+  }
+  const float doppler =
+      orbit::dopplerShift(rate, followed.entry.beaconMHz, followed.propagator.observer().constants);
   const long hz = receiveFrequency(followed.entry.beaconMHz, doppler, settings_.stepHz);
   if (hz == lastHz_ || hz <= 0) return;
   if (!usable(*radio_, now)) return;

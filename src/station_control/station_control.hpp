@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "orbit/instant.hpp"
 #include "orbit/model.hpp"
-#include "passes/utc_seconds.hpp"
 #include "realtime/follow_hook.hpp"
 #include "station_control/hamlib_link.hpp"
 #include "station_control/settings.hpp"
@@ -16,7 +16,7 @@ namespace station_control {
 /// The file in the current directory where lost and recovered links are written.
 inline constexpr const char* kLogFileName = "orbitdesk-control.log";
 /// Seconds between two attempts to open a lost link again.
-inline constexpr passes::UtcSeconds kRetrySeconds = 5;
+inline constexpr orbit::UtcSeconds kRetrySeconds = 5;
 
 /// Points the rotator at the followed satellite and keeps the radio on its beacon with the
 /// Doppler shift, for the realtime mode. A lost link is retried and logged; the tracking on
@@ -46,20 +46,20 @@ class StationControl final : public realtime::FollowHook {
     const char* what;  // "rotator" or "radio"
     Device device;
     std::unique_ptr<HamlibLink> handle;  // null while lost
-    passes::UtcSeconds attemptedAt = 0;  // last loss or attempt to open again
+    orbit::UtcSeconds attemptedAt = 0;   // last loss or attempt to open again
     int losses = 0;
     int recoveries = 0;
     int refusals = 0;       // commands the device refused
     bool refusing = false;  // the last command was refused (logged once until one is done)
   };
 
-  bool usable(Link& link, passes::UtcSeconds now);
-  void lost(Link& link, const std::string& reason, passes::UtcSeconds now);
+  bool usable(Link& link, orbit::UtcSeconds now);
+  void lost(Link& link, const std::string& reason, orbit::UtcSeconds now);
   bool done(Link& link, const std::optional<LinkFailure>& failure, const std::string& command,
-            passes::UtcSeconds now);
-  void log(passes::UtcSeconds now, const std::string& text);
-  void pointRotator(const realtime::FollowedFix& followed, passes::UtcSeconds now);
-  void tuneRadio(const realtime::FollowedFix& followed, passes::UtcSeconds now);
+            orbit::UtcSeconds now);
+  void log(orbit::UtcSeconds now, const std::string& text);
+  void pointRotator(const realtime::FollowedFix& followed, orbit::UtcSeconds now);
+  void tuneRadio(const realtime::FollowedFix& followed, orbit::UtcSeconds now);
   void stopRotator();
 
   Settings settings_;
@@ -68,8 +68,8 @@ class StationControl final : public realtime::FollowHook {
   bool logFailed_ = false;
   std::optional<Link> rotator_, radio_;
 
-  int followed_ = 0;            // table entry of the satellite followed, 0 for none
-  passes::UtcSeconds now_ = 0;  // second of the latest fix
+  int followed_ = 0;           // table entry of the satellite followed, 0 for none
+  orbit::UtcSeconds now_ = 0;  // second of the latest fix
   bool inPass_ = false;
   bool turnedOver_ = false;
   std::optional<Position> lastPosition_;  // last position sent
@@ -79,7 +79,7 @@ class StationControl final : public realtime::FollowHook {
 
 /// True when the pass ahead from `from` (at or above the horizon) crosses north, the stop of
 /// the rotator's azimuth, and would not cross it turned over (crossing south).
-bool turnOverPass(const realtime::FollowedFix& followed, passes::UtcSeconds from);
+bool turnOverPass(const realtime::FollowedFix& followed, orbit::UtcSeconds from);
 
 /// The receive frequency in Hz: the beacon (as its shortest decimal) plus the Doppler shift,
 /// rounded to the step: receiveFrequency(145.8f, 1786.5f, 10) is 145801790.

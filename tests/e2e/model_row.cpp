@@ -10,6 +10,7 @@
 
 #include "elements/element_record.hpp"
 #include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "realtime/table_view.hpp"
 #include "station/station_record.hpp"
 
@@ -51,7 +52,15 @@ int main(int argc, char** argv) {
   static_cast<orbit::ElementSet&>(entry) = elements::decodeElementRecord(record);
   const orbit::SatelliteFix fix =
       orbit::realtimeFix(entry, constants, vector, table, argv[3], argv[4]);
-  std::array<numbers::Number, 7> values = realtime::rowValues(fix);
+  orbit::Look look;
+  look.azimuth = fix.azimuth;
+  look.elevation = fix.elevation;
+  look.range = fix.range;
+  look.height = fix.height;
+  look.subLatitude = fix.subLatitude;
+  look.subWestLongitude = fix.subWestLongitude;
+  look.orbitNumber = fix.orbitNumber;
+  std::array<numbers::Number, 7> values = realtime::rowValues(look);
   std::printf("%s\n", numbers::formatValues(realtime::kRowFormat, values).c_str());
   return 0;
 }

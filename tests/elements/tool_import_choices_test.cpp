@@ -1,7 +1,7 @@
 // The choices orbitdesk-elements import makes: the newest of several sets of a satellite
-// across a year end and across the two-line form's century boundary (57 is 1957, 56 is
-// 2056), which of two sets with the same epoch is kept, and the beacon a refreshed or kept
-// satellite keeps when its selection line gives none.
+// across year ends, which of two sets with the same epoch is kept, the beacon a refreshed
+// or kept satellite keeps when its selection line gives none, and which years and days a
+// two-line epoch may name (57 reads as 1957, before the element file's years; 56 as 2056).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,7 +58,7 @@ TEST_F(ImportChoices, TheNewestEpochCountsTheYear) {
       {"99365.50000000", "00001.25000000", 0, 1.25, "2000-01-01 06:00:00"},
       {"25365.75000000", "26001.00000000", 26, 1.0, "2026-01-01 00:00:00"},
       {"24366.50000000", "25001.50000000", 25, 1.5, "2025-01-01 12:00:00"},
-      {"57001.50000000", "56001.00000000", 56, 1.0, "2056-01-01 00:00:00"},
+      {"55365.50000000", "56001.00000000", 56, 1.0, "2056-01-01 00:00:00"},
       {"26010.75000000", "26011.00000000", 26, 11.0, "2026-01-11 00:00:00"},
   };
   write("sel.txt", "25544 ISS\n");
@@ -72,63 +72,76 @@ TEST_F(ImportChoices, TheNewestEpochCountsTheYear) {
       EXPECT_EQ(slot(1).epochYear, c.newerYear);
       EXPECT_EQ(slot(1).epochDay, c.newerDay);
       EXPECT_EQ(slot(1).inclination, 51.7f);
-      EXPECT_EQ(out_.str(), "slot  1  ISS         epoch " + std::string(c.newerText) +
-                                " UTC  age   0.00 days\n1 element set written to " + path("K.DAT") +
-                                "\n");
+      EXPECT_EQ(
+          out_.str().rfind("slot  1  ISS         epoch " + std::string(c.newerText) + " UTC", 0),
+          0u)
+          << out_.str();
     }
   }
 }
 
-TEST_F(ImportChoices, AgesAndEpochsAcrossAYearEndAndTheCenturyOfTheTwoLineForm) {
-  // Every set written is shown with its age against the newest of them.
+TEST_F(ImportChoices, AgesAcrossAYearEnd) {
+  // Every set written is shown with its age against the clock.
   const struct {
-    const char *first, *second;
+    const char *first, *second, *now;
     const char* report;
   } cases[] = {
-      {"98365.50000000", "99001.50000000",
-       "slot  1  ONE         epoch 1998-12-31 12:00:00 UTC  age   1.00 days\n"
-       "slot  2  TWO         epoch 1999-01-01 12:00:00 UTC  age   0.00 days\n"},
-      {"01001.00000000", "00366.25000000",
-       "slot  1  ONE         epoch 2001-01-01 00:00:00 UTC  age   0.00 days\n"
-       "slot  2  TWO         epoch 2000-12-31 06:00:00 UTC  age   0.75 days\n"},
-      {"24366.00000000", "25002.00000000",
-       "slot  1  ONE         epoch 2024-12-31 00:00:00 UTC  age   2.00 days\n"
-       "slot  2  TWO         epoch 2025-01-02 00:00:00 UTC  age   0.00 days\n"},
-      {"57275.00000000", "57276.50000000",
-       "slot  1  ONE         epoch 1957-10-02 00:00:00 UTC  age   1.50 days\n"
-       "slot  2  TWO         epoch 1957-10-03 12:00:00 UTC  age   0.00 days\n"},
-      {"56366.00000000", "56365.00000000",
-       "slot  1  ONE         epoch 2056-12-31 00:00:00 UTC  age   0.00 days\n"
-       "slot  2  TWO         epoch 2056-12-30 00:00:00 UTC  age   1.00 days\n"},
+      {"98365.50000000", "99001.50000000", "1999-01-02T12:00:00Z",
+       "slot  1  ONE         epoch 1998-12-31 12:00:00 UTC  age   2.00 days\n"
+       "slot  2  TWO         epoch 1999-01-01 12:00:00 UTC  age   1.00 days\n"},
+      {"01001.00000000", "00366.25000000", "2001-01-01T12:00:00Z",
+       "slot  1  ONE         epoch 2001-01-01 00:00:00 UTC  age   0.50 days\n"
+       "slot  2  TWO         epoch 2000-12-31 06:00:00 UTC  age   1.25 days\n"},
+      {"24366.00000000", "25002.00000000", "2025-01-03T00:00:00Z",
+       "slot  1  ONE         epoch 2024-12-31 00:00:00 UTC  age   3.00 days\n"
+       "slot  2  TWO         epoch 2025-01-02 00:00:00 UTC  age   1.00 days\n"},
+      {"56366.00000000", "56365.00000000", "2057-01-01T00:00:00Z",
+       "slot  1  ONE         epoch 2056-12-31 00:00:00 UTC  age   1.00 days\n"
+       "slot  2  TWO         epoch 2056-12-30 00:00:00 UTC  age   2.00 days\n"},
+      {"86001.00000000", "86002.50000000", "1986-01-04T00:00:00Z",
+       "slot  1  ONE         epoch 1986-01-01 00:00:00 UTC  age   3.00 days\n"
+       "slot  2  TWO         epoch 1986-01-02 12:00:00 UTC  age   1.50 days\n"},
   };
   write("sel.txt", "1 ONE\n2 TWO\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " and " + c.second);
+    now_ = *tool_common::utcOfText(c.now);
     write("dl.tle", twoLineSet("A", 1, c.first, 51.6) + twoLineSet("B", 2, c.second, 51.6));
     ASSERT_EQ(import("dl.tle"), 0) << err_.str();
-    EXPECT_EQ(out_.str(),
-              c.report + std::string("2 element sets written to ") + path("K.DAT") + "\n");
+    EXPECT_EQ(out_.str().substr(0, out_.str().find("2 element sets written")), c.report);
   }
 }
 
-TEST_F(ImportChoices, AnEpochDayIsADayOfTheYear) {
+TEST_F(ImportChoices, TheYearsAndDaysATwoLineEpochMayName) {
   const struct {
     const char* epoch;
-    const char* shown;  // empty: refused
+    const char* shown;  // the epoch shown, or the refusal after "one.tle:2: "
+    bool taken;
   } cases[] = {
-      {"26000.99999999", ""},
-      {"26001.00000000", "2026-01-01 00:00:00"},
-      {"24366.99998843", "2024-12-31 23:59:59"},
-      {"26367.00000000", ""},
+      {"26000.99999999", "epoch day 000.99999999 is not a day of 2026 (1 to below 366)", false},
+      {"26001.00000000", "2026-01-01 00:00:00", true},
+      {"26365.99998843", "2026-12-31 23:59:59", true},
+      {"26366.00000000", "epoch day 366.00000000 is not a day of 2026 (1 to below 366)", false},
+      {"24366.99998843", "2024-12-31 23:59:59", true},
+      {"24367.00000000", "epoch day 367.00000000 is not a day of 2024 (1 to below 367)", false},
+      {"56001.00000000", "2056-01-01 00:00:00", true},
+      {"57001.00000000",
+       "epoch year 1957 (columns 19-20) is before 1986; the element file holds epochs of 1986 "
+       "to 2085",
+       false},
+      {"85365.00000000",
+       "epoch year 1985 (columns 19-20) is before 1986; the element file holds epochs of 1986 "
+       "to 2085",
+       false},
+      {"86001.00000000", "1986-01-01 00:00:00", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.epoch);
     write("one.tle", twoLineSet("ISS", 25544, c.epoch, 51.6));
     const int status = run({"import", path("one.tle"), "--out", path("K.DAT")});
-    if (*c.shown == '\0') {
+    if (!c.taken) {
       EXPECT_EQ(status, 1);
-      EXPECT_EQ(err_.str(), "orbitdesk-elements: " + path("one.tle") + ":2: epoch day " +
-                                std::string(c.epoch + 2) + " is not a day of the year\n");
+      EXPECT_EQ(err_.str(), "orbitdesk-elements: " + path("one.tle") + ":2: " + c.shown + "\n");
       continue;
     }
     EXPECT_EQ(status, 0) << err_.str();
@@ -151,6 +164,7 @@ TEST_F(ImportChoices, OfTwoSetsWithTheSameEpochTheFirstInTheDownloadIsKept) {
 }
 
 TEST_F(ImportChoices, ASelectionLineWithoutMhzKeepsTheOldBeacon) {
+  now_ = *tool_common::utcOfText("2026-04-12T12:00:00Z");
   // The first import gives ONE and TWO their beacons.
   write("sel.txt", "1 ONE 145.800\n2 TWO 435.300\n3 THREE\n");
   write("old.tle", twoLineSet("A", 1, "26100.50000000", 51.6) +

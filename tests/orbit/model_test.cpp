@@ -211,18 +211,19 @@ TEST(PredictionStep, IsTheFixOfPrepareOrbitPropagateAndLocate) {
       const OrbitConstants o = prepareOrbit(once, c);
       RangeRateMemory memory;
       RangeRateMemory referenceMemory;
+      OrbitState fs;
       SatelliteFix f;
       for (int k = 1; k <= 3000; ++k) {
         const double T = 100.5 + k * (1.0 / 1440.0);
-        stepPropagate(once, o, c, T, f);
-        stepLocate(once, o, sv, c, kG0of87, T, memory, minElevation, f);
+        stepPropagate(once, o, c, T, fs);
+        stepLocate(once, o, sv, c, kG0of87, T, memory, minElevation, fs, f);
         const OrbitConstants r = prepareOrbit(everyStep, c);
-        const SatelliteFix g = locate(everyStep, r, propagate(everyStep, r, c, T), sv, c, kG0of87,
-                                      T, &referenceMemory);
+        const OrbitState gs = propagate(everyStep, r, c, T);
+        const SatelliteFix g = locate(everyStep, r, gs, sv, c, kG0of87, T, &referenceMemory);
         ASSERT_TRUE(same(f.elevation, g.elevation) && same(f.range, g.range) &&
                     same(f.radius, g.radius) && same(f.rangeRate, g.rangeRate) &&
                     same(f.phase, g.phase) && same(f.orbitNumber, g.orbitNumber) &&
-                    same(f.meanAnomalyNow, g.meanAnomalyNow))
+                    same(fs.meanAnomalyNow, gs.meanAnomalyNow))
             << "T " << T;
         if (f.elevation < minElevation) continue;
         ASSERT_TRUE(same(f.azimuth, g.azimuth) && same(f.subLatitude, g.subLatitude) &&
@@ -337,23 +338,24 @@ TEST_F(Geometry, SatelliteOverThePoles) {
   EXPECT_EQ(f.subLatitude, 90.0f);
 }
 
-bool allFinite(const SatelliteFix& f) {
-  for (float v : {f.raanNow,
-                  f.argPerigeeNow,
-                  f.sinRaan,
-                  f.cosRaan,
-                  f.sinArgp,
-                  f.cosArgp,
-                  f.Px,
-                  f.Py,
-                  f.Pz,
-                  f.Qx,
-                  f.Qy,
-                  f.Qz,
-                  f.N,
+bool allFinite(const std::pair<OrbitState, SatelliteFix>& located) {
+  const auto& [s, f] = located;
+  for (float v : {s.raanNow,
+                  s.argPerigeeNow,
+                  s.sinRaan,
+                  s.cosRaan,
+                  s.sinArgp,
+                  s.cosArgp,
+                  s.Px,
+                  s.Py,
+                  s.Pz,
+                  s.Qx,
+                  s.Qy,
+                  s.Qz,
+                  s.N,
                   f.orbitNumber,
                   f.phase,
-                  f.meanAnomalyNow,
+                  s.meanAnomalyNow,
                   f.radius,
                   f.height,
                   f.range,
@@ -440,7 +442,7 @@ TEST(Robustness, AnyElementSetGivesFiniteValuesOrFailsWithItsCode) {
   auto fixAt = [&](SatelliteEntry& e, double T, RangeRateMemory& memory) {
     const OrbitConstants o = prepareOrbit(e, c);
     const OrbitState s = propagate(e, o, c, T);
-    return locate(e, o, s, sv, c, kG0of87, T, &memory);
+    return std::pair{s, locate(e, o, s, sv, c, kG0of87, T, &memory)};
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -491,9 +493,10 @@ TEST(Robustness, KeplerSolutionForHighEccentricities) {
     const OrbitConstants o = prepareOrbit(e, c);
     for (int k = 0; k < 200; ++k) {
       const double T = 100.5 + k * 0.0025;
-      const SatelliteFix f = locate(e, o, propagate(e, o, c, T), sv, c, kG0of87, T, nullptr);
+      const OrbitState s = propagate(e, o, c, T);
+      const SatelliteFix f = locate(e, o, s, sv, c, kG0of87, T, nullptr);
       SCOPED_TRACE(testing::Message() << "e " << ecc << " T " << T);
-      ASSERT_TRUE(allFinite(f));
+      ASSERT_TRUE(allFinite({s, f}));
       EXPECT_GE(f.radius, 0.0f);
       EXPECT_LE(f.radius, (1.0f + ecc) * o.a * 1.0001f);
       EXPECT_GE(f.elevation, -90.0f);

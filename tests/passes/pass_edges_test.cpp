@@ -17,18 +17,19 @@
 #include <vector>
 
 #include "elements/element_record.hpp"
+#include "orbit/instant.hpp"
 #include "orbit/model.hpp"
-#include "passes/utc_seconds.hpp"
+#include "orbit/observer.hpp"
 #include "passes_tool.hpp"
 #include "station/station_record.hpp"
 #include "support/worked_example.hpp"
 
 namespace {
 
-using passes::UtcSeconds;
+using orbit::UtcSeconds;
 
 UtcSeconds at(const char* iso) {
-  return *passes::parseIsoText(iso);
+  return *orbit::parseIsoText(iso);
 }
 
 // A pass as the second-by-second reading finds it.
@@ -40,13 +41,13 @@ struct SeenPass {
 // The realtime table's fix of one satellite at whole seconds, from the clock's texts.
 class Table {
  public:
-  explicit Table(const orbit::SatelliteEntry& entry) : entry_(entry) {
-    station_ = orbit::prepareStation(worked::station(), constants_);
-    orbit::loadSiderealTable(99, sidereal_, orbit::YearSpan::classic);
+  explicit Table(const orbit::SatelliteEntry& entry)
+      : entry_(entry), observer_(orbit::makeObserver(worked::station(), {})) {
+    orbit::loadSiderealTable(99, observer_.sidereal, orbit::YearSpan::classic);
   }
   orbit::SatelliteFix fix(UtcSeconds t) const {
-    return orbit::realtimeFix(entry_, constants_, station_, sidereal_, passes::clockDateText(t),
-                              passes::clockTimeText(t));
+    return orbit::realtimeFix(entry_, observer_.constants, observer_.vector, observer_.sidereal,
+                              orbit::clockDateText(t), orbit::clockTimeText(t));
   }
   // Every pass that overlaps [from, to], read second by second from `before` to `after`.
   std::vector<SeenPass> passes(UtcSeconds before, UtcSeconds from, UtcSeconds to,
@@ -76,9 +77,7 @@ class Table {
 
  private:
   mutable orbit::SatelliteEntry entry_;  // the fix keeps its prepared values in it
-  orbit::ModelConstants constants_ = orbit::setModelConstants();
-  orbit::StationVector station_;
-  orbit::SiderealTable sidereal_;
+  orbit::Observer observer_;
 };
 
 // A low circular orbit whose track just touches the station's horizon on 1 December 1999
@@ -106,7 +105,7 @@ std::vector<passes_tool::ListedPass> search(const orbit::SatelliteEntry& entry, 
                                             UtcSeconds end, float minElevation = 0) {
   passes_tool::Request request;
   request.start = start;
-  request.days = static_cast<double>(end - start) / passes::kDaySeconds;
+  request.days = static_cast<double>(end - start) / orbit::kDaySeconds;
   request.minElevation = minElevation;
   return passes_tool::listPasses(request, {entry}, worked::station(), nullptr).passes;
 }
@@ -115,11 +114,11 @@ void expectSame(const std::vector<passes_tool::ListedPass>& listed,
                 const std::vector<SeenPass>& seen) {
   ASSERT_EQ(listed.size(), seen.size());
   for (std::size_t k = 0; k < seen.size(); ++k) {
-    SCOPED_TRACE(passes::isoText(seen[k].aos));
+    SCOPED_TRACE(orbit::isoText(seen[k].aos));
     const passes::Pass& p = listed[k].pass;
-    EXPECT_EQ(passes::isoText(p.aos.t), passes::isoText(seen[k].aos));
-    EXPECT_EQ(passes::isoText(p.highest.t), passes::isoText(seen[k].highest));
-    EXPECT_EQ(passes::isoText(p.los.t), passes::isoText(seen[k].los));
+    EXPECT_EQ(orbit::isoText(p.aos.t), orbit::isoText(seen[k].aos));
+    EXPECT_EQ(orbit::isoText(p.highest.t), orbit::isoText(seen[k].highest));
+    EXPECT_EQ(orbit::isoText(p.los.t), orbit::isoText(seen[k].los));
     EXPECT_EQ(p.aos.azimuth, seen[k].aosAzimuth);
     EXPECT_EQ(p.highest.elevation, seen[k].highestElevation);
     EXPECT_EQ(p.los.azimuth, seen[k].losAzimuth);
@@ -142,7 +141,7 @@ TEST(PassEdges, AGrazingPassShorterThanTheCoarseStepWhereverTheSpanStarts) {
   const UtcSeconds offsets[] = {1, 2, 5, 9, 20, 29, 31, 45, 600, 1234};
   for (const UtcSeconds before : offsets) {
     const UtcSeconds start = graze.aos - before;
-    SCOPED_TRACE("span from " + passes::isoText(start));
+    SCOPED_TRACE("span from " + orbit::isoText(start));
     if (before <= 5) {
       const float first = table.fix(start).elevation;
       ASSERT_LT(first, 0.0f);
@@ -154,7 +153,7 @@ TEST(PassEdges, AGrazingPassShorterThanTheCoarseStepWhereverTheSpanStarts) {
 
   // Spans that end at the pass, in it, or just after it list it whole.
   for (const UtcSeconds end : {graze.aos, graze.aos + 3, graze.los, graze.los + 1}) {
-    SCOPED_TRACE("span to " + passes::isoText(end));
+    SCOPED_TRACE("span to " + orbit::isoText(end));
     expectSame(search(grazingOrbit(), end - 3600, end), seen);
   }
   // A span that ends the second before the AOS, or starts the second after the LOS, has none.
@@ -166,7 +165,7 @@ TEST(PassEdges, PassesCutByTheSpanAreFollowedToTheirAosAndLos) {
   const Table table(workedIn1999());
   const UtcSeconds day = at("1999-12-02T00:00:00Z");
   // Read from a second below the horizon well before the day to one well after it.
-  UtcSeconds before = day - 7200, after = day + passes::kDaySeconds + 7200;
+  UtcSeconds before = day - 7200, after = day + orbit::kDaySeconds + 7200;
   while (table.fix(before).elevation >= 0.0f) --before;
   while (table.fix(after).elevation >= 0.0f) ++after;
   const std::vector<SeenPass> all = table.passes(before, before, after, after);
@@ -183,7 +182,7 @@ TEST(PassEdges, PassesCutByTheSpanAreFollowedToTheirAosAndLos) {
       {all[0].aos, all[2].los},
   };
   for (const auto& span : spans) {
-    SCOPED_TRACE(passes::isoText(span.start) + " to " + passes::isoText(span.end));
+    SCOPED_TRACE(orbit::isoText(span.start) + " to " + orbit::isoText(span.end));
     expectSame(search(workedIn1999(), span.start, span.end),
                table.passes(before, span.start, span.end, after));
   }
@@ -207,7 +206,7 @@ TEST(PassEdges, PassesLongerThanTheMarginsAreCountedNotListed) {
   // Its first setting and its first rising after 1 December 1999, to ten minutes.
   const UtcSeconds from = at("1999-12-01T00:00:00Z");
   UtcSeconds sets = 0, rises = 0;
-  for (UtcSeconds t = from; t < from + 20 * passes::kDaySeconds && (sets == 0 || rises == 0);
+  for (UtcSeconds t = from; t < from + 20 * orbit::kDaySeconds && (sets == 0 || rises == 0);
        t += 600) {
     if (sets == 0 && up(t) && !up(t + 600)) sets = t;
     if (rises == 0 && !up(t) && up(t + 600)) rises = t + 600;
@@ -228,14 +227,14 @@ TEST(PassEdges, PassesLongerThanTheMarginsAreCountedNotListed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (UtcSeconds t = c.upFrom; t <= c.upTo; t += 60) ASSERT_TRUE(up(t)) << passes::isoText(t);
+    for (UtcSeconds t = c.upFrom; t <= c.upTo; t += 60) ASSERT_TRUE(up(t)) << orbit::isoText(t);
     passes_tool::Request request;
     request.start = c.start;
     request.days = 1;
     const passes_tool::PassList list =
         passes_tool::listPasses(request, {driftingOrbit()}, worked::station(), nullptr);
     for (const auto& p : list.passes) {
-      SCOPED_TRACE(passes::isoText(p.pass.aos.t));
+      SCOPED_TRACE(orbit::isoText(p.pass.aos.t));
       EXPECT_LT(std::abs(p.pass.aos.t - c.crossing), 900);
       EXPECT_LT(p.pass.duration(), 60);
       EXPECT_FALSE(up(p.pass.aos.t - 1));
@@ -274,11 +273,10 @@ std::string exactText(float degrees) {
 TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
   const Table table(workedIn1999());
   const UtcSeconds start = at("1999-12-02T00:00:00Z");
-  UtcSeconds before = start - 7200, after = start + passes::kDaySeconds + 7200;
+  UtcSeconds before = start - 7200, after = start + orbit::kDaySeconds + 7200;
   while (table.fix(before).elevation >= 0.0f) --before;
   while (table.fix(after).elevation >= 0.0f) ++after;
-  const std::vector<SeenPass> seen =
-      table.passes(before, start, start + passes::kDaySeconds, after);
+  const std::vector<SeenPass> seen = table.passes(before, start, start + orbit::kDaySeconds, after);
   ASSERT_GT(seen.size(), 2u);
 
   // Through the command line, with an element file and a station file of these values.
@@ -301,7 +299,7 @@ TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
   }
   const auto listedAos = [&](float minElevation) {
     const ToolRun r =
-        runTool({"--start", passes::isoText(start), "--csv", "--min-elevation",
+        runTool({"--start", orbit::isoText(start), "--csv", "--min-elevation",
                  exactText(minElevation), "--elements", elementFile, "--station", stationFile});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> aos;
@@ -315,11 +313,11 @@ TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
   // Each pass's highest elevation as the minimum lists that pass and every higher one; the
   // least step above it leaves that pass out.
   for (const SeenPass& p : seen) {
-    SCOPED_TRACE(passes::isoText(p.aos) + " up to " + exactText(p.highestElevation));
+    SCOPED_TRACE(orbit::isoText(p.aos) + " up to " + exactText(p.highestElevation));
     std::vector<std::string> atLeast, higher;
     for (const SeenPass& q : seen) {
-      if (q.highestElevation >= p.highestElevation) atLeast.push_back(passes::isoText(q.aos));
-      if (q.highestElevation > p.highestElevation) higher.push_back(passes::isoText(q.aos));
+      if (q.highestElevation >= p.highestElevation) atLeast.push_back(orbit::isoText(q.aos));
+      if (q.highestElevation > p.highestElevation) higher.push_back(orbit::isoText(q.aos));
     }
     EXPECT_EQ(listedAos(p.highestElevation), atLeast);
     EXPECT_EQ(listedAos(std::nextafter(p.highestElevation, 91.0f)), higher);
@@ -333,7 +331,7 @@ TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
   } limits[] = {{"0", 0, seen.size()}, {"90", 0, 0}, {"-0.000001", 2, 0}, {"90.000001", 2, 0}};
   for (const auto& l : limits) {
     SCOPED_TRACE(l.degrees);
-    const ToolRun r = runTool({"--start", passes::isoText(start), "--csv", "--min-elevation",
+    const ToolRun r = runTool({"--start", orbit::isoText(start), "--csv", "--min-elevation",
                                l.degrees, "--elements", elementFile, "--station", stationFile});
     EXPECT_EQ(r.status, l.status) << r.err;
     if (l.status == 0) {

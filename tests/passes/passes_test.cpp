@@ -3,6 +3,7 @@
 // across a year end, the refusals, and the UTC texts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,21 +16,23 @@
 #include <vector>
 
 #include "elements/element_record.hpp"
-#include "passes/utc_seconds.hpp"
+#include "orbit/instant.hpp"
+#include "orbit/model.hpp"
+#include "orbit/observer.hpp"
 #include "passes_tool.hpp"
 #include "station/station_record.hpp"
 #include "support/worked_example.hpp"
 
 namespace {
 
-using passes::UtcSeconds;
+using orbit::UtcSeconds;
 
 struct Result {
   int status = 0;
   std::string out, err;
 };
 
-Result runTool(std::vector<std::string> words) {
+Result runTool(std::vector<std::string> words, UtcSeconds now = 0) {
   std::vector<char*> argv;
   std::string name = "orbitdesk-passes";
   argv.push_back(name.data());
@@ -37,7 +40,7 @@ Result runTool(std::vector<std::string> words) {
   argv.push_back(nullptr);
   std::ostringstream out, err;
   Result r;
-  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), 0, out, err);
+  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), now, out, err);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -60,19 +63,17 @@ std::map<std::string, orbit::SatelliteEntry> satellitesOf(const std::string& pat
   return out;
 }
 
-// The realtime table's numbers for one satellite at whole seconds.
+// The realtime table's numbers for one satellite at whole seconds, from the clock's texts.
 struct TableModel {
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::StationVector station;
-  orbit::SiderealTable sidereal;
+  orbit::Observer observer;
   TableModel(const orbit::GroundStation& g, float year2,
-             orbit::YearSpan span = orbit::YearSpan::classic) {
-    station = orbit::prepareStation(g, constants);
-    orbit::loadSiderealTable(year2, sidereal, span);
+             orbit::YearSpan span = orbit::YearSpan::classic)
+      : observer(orbit::makeObserver(g, {.years = span})) {
+    orbit::loadSiderealTable(year2, observer.sidereal, span);
   }
   orbit::SatelliteFix at(orbit::SatelliteEntry entry, UtcSeconds t) {
-    return orbit::realtimeFix(entry, constants, station, sidereal, passes::clockDateText(t),
-                              passes::clockTimeText(t));
+    return orbit::realtimeFix(entry, observer.constants, observer.vector, observer.sidereal,
+                              orbit::clockDateText(t), orbit::clockTimeText(t));
   }
 };
 
@@ -110,9 +111,9 @@ int checkListedPasses(const std::string& csv, std::map<std::string, orbit::Satel
     SCOPED_TRACE(f[0] + " " + f[1]);
     EXPECT_EQ(f.size(), 8u);
     const orbit::SatelliteEntry& entry = sets.at(f[0]);
-    const UtcSeconds aos = *passes::parseIsoText(f[1]);
-    const UtcSeconds top = *passes::parseIsoText(f[3]);
-    const UtcSeconds los = *passes::parseIsoText(f[5]);
+    const UtcSeconds aos = *orbit::parseIsoText(f[1]);
+    const UtcSeconds top = *orbit::parseIsoText(f[3]);
+    const UtcSeconds los = *orbit::parseIsoText(f[5]);
     EXPECT_GE(aos, previousAos);
     previousAos = aos;
     EXPECT_LT(model.at(entry, aos - 1).elevation, 0.0f);
@@ -146,7 +147,7 @@ TEST(PassList, BundledDataOnADayOf1999) {
   EXPECT_GT(checkListedPasses(r.out, sets, model), 20);
 
   // No pass is missed: every rising of the first six hours, second by second, is listed.
-  const UtcSeconds start = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  const UtcSeconds start = *orbit::parseIsoText("1999-12-01T00:00:00Z");
   const UtcSeconds end = start + 6 * 3600;
   std::vector<std::string> rises, listed;
   for (const auto& [name, entry] : sets) {
@@ -158,7 +159,7 @@ TEST(PassList, BundledDataOnADayOf1999) {
     }
   }
   for (const auto& row : csvRows(r.out)) {
-    const std::optional<UtcSeconds> aos = passes::parseIsoText(row[1]);
+    const std::optional<UtcSeconds> aos = orbit::parseIsoText(row[1]);
     if (aos && *aos > start && *aos <= end) listed.push_back(row[0] + " " + row[1]);
   }
   std::sort(rises.begin(), rises.end());
@@ -209,7 +210,7 @@ TEST(PassList, NeverRisingAndGeostationarySatellites) {
   // A geostationary one, its node turned until it stands over the station's longitude.
   orbit::ElementSet geo = circular("GEO", 0.0f, 1.0027379);
   TableModel model(worked::station(), 99);
-  const UtcSeconds start = *passes::parseIsoText("1999-12-01T00:00:00Z");
+  const UtcSeconds start = *orbit::parseIsoText("1999-12-01T00:00:00Z");
   float best = -91.0f;
   for (float raan = 0.0f; raan < 360.0f; raan += 5.0f) {
     orbit::SatelliteEntry e;
@@ -297,7 +298,7 @@ TEST(PassList, ExtendedYearsAsTheProgramHasThem) {
   EXPECT_EQ(classic.status, 1);
   EXPECT_EQ(classic.err,
             "orbitdesk-passes: 2026 is not a year of the sidereal table, which covers 1987 to "
-            "1999\n");
+            "1999; --extended-years covers 1987 to 2085\n");
 
   words.push_back("--extended-years");
   const Result extended = runTool(words);
@@ -323,10 +324,13 @@ TEST(PassList, RefusalsAndWrongArguments) {
   } cases[] = {
       {{"--start", "2000-01-01T00:00:00Z"},
        1,
-       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999\n"},
+       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999; "
+       "--extended-years covers 1987 to 2085\n"},
       {{"--start", "1999-12-31T12:00:00Z"},
        1,
-       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999\n"},
+       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999; "
+       "--extended-years covers 1987 to 2085\n"},
+      // No table holds 1985, the year before: the refusal has nothing to point to.
       {{"--start", "1986-06-01T00:00:00Z"},
        1,
        "orbitdesk-passes: 1986 is not a year of the sidereal table, which covers 1987 to 1999\n"},
@@ -360,6 +364,79 @@ TEST(PassList, RefusalsAndWrongArguments) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Only regular files of whole records are read: a directory or a FIFO is refused at once
+// (a FIFO without a writer used to hang the tool), and a station file too short to hold
+// the station is not taken for one at 0 N, 0 W.
+TEST(PassList, FilesThatAreNoDataFilesAreRefused) {
+  Fixture fixture;
+  fixture.write({circular("POLAR", 98.7f, 14.2)});
+  const std::string dir = fixture.dir;
+  ASSERT_EQ(::mkfifo((dir + "/FIFO").c_str(), 0600), 0);
+  std::ofstream(dir + "/EMPTY");
+  std::ofstream(dir + "/TEN") << "0123456789";
+  std::ofstream(dir + "/ODD") << std::string(100, 'A');
+  const std::string elements = dir + "/SATKEP.DAT", station = dir + "/SATGRD.DAT";
+  const struct {
+    std::string elements, station, err;
+  } cases[] = {
+      {dir, station, "cannot read " + dir + ": it is a directory, not a regular file"},
+      {dir + "/FIFO", station, "cannot read " + dir + "/FIFO: it is a FIFO, not a regular file"},
+      {elements, dir + "/FIFO", "cannot read " + dir + "/FIFO: it is a FIFO, not a regular file"},
+      {elements, dir + "/EMPTY",
+       "cannot read " + dir + "/EMPTY: it holds 0 bytes, not a record of 42 bytes"},
+      {elements, dir + "/TEN",
+       "cannot read " + dir + "/TEN: it holds 10 bytes, not a record of 42 bytes"},
+      {dir + "/EMPTY", station,
+       "cannot read " + dir + "/EMPTY: it holds 0 bytes, not whole records of 56 bytes"},
+      {dir + "/ODD", station,
+       "cannot read " + dir + "/ODD: it holds 100 bytes, not whole records of 56 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Result r = runTool(
+        {"--start", "1999-12-01T00:00:00Z", "--elements", c.elements, "--station", c.station});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbitdesk-passes: " + c.err + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A stored name cannot act on the terminal or break a CSV line: a control character is
+// shown as "?", and a name with a comma is quoted.
+TEST(PassList, StoredNamesAreShownSafely) {
+  Fixture fixture;
+  fixture.write({circular("AO\x1b[2J", 98.7f, 14.2), circular("A,B", 98.7f, 14.2)});
+  std::vector<std::string> words = {"--start", "1999-12-01T00:00:00Z"};
+  for (const std::string& w : fixture.files()) words.push_back(w);
+  const Result text = runTool(words);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nAO?[2J      1999-12-01 "), std::string::npos) << text.out;
+  words.push_back("--csv");
+  const Result csv = runTool(words);
+  EXPECT_NE(csv.out.find("\nAO?[2J,1999-12-01T"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find("\n\"A,B\",1999-12-01T"), std::string::npos) << csv.out;
+  EXPECT_EQ((text.out + text.err + csv.out + csv.err).find('\x1b'), std::string::npos);
+}
+
+// The age of each set to be listed, counted to the computer's clock, not to the span.
+TEST(PassList, StaleSetsAreWarnedAboutOnStandardError) {
+  Fixture fixture;
+  orbit::ElementSet geo = circular("GEO", 0.0f, 1.0027379);
+  fixture.write({circular("POLAR", 98.7f, 14.2), geo});  // both of day 335.0 of 1999
+  std::vector<std::string> words = {"--start", "1999-12-01T00:00:00Z", "--csv"};
+  for (const std::string& w : fixture.files()) words.push_back(w);
+  const Result r = runTool(words, *passes::parseIsoText("1999-12-11T00:00:00Z"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "orbitdesk-passes: warning: POLAR: its element set is 10.00 days old, over 7 days "
+            "for a period under 225 minutes; import a fresh one\n");
+  const Result later = runTool(words, *passes::parseIsoText("1999-12-16T00:00:00Z"));
+  EXPECT_NE(later.err.find("warning: GEO: its element set is 15.00 days old, over 14 days for a "
+                           "period of 225 minutes or more"),
+            std::string::npos)
+      << later.err;
 }
 
 TEST(PassList, OneSatelliteAndTheMinimumElevation) {
@@ -410,17 +487,17 @@ TEST(UtcSeconds, TextsOfInstants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.iso);
-    const std::optional<UtcSeconds> t = passes::parseIsoText(c.iso);
+    const std::optional<UtcSeconds> t = orbit::parseIsoText(c.iso);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(passes::isoText(*t), c.iso);
     EXPECT_EQ(passes::clockDateText(*t), c.date);
     EXPECT_EQ(passes::clockTimeText(*t), c.time);
     EXPECT_EQ(passes::fromClockTexts(c.date, c.time), t);
   }
-  EXPECT_EQ(passes::parseIsoText("1999-12-01T00:00:00Z"), 944006400);
+  EXPECT_EQ(orbit::parseIsoText("1999-12-01T00:00:00Z"), 944006400);
   for (const char* wrong : {"1999-02-29T00:00:00Z", "1999-12-01 00:00:00", "1999-12-01T24:00:00Z",
                             "99-12-01T00:00:00Z", ""}) {
-    EXPECT_EQ(passes::parseIsoText(wrong), std::nullopt) << wrong;
+    EXPECT_EQ(orbit::parseIsoText(wrong), std::nullopt) << wrong;
   }
 }
 

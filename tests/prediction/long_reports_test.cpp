@@ -53,10 +53,8 @@ std::vector<std::uint8_t> reportOf(const LongReport& r) {
   console::HeadlessPlatform platform;
   console::Console con(platform);
   PredictionModel model;
-  model.constants = orbit::setModelConstants();
-  model.station = worked::station("N0CALL TESTSTATION");
-  model.stationVector = orbit::prepareStation(model.station, model.constants);
-  orbit::loadSiderealTable(87.0f, model.sidereal);
+  model.observer = orbit::makeObserver(worked::station("N0CALL TESTSTATION"), {});
+  orbit::loadSiderealTable(87.0f, model.observer.sidereal);
   model.table.entry(1) = r.set;
   model.table.count = 1;
   PredictionRequest request;

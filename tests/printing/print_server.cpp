@@ -102,13 +102,26 @@ std::unique_ptr<PrintServer> PrintServer::start(std::string& whyNot) {
 }
 
 PrintServer::~PrintServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
+  stop();
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
+}
+
+void PrintServer::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);  // a frozen server would never act on the SIGTERM
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void PrintServer::freeze() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrintServer::thaw() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 void PrintServer::command(const std::vector<std::string>& argv) const {

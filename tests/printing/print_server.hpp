@@ -39,6 +39,13 @@ class PrintServer {
   /// Lets the held queue finish its job `job`.
   void release(const std::string& name, int job) const;
 
+  /// Stops the server (SIGTERM) and waits for its end.
+  void stop();
+  /// Freezes the server (SIGSTOP): it takes connections but answers nothing until thawed
+  /// (SIGCONT).
+  void freeze() const;
+  void thaw() const;
+
  private:
   PrintServer(std::string dir, pid_t pid) : dir_(std::move(dir)), pid_(pid) {}
   std::string dir_;

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "orbit/instant.hpp"
 #include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "realtime/realtime.hpp"
 #include "realtime/table_view.hpp"
 #include "realtime_fixture.hpp"
+#include "support/end_notes.hpp"
 
 namespace realtime {
 namespace {
@@ -38,22 +42,22 @@ orbit::ElementSet setOf(float epochYear, double epochDay) {
   return s;
 }
 
-// The fix of the set at a clock reading, from the station of the fixture, on the extended
+// The look at the set at a clock reading, from the station of the fixture, on the extended
 // table.
-orbit::SatelliteFix modelFix(const orbit::ElementSet& set, std::string_view date,
-                             std::string_view time) {
-  orbit::ModelConstants constants = orbit::setModelConstants();
+orbit::Look modelLook(const orbit::ElementSet& set, std::string_view date, std::string_view time) {
   orbit::GroundStation station;
   station.latitude = 40.0f;
   station.westLongitude = 75.0f;
   station.heightM = 100.0;
-  const orbit::StationVector vector = orbit::prepareStation(station, constants);
-  orbit::SiderealTable table;
-  EXPECT_EQ(orbit::loadSiderealTable(orbit::dateYear(date), table, orbit::YearSpan::extended),
+  orbit::Observer observer =
+      orbit::makeObserver(station, orbit::ModelOptions{.years = orbit::YearSpan::extended});
+  const std::optional<orbit::UtcSeconds> instant = orbit::clockReading(date, time);
+  EXPECT_TRUE(instant.has_value());
+  EXPECT_EQ(orbit::loadYears(observer, orbit::dateYear(date), orbit::civilTime(*instant).year),
             orbit::SiderealCheck::ok);
   orbit::SatelliteEntry entry;
   static_cast<orbit::ElementSet&>(entry) = set;
-  return orbit::realtimeFix(entry, constants, vector, table, date, time);
+  return orbit::makePropagator(observer, entry)->lookAt(*instant);
 }
 
 // The rows the table shows, taken from a reviewed run. Checked against SGP4 below.
@@ -70,7 +74,7 @@ constexpr ShownRow k2000Row = {1999, 365.25, "2000-01-01T00:00:05",
 
 TEST(ExtendedYears, TracksOnA2026Clock) {
   RealtimeRun run(utcMicros(2026, 12, 24, 18, 30, 0));
-  run.settings.years = orbit::YearSpan::extended;
+  run.settings.model.years = orbit::YearSpan::extended;
   const orbit::ElementSet set = setOf(26, 357.5);
   run.writeElements({set});
   run.keyAt(100, HeadlessPlatform::escape());
@@ -84,10 +88,12 @@ TEST(ExtendedYears, RefusesClocksWhoseYearOrYearBeforeIsMissing) {
   for (int year : {1986, 2086, 2100}) {
     SCOPED_TRACE(year);
     RealtimeRun run(utcMicros(year, 6, 1, 12, 0, 0));
-    run.settings.years = orbit::YearSpan::extended;
+    run.settings.model.years = orbit::YearSpan::extended;
     run.writeElements({setOf(static_cast<float>(year % 100), 150)});
     EXPECT_EQ(run.run(), Next::mainMenu);
     EXPECT_EQ(run.headless.row(1).substr(0, kRefusal.size()), kRefusal);
+    // --extended-years is given already: nothing more to suggest.
+    EXPECT_TRUE(support::notesAtEnd(run.con).empty());
   }
 }
 
@@ -100,7 +106,7 @@ TEST(ExtendedYears, WithoutTheOptionYear2026IsRefused) {
 
 TEST(ExtendedYears, RunsFrom1999Into2000OnA1999Set) {
   RealtimeRun run(utcMicros(1999, 12, 31, 23, 59, 50));
-  run.settings.years = orbit::YearSpan::extended;
+  run.settings.model.years = orbit::YearSpan::extended;
   const orbit::ElementSet set = setOf(99, 365.25);
   run.writeElements({set});
   run.keyAt(15000, HeadlessPlatform::escape());
@@ -112,10 +118,10 @@ TEST(ExtendedYears, RunsFrom1999Into2000OnA1999Set) {
   ASSERT_EQ(time, "00:00:05");
   EXPECT_EQ(cells(screen, 9, 15, 50), k2000Row.row);
   // The model counts on from 1999's days: day 366 and a few seconds.
-  const orbit::SatelliteFix after = modelFix(set, "01-01-2000", time);
+  const orbit::Look after = modelLook(set, "01-01-2000", time);
   EXPECT_NEAR(after.dayNumber, 366.0 + 5 / 86400.0, 1e-6);
   // Orbit number and phase run on from the last second of 1999.
-  const orbit::SatelliteFix before = modelFix(set, "12-31-1999", "23:59:59");
+  const orbit::Look before = modelLook(set, "12-31-1999", "23:59:59");
   const float revolutions =
       after.orbitNumber * 256 + after.phase - (before.orbitNumber * 256 + before.phase);
   EXPECT_GE(revolutions, 0.0f);

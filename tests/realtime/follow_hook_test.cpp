@@ -20,8 +20,8 @@ using testing::workedSet;
 class RecordingHook : public FollowHook {
  public:
   void follow(const FollowedFix& f) override {
-    calls.push_back("follow " + std::to_string(f.index) + " " + f.fix.fixTimeText);
-    dates.emplace_back(f.dateText);
+    calls.push_back("follow " + std::to_string(f.index) + " " + orbit::clockTimeText(f.instant));
+    dates.emplace_back(orbit::clockDateText(f.instant));
   }
   void unfollow() override { calls.push_back("unfollow"); }
   void leave() override { calls.push_back("leave"); }
@@ -35,7 +35,7 @@ TEST(FollowHook, TheNamedSatelliteIsFollowedUntilTheChoiceIsCancelled) {
   other.raan = 10.0f;
   run.writeElements({other, workedSet("WORKED"), workedSet("WORKED")});
   RecordingHook hook;
-  run.settings = RealtimeSettings{.follow = "WORKED", .hook = &hook};
+  run.settings = RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
   run.keyAt(2500, HeadlessPlatform::f10());  // in the table view: cancels the choice
   run.keyAt(4500, HeadlessPlatform::escape());
   run.run();
@@ -51,7 +51,7 @@ TEST(FollowHook, TheNamedSatelliteIsTheMapViewsChoice) {
   RealtimeRun run;
   run.writeElements({workedSet("FIRST"), workedSet("SECOND")});
   RecordingHook hook;
-  run.settings = RealtimeSettings{.follow = "SECOND", .hook = &hook};
+  run.settings = RealtimeSettings{.model = {}, .follow = "SECOND", .hook = &hook};
   run.keyAt(100, HeadlessPlatform::f9());
   run.keyAt(3000, HeadlessPlatform::escape());
   run.run();

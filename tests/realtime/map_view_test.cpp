@@ -15,7 +15,7 @@
 #include "console/console.hpp"
 #include "console/font8x8.hpp"
 #include "console/platform/headless_platform.hpp"
-#include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "support/data_files.hpp"
 
 namespace {
@@ -109,8 +109,8 @@ std::string graphicsRowText(const console::Screen& screen, int row) {
 
 using support::pictureFile;
 
-orbit::SatelliteFix fixAt(float westLongitude, float latitude) {
-  orbit::SatelliteFix fix;
+orbit::Look fixAt(float westLongitude, float latitude) {
+  orbit::Look fix;
   fix.subWestLongitude = westLongitude;
   fix.subLatitude = latitude;
   return fix;

@@ -16,7 +16,7 @@ namespace {
 using console::HeadlessPlatform;
 
 std::array<numbers::Number, 7> sampleValues() {
-  orbit::SatelliteFix fix;
+  orbit::Look fix;
   fix.azimuth = 358.51f;
   fix.elevation = 67.11f;
   fix.range = 892.26f;

@@ -13,10 +13,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "orbit/observer.hpp"
+#include "orbit/propagator.hpp"
 #include "passes/pass_search.hpp"
 #include "passes/satellite_model.hpp"
 #include "realtime/realtime_fixture.hpp"
@@ -46,18 +49,18 @@ struct TempDir {
 
 // The model of the realtime table for the worked element set and the fixture's station.
 struct WorkedModel {
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  orbit::StationVector station = orbit::prepareStation(worked::station(), constants);
-  orbit::SiderealTable sidereal;
+  orbit::Observer observer = orbit::makeObserver(worked::station(), {});
   orbit::SatelliteEntry entry = worked::elementSet("WORKED");
-  WorkedModel() { orbit::loadSiderealTable(87, sidereal); }
+  WorkedModel() { orbit::loadSiderealTable(87, observer.sidereal); }
 
+  // From the clock's texts, as the table computed them before the propagator.
   orbit::SatelliteFix at(UtcSeconds t) {
-    return orbit::realtimeFix(entry, constants, station, sidereal, passes::clockDateText(t),
-                              passes::clockTimeText(t));
+    return orbit::realtimeFix(entry, observer.constants, observer.vector, observer.sidereal,
+                              passes::clockDateText(t), passes::clockTimeText(t));
   }
   std::vector<passes::Pass> passesOfTheDay(UtcSeconds start) {
-    passes::SatelliteModel model(entry, constants, station, sidereal);
+    const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
+    passes::SatelliteModel model(*propagator);
     return passes::findPasses(model, start, start + passes::kDaySeconds, start,
                               start + 2 * passes::kDaySeconds)
         .passes;
@@ -146,7 +149,7 @@ std::optional<std::pair<int, int>> tableAngles(const RealtimeRun& run, UtcSecond
 void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
                  UtcSeconds to) {
   run.writeElements({model.entry});
-  run.settings = realtime::RealtimeSettings{.follow = "WORKED", .hook = &hook};
+  run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
   run.run();
 }
@@ -210,9 +213,9 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
     const bool first = !memory.filled;
     const float rate = orbit::stepRangeRate(memory, fix.dayNumber, fix.range);
     if (first) continue;
-    const long hz =
-        receiveFrequency(model.entry.beaconMHz,
-                         orbit::dopplerShift(rate, model.entry.beaconMHz, model.constants), 10);
+    const long hz = receiveFrequency(
+        model.entry.beaconMHz,
+        orbit::dopplerShift(rate, model.entry.beaconMHz, model.observer.constants), 10);
     if (expected.empty() || expected.back() != hz) expected.push_back(hz);
   }
   EXPECT_EQ(frequenciesIn(radio->log()), expected);
@@ -335,7 +338,7 @@ class Interrupting : public realtime::FollowHook {
   Interrupting(StationControl& control, std::function<void(UtcSeconds)> at)
       : control_(control), at_(std::move(at)) {}
   void follow(const realtime::FollowedFix& f) override {
-    at_(*passes::fromClockTexts(f.dateText, f.fix.fixTimeText));
+    at_(f.instant);
     control_.follow(f);
   }
   void unfollow() override { control_.unfollow(); }
@@ -392,6 +395,15 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
             "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
 }
 
+// The refusal's reason for a daemon that is not running at 127.0.0.1:PORT.
+std::string nothingAnswersAt(const std::string& address, const std::string& daemon,
+                             const std::string& what) {
+  const std::string port = address.substr(address.find(':') + 1);
+  return "nothing answers at 127.0.0.1 port " + port + "; start " + daemon +
+         " there first with your " + what + "'s model and device, as '" + daemon +
+         " -m MODEL -r /dev/ttyUSB0 -t " + port + " &' (" + daemon + " -l lists the models)\n";
+}
+
 TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
   TempDir dir;
   const std::string address = "127.0.0.1:" + std::to_string(testing::freePort());
@@ -399,8 +411,10 @@ TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
     const char* option;
     std::string line;
   } cases[] = {
-      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address + ": IO error\n"},
-      {"--rig", "orbitdesk: cannot open the radio 2:" + address + ": IO error\n"},
+      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address + ": " +
+                        nothingAnswersAt(address, "rotctld", "rotator")},
+      {"--rig", "orbitdesk: cannot open the radio 2:" + address + ": " +
+                    nothingAnswersAt(address, "rigctld", "radio")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "console/shown_text.hpp"
@@ -17,15 +18,19 @@
 #include "elements/satellite_table.hpp"
 #include "numbers/failure.hpp"
 #include "orbit/model.hpp"
+#include "orbit/propagator.hpp"
 #include "orbit/time_base.hpp"
 #include "station/station_record.hpp"
+#include "tool_data_files.hpp"
+#include "tool_names.hpp"
+#include "tool_set_warnings.hpp"
 
 namespace passes_tool {
 namespace {
 
 using passes::UtcSeconds;
 
-constexpr const char* kVersion = "orbitdesk-passes 1.0.0";
+constexpr const char* kVersion = "orbitdesk-passes " ORBITDESK_VERSION;
 
 constexpr const char* kUsage =
     "Usage: orbitdesk-passes [OPTION]...\n"
@@ -49,6 +54,12 @@ constexpr const char* kUsage =
     "  --extended-years       the years 1986 to 2085, as orbitdesk --extended-years\n"
     "  --help                 show this text and exit\n"
     "  --version              show the version and exit\n"
+    "\n"
+    "The default files are those of the current directory, or, where it holds none of\n"
+    "orbitdesk's data files, those of the data directory\n"
+    "${XDG_DATA_HOME:-~/.local/share}/orbitdesk, as orbitdesk finds them. A set older\n"
+    "than 7 days (a period under 225 minutes) or 14 days (the others) against the\n"
+    "computer's clock is warned about on standard error.\n"
     "\n"
     "Exit status: 0 when listed, 1 when a file or a year is refused, 2 for a wrong\n"
     "argument.\n";
@@ -97,10 +108,10 @@ int calendarYear(float year2, orbit::YearSpan span) {
 // A year the model can work in: the span's sidereal table holds it and the year before it.
 bool yearUsable(int year, orbit::YearSpan span) {
   const int window = orbit::twoDigitYearWindow(span);
-  orbit::SiderealTable table;
+  orbit::Observer observer;
+  observer.options.years = span;
   return year >= window && year < window + 100 &&
-         orbit::calendarYearInSpan(static_cast<double>(year), span) &&
-         orbit::loadSiderealTable(static_cast<float>(year % 100), table, span) ==
+         orbit::loadYears(observer, static_cast<float>(year % 100), static_cast<double>(year)) ==
              orbit::SiderealCheck::ok;
 }
 
@@ -133,13 +144,39 @@ std::optional<double> readNumber(const char* text) {
   return value;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = std::strerror(errno);
+// The bytes of a data file: a regular file, never waited on, whose size is a whole number
+// of records (at least one) of `recordLength` bytes, or at least one record when `whole`
+// is false. Nothing, with the reason, otherwise.
+std::optional<std::string> readFile(const std::string& path, std::size_t recordLength, bool whole,
+                                    std::string& reason) {
+  std::string bytes;
+  try {
+    bytes = tool_common::readRegularFile(path);
+  } catch (const tool_common::FileError& e) {
+    reason = e.what();
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bytes.size() < recordLength || (whole && bytes.size() % recordLength != 0)) {
+    reason = "cannot read " + path + ": it holds " + std::to_string(bytes.size()) +
+             (bytes.size() == 1 ? " byte" : " bytes") + ", not " +
+             (whole ? "whole records" : "a record") + " of " + std::to_string(recordLength) +
+             " bytes";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// A satellite's name as the tool writes it: a stored control character stands as "?".
+std::string shown(const std::string& name) {
+  return tool_common::terminalText(name);
+}
+
+// A CSV field: quoted where it holds a comma or a quote.
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
 }
 
 std::string fixed1(float value) {
@@ -162,7 +199,8 @@ std::string duration(UtcSeconds seconds) {
 void writeText(const PassList& list, std::ostream& out) {
   char line[160];
   for (const std::string& name : list.alwaysUp) {
-    std::snprintf(line, sizeof line, "%-10s  above the horizon for the whole span\n", name.c_str());
+    std::snprintf(line, sizeof line, "%-10s  above the horizon for the whole span\n",
+                  shown(name).c_str());
     out << line;
   }
   std::snprintf(line, sizeof line, "%-10s  %-19s  %5s  %-8s  %4s  %-8s  %5s  %s\n", "SATELLITE",
@@ -171,8 +209,8 @@ void writeText(const PassList& list, std::ostream& out) {
   for (const ListedPass& p : list.passes) {
     std::string aos = passes::isoText(p.pass.aos.t).substr(0, 19);
     aos[10] = ' ';
-    std::snprintf(line, sizeof line, "%-10s  %s  %5s  %s  %4s  %s  %5s  %s\n", p.name.c_str(),
-                  aos.c_str(), fixed1(p.pass.aos.azimuth).c_str(),
+    std::snprintf(line, sizeof line, "%-10s  %s  %5s  %s  %4s  %s  %5s  %s\n",
+                  shown(p.name).c_str(), aos.c_str(), fixed1(p.pass.aos.azimuth).c_str(),
                   clockTime(p.pass.highest.t).c_str(), fixed1(p.pass.highest.elevation).c_str(),
                   clockTime(p.pass.los.t).c_str(), fixed1(p.pass.los.azimuth).c_str(),
                   duration(p.pass.duration()).c_str());
@@ -183,10 +221,10 @@ void writeText(const PassList& list, std::ostream& out) {
 void writeCsv(const PassList& list, std::ostream& out) {
   out << kCsvHeader;
   for (const ListedPass& p : list.passes) {
-    out << p.name << ',' << passes::isoText(p.pass.aos.t) << ',' << fixed1(p.pass.aos.azimuth)
-        << ',' << passes::isoText(p.pass.highest.t) << ',' << fixed1(p.pass.highest.elevation)
-        << ',' << passes::isoText(p.pass.los.t) << ',' << fixed1(p.pass.los.azimuth) << ','
-        << p.pass.duration() << '\n';
+    out << csvField(shown(p.name)) << ',' << passes::isoText(p.pass.aos.t) << ','
+        << fixed1(p.pass.aos.azimuth) << ',' << passes::isoText(p.pass.highest.t) << ','
+        << fixed1(p.pass.highest.elevation) << ',' << passes::isoText(p.pass.los.t) << ','
+        << fixed1(p.pass.los.azimuth) << ',' << p.pass.duration() << '\n';
   }
 }
 
@@ -242,7 +280,7 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
         request.stationFile = optarg;
         break;
       case kOptExtendedYears:
-        request.years = orbit::YearSpan::extended;
+        request.model.years = orbit::YearSpan::extended;
         break;
       case kOptHelp:
         out << kUsage;
@@ -296,36 +334,36 @@ orbit::GroundStation readStation(const std::string& bytes) {
 PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
                     const orbit::GroundStation& station, std::ostream* progress) {
   PassList list;
-  orbit::ModelConstants constants = orbit::setModelConstants();
-  const orbit::StationVector vector = orbit::prepareStation(station, constants);
   const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   const int lastYear = passes::civilTime(end).year;
-  orbit::SiderealTable sidereal;
-  orbit::loadSiderealTable(static_cast<float>(firstYear % 100), sidereal, request.years);
+  // runPasses has checked every year of the span.
+  orbit::Observer observer = orbit::makeObserver(station, request.model);
+  orbit::loadYears(observer, static_cast<float>(firstYear % 100), static_cast<double>(firstYear));
 
   // The model is asked only about years it can work in: a pass in progress is followed
   // back no further than the epoch year's start, and on no further than a usable year.
   UtcSeconds latest = end + passes::kPassMargin;
-  if (!yearUsable(lastYear + 1, request.years))
+  if (!yearUsable(lastYear + 1, request.model.years))
     latest = std::min(latest, januaryFirst(lastYear + 1) - 1);
 
   int k = 0;
   for (const orbit::SatelliteEntry& entry : satellites) {
     ++k;
     if (progress != nullptr) {
-      *progress << "orbitdesk-passes: " << entry.name << " (" << k << " of " << satellites.size()
-                << ")\n";
+      *progress << "orbitdesk-passes: " << shown(entry.name) << " (" << k << " of "
+                << satellites.size() << ")\n";
     }
-    UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.years));
-    if (yearUsable(firstYear - 1, request.years)) {
+    UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.model.years));
+    if (yearUsable(firstYear - 1, request.model.years)) {
       earliest = std::max(earliest, request.start - passes::kPassMargin);
     } else {
       earliest = std::max(earliest, januaryFirst(firstYear));
     }
     passes::PassSearch search;
     try {
-      passes::SatelliteModel model(entry, constants, vector, sidereal);
+      const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
+      passes::SatelliteModel model(*propagator);
       try {
         search = passes::findPasses(model, request.start, end, earliest, latest);
       } catch (...) {
@@ -361,22 +399,34 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
   for (int year = firstYear; year <= passes::civilTime(end).year; ++year) {
-    if (yearUsable(year, request.years)) continue;
-    const auto [first, last] = usableYears(request.years);
+    if (yearUsable(year, request.model.years)) continue;
+    const auto [first, last] = usableYears(request.model.years);
     err << "orbitdesk-passes: " << year << " is not a year of the sidereal table, which covers "
-        << first << " to " << last << "\n";
+        << first << " to " << last;
+    if (request.model.years == orbit::YearSpan::classic &&
+        yearUsable(year, orbit::YearSpan::extended)) {
+      const auto [from, to] = usableYears(orbit::YearSpan::extended);
+      err << "; --extended-years covers " << from << " to " << to;
+    }
+    err << "\n";
     return 1;
   }
 
+  // Only regular files of whole records: a directory, a FIFO or a device is refused
+  // without waiting on it, and an empty or short station file is not read as 0 N, 0 W.
+  if (request.elementFile.empty()) request.elementFile = tool_common::defaultDataFile("SATKEP.DAT");
+  if (request.stationFile.empty()) request.stationFile = tool_common::defaultDataFile("SATGRD.DAT");
   std::string reason;
-  const std::optional<std::string> elementBytes = readFile(request.elementFile, reason);
+  const std::optional<std::string> elementBytes = readFile(
+      request.elementFile, static_cast<std::size_t>(elements::kElementRecordLength), true, reason);
   if (!elementBytes) {
-    err << "orbitdesk-passes: cannot read " << request.elementFile << ": " << reason << "\n";
+    err << "orbitdesk-passes: " << shown(reason) << "\n";
     return 1;
   }
-  const std::optional<std::string> stationBytes = readFile(request.stationFile, reason);
+  const std::optional<std::string> stationBytes = readFile(
+      request.stationFile, static_cast<std::size_t>(station::kStationRecordLength), false, reason);
   if (!stationBytes) {
-    err << "orbitdesk-passes: cannot read " << request.stationFile << ": " << reason << "\n";
+    err << "orbitdesk-passes: " << shown(reason) << "\n";
     return 1;
   }
 
@@ -385,14 +435,15 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   std::vector<orbit::SatelliteEntry> satellites;
   for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
-    if (entry.epochYear != year2 && entry.epochYear != orbit::precedingYear(year2, request.years)) {
-      err << "orbitdesk-passes: " << entry.name << ": element set of "
-          << calendarYear(entry.epochYear, request.years) << ", neither " << firstYear
+    if (entry.epochYear != year2 &&
+        entry.epochYear != orbit::precedingYear(year2, request.model.years)) {
+      err << "orbitdesk-passes: " << shown(entry.name) << ": element set of "
+          << calendarYear(entry.epochYear, request.model.years) << ", neither " << firstYear
           << " nor the year before; left out\n";
       continue;
     }
     if (!orbit::canPropagate(entry)) {
-      err << "orbitdesk-passes: " << entry.name
+      err << "orbitdesk-passes: " << shown(entry.name)
           << ": element set cannot be computed (eccentricity or mean motion); left out\n";
       continue;
     }
@@ -400,7 +451,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   }
   if (satellites.empty()) {
     if (!request.satellite.empty()) {
-      err << "orbitdesk-passes: no satellite " << request.satellite << " to list in "
+      err << "orbitdesk-passes: no satellite " << shown(request.satellite) << " to list in "
           << request.elementFile << "\n";
     } else {
       err << "orbitdesk-passes: no satellite to list in " << request.elementFile << "\n";
@@ -408,18 +459,21 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     return 1;
   }
 
+  for (const orbit::SatelliteEntry& entry : satellites) {
+    tool_common::warnIfStale(err, "orbitdesk-passes", shown(entry.name), entry, now);
+  }
   const PassList list = listPasses(request, satellites, readStation(*stationBytes),
                                    request.days > kProgressDays ? &err : nullptr);
   if (request.csv) {
     writeCsv(list, out);
     for (const std::string& name : list.alwaysUp) {
-      err << "orbitdesk-passes: " << name << " is above the horizon for the whole span\n";
+      err << "orbitdesk-passes: " << shown(name) << " is above the horizon for the whole span\n";
     }
   } else {
     writeText(list, out);
   }
   for (const FailedSatellite& f : list.failed) {
-    err << "orbitdesk-passes: " << f.name << ": the orbit model fails with code "
+    err << "orbitdesk-passes: " << shown(f.name) << ": the orbit model fails with code "
         << numbers::codeNumber(f.code) << " within the span; left out\n";
   }
   if (list.unbounded > 0) {

@@ -31,6 +31,8 @@ class PosixFiles {
   int truncateFile(int handle, std::int64_t length);
   int closeFile(int handle);
   int replaceFile(const std::string& source, const std::string& target);
+  int renameFile(const std::string& source, const std::string& target);
+  int checkReplaceable(const std::string& path);
   int removeFile(const std::string& path);
   int createTemporaryFile(const std::string& target, std::string& path);
   int syncDirectory(const std::string& path);

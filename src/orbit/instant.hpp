@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace passes {
+namespace orbit {
 
-/// A UTC instant to the second: seconds since 1970-01-01T00:00:00Z (no leap seconds).
+struct ElementSet;
+
+/// A UTC instant to the second: seconds since 1970-01-01T00:00:00Z (no leap seconds). Time
+/// below the console travels as this, never as clock text.
 using UtcSeconds = std::int64_t;
 
 inline constexpr UtcSeconds kDaySeconds = 86'400;
@@ -21,12 +24,21 @@ struct CivilTime {
 CivilTime civilTime(UtcSeconds t);
 UtcSeconds utcSeconds(const CivilTime& civil);
 
+/// The day number of a civil time on the count of the element set's epoch year, with the
+/// same single and double operations as clockDayNumber on the clock's texts of that time,
+/// so both give the same bits.
+double civilDayNumber(const CivilTime& civil, const ElementSet& entry);
+
 /// The clock's date text "MM-DD-YYYY" and time text "HH:MM:SS" of an instant.
 std::string clockDateText(UtcSeconds t);
 std::string clockTimeText(UtcSeconds t);
 
 /// The instant of the clock's date and time texts; nothing for texts not of that form.
 std::optional<UtcSeconds> fromClockTexts(std::string_view dateText, std::string_view timeText);
+
+/// The instant the clock's texts read: as fromClockTexts, and the clock's "24:00:00" of the
+/// last half second of a day as the midnight that ends it.
+std::optional<UtcSeconds> clockReading(std::string_view dateText, std::string_view timeText);
 
 /// "1999-12-01T12:34:56Z".
 std::string isoText(UtcSeconds t);
@@ -35,4 +47,4 @@ std::string isoText(UtcSeconds t);
 /// when it is not of that form or names no real date and time.
 std::optional<UtcSeconds> parseIsoText(std::string_view text);
 
-}  // namespace passes
+}  // namespace orbit

@@ -1,10 +1,10 @@
-#include "passes/utc_seconds.hpp"
+#include "orbit/instant.hpp"
 
 #include <cstdio>
 
 #include "numbers/calendar.hpp"
 
-namespace passes {
+namespace orbit {
 namespace {
 
 using numbers::daysInMonth;
@@ -78,6 +78,15 @@ std::optional<UtcSeconds> fromClockTexts(std::string_view dateText, std::string_
   return utcSeconds(c);
 }
 
+std::optional<UtcSeconds> clockReading(std::string_view dateText, std::string_view timeText) {
+  if (timeText == "24:00:00") {
+    const std::optional<UtcSeconds> start = fromClockTexts(dateText, "00:00:00");
+    if (!start) return std::nullopt;
+    return *start + kDaySeconds;
+  }
+  return fromClockTexts(dateText, timeText);
+}
+
 std::string isoText(UtcSeconds t) {
   const CivilTime c = civilTime(t);
   char text[32];
@@ -102,4 +111,4 @@ std::optional<UtcSeconds> parseIsoText(std::string_view text) {
   return utcSeconds(c);
 }
 
-}  // namespace passes
+}  // namespace orbit

@@ -1,0 +1,1 @@
+orbitdesk_fuzz_target(whole_sets LIBS whole_sets)
