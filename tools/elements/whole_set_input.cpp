@@ -59,9 +59,8 @@ elements::WholeSet wholeSetOfTle(const std::string& line1, const std::string& li
   elements::WholeSet s;
   s.name = name;
   s.catalogue = readCatalogueNumber(columns(line1, 3, 7)).value_or(0);
-  s.classification = columns(line1, 8, 8);
-  if (s.classification.empty())
-    s.classification.push_back('U');  // GCC 12 at -O3 warns falsely on = "U"
+  const std::string classification = columns(line1, 8, 8);
+  s.classification = classification.empty() ? std::string(1, 'U') : classification;
   s.objectId = objectId(columns(line1, 10, 17));
   const int twoDigits = static_cast<int>(numberOr0(columns(line1, 19, 20)));
   const int year = twoDigits < 57 ? 2000 + twoDigits : 1900 + twoDigits;
@@ -103,9 +102,8 @@ elements::WholeSet wholeSetOfOmm(const std::map<std::string, std::string>& field
   s.argPerigee = number("ARG_OF_PERICENTER");
   s.meanAnomaly = number("MEAN_ANOMALY");
   s.ephemerisType = static_cast<int>(number("EPHEMERIS_TYPE"));
-  s.classification = text("CLASSIFICATION_TYPE");
-  if (s.classification.empty())
-    s.classification.push_back('U');  // GCC 12 at -O3 warns falsely on = "U"
+  const std::string classification = text("CLASSIFICATION_TYPE");
+  s.classification = classification.empty() ? std::string(1, 'U') : classification;
   s.catalogue = readCatalogueNumber(text("NORAD_CAT_ID")).value_or(0);
   s.elementSetNo = static_cast<std::int64_t>(number("ELEMENT_SET_NO"));
   s.revAtEpoch = static_cast<std::int64_t>(number("REV_AT_EPOCH"));
