@@ -201,25 +201,27 @@ int main(int argc, char** argv) {
 
   // The rotator and the radio are opened before the screen starts: one that cannot be
   // opened ends the program with one line. A daemon that is not running is named with its
-  // address and how to start it, rather than with the library's bare failure.
-  using station_control::DaemonKind;
-  for (const auto& [device, kind, what] :
-       {std::tuple{&options.control.rotator, DaemonKind::rotator, "rotator"},
-        std::tuple{&options.control.rig, DaemonKind::radio, "radio"}}) {
-    if (!*device) continue;
-    if (const std::string hint = station_control::nothingAnswers(kind, **device); !hint.empty()) {
-      std::fprintf(stderr, "orbitdesk: cannot open the %s %s: %s\n", what, (*device)->text.c_str(),
-                   hint.c_str());
-      tellRemoved();
-      return 2;
-    }
-  }
+  // address and how to start it, rather than with the library's bare failure. The address
+  // is looked at only after a failed open: a daemon is never sent a connection of ours
+  // before the library's own (rigctld then failed the library's open now and then).
   std::unique_ptr<station_control::StationControl> control;
   if (options.control.active()) {
     control = std::make_unique<station_control::StationControl>(
         options.control, currentDirectory() + station_control::kLogFileName);
     if (const std::optional<std::string> failure = control->open()) {
-      std::fprintf(stderr, "orbitdesk: %s\n", failure->c_str());
+      std::string line = *failure;
+      using station_control::DaemonKind;
+      for (const auto& [device, kind, what] :
+           {std::tuple{&options.control.rotator, DaemonKind::rotator, "rotator"},
+            std::tuple{&options.control.rig, DaemonKind::radio, "radio"}}) {
+        if (!*device) continue;
+        if (const std::string hint = station_control::nothingAnswers(kind, **device);
+            !hint.empty()) {
+          line = std::string("cannot open the ") + what + " " + (*device)->text + ": " + hint;
+          break;
+        }
+      }
+      std::fprintf(stderr, "orbitdesk: %s\n", line.c_str());
       tellRemoved();
       return 2;
     }

@@ -454,26 +454,25 @@ TEST(PassList, OneSatelliteAndTheMinimumElevation) {
     EXPECT_GE(std::stod(rows[k][4]), 20.0);
   }
 
+  // The same passes, as a reviewed run listed them; the durations are LOS - AOS by hand.
+  EXPECT_EQ(r.out,
+            "satellite,aos_utc,aos_azimuth,max_utc,max_elevation,los_utc,los_azimuth,duration_s\n"
+            "ISS,1999-12-01T09:15:59Z,212.4,1999-12-01T09:20:58Z,34.4,1999-12-01T09:26:03Z,59.9,"
+            "604\n"
+            "ISS,1999-12-01T10:51:54Z,259.1,1999-12-01T10:56:54Z,26.9,1999-12-01T11:01:55Z,46.8,"
+            "601\n"
+            "ISS,1999-12-01T15:41:57Z,311.0,1999-12-01T15:47:09Z,42.2,1999-12-01T15:52:14Z,112.6,"
+            "617\n");
+
   // The table form: the same passes, a header and one aligned line each.
   words.erase(std::find(words.begin(), words.end(), "--csv"));
   const Result text = runTool(words);
-  std::vector<std::string> lines;
-  std::istringstream in(text.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), rows.size());
-  EXPECT_EQ(lines[0],
-            "SATELLITE   AOS (UTC)               AZ  HIGHEST     EL  LOS          AZ  DURATION");
-  for (std::size_t k = 1; k < rows.size(); ++k) {
-    const auto& f = rows[k];
-    const long seconds = std::stol(f[7]);
-    char expected[160];
-    std::snprintf(expected, sizeof expected, "%-10s  %s %s  %5s  %s  %4s  %s  %5s  %ld:%02ld:%02ld",
-                  f[0].c_str(), f[1].substr(0, 10).c_str(), f[1].substr(11, 8).c_str(),
-                  f[2].c_str(), f[3].substr(11, 8).c_str(), f[4].c_str(),
-                  f[5].substr(11, 8).c_str(), f[6].c_str(), seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    EXPECT_EQ(lines[k], expected);
-  }
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out,
+            "SATELLITE   AOS (UTC)               AZ  HIGHEST     EL  LOS          AZ  DURATION\n"
+            "ISS         1999-12-01 09:15:59  212.4  09:20:58  34.4  09:26:03   59.9  0:10:04\n"
+            "ISS         1999-12-01 10:51:54  259.1  10:56:54  26.9  11:01:55   46.8  0:10:01\n"
+            "ISS         1999-12-01 15:41:57  311.0  15:47:09  42.2  15:52:14  112.6  0:10:17\n");
 }
 
 TEST(UtcSeconds, TextsOfInstants) {

@@ -74,8 +74,12 @@ TEST(DaemonHint, ADaemonThatAnswersGetsNoHintToStartOne) {
   EXPECT_EQ(status, 2);
   EXPECT_TRUE(err.starts_with("orbitdesk: cannot open the rotator " + device + ": ")) << err;
   EXPECT_EQ(err.find("nothing answers"), std::string::npos) << err;
-  // The radio is opened; the program goes on to its terminal, which is missing here.
-  EXPECT_EQ(startProgram(dir, "--rig " + device),
+  radio->stop();
+  // A daemon of its own for the radio, so nothing of the refused rotator's talk is left in
+  // it: the radio is opened, and the program goes on to its terminal, which is missing here.
+  radio = Daemon::start("rigctld", dir, {"-m", "1"});
+  ASSERT_TRUE(radio.has_value()) << "rigctld started once but not twice";
+  EXPECT_EQ(startProgram(dir, "--rig 2:" + radio->address()),
             std::make_pair(1, std::string("orbitdesk: standard input and output must be a "
                                           "terminal\n")));
   radio->stop();

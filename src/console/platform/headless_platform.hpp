@@ -83,6 +83,8 @@ class HeadlessPlatform : public Platform {
 
   // --- Drives and files ---
   const std::string& directory() const { return directory_; }
+  /// The files of the drives' directory, for a test to set their name source.
+  PosixFiles& posixFiles() { return files_; }
   /// The directory for a drive letter; nullopt makes the letter unknown.
   void setDrive(char letter, std::optional<std::string> dir);
   void writeFile(std::string_view name, std::span<const std::uint8_t> bytes);

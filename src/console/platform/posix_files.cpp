@@ -298,7 +298,8 @@ int PosixFiles::createTemporaryFile(const std::string& target, std::string& path
   const std::string dir = directoryOf(target);
   const std::string name = target.substr(dir.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = dir + name + "." + randomName(6) + ".new";
+    const std::string candidate =
+        dir + name + "." + (nameSource_ != nullptr ? nameSource_(6) : randomName(6)) + ".new";
     // A new name, made here and now: nothing planted under it can be followed or reused.
     int fd;
     do {

@@ -491,7 +491,7 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     // Wake for the next frame still to draw and the next bell, whichever comes first.
     std::int64_t until = micros;
     if (dirty_) until = std::min(until, lastDraw_ + kFrameMicros);
-    if (!bells_.empty()) until = std::min(until, bells_.front());
+    if (auto bell = bells_.next()) until = std::min(until, *bell);
     if (auto escape = decoder_.deadline()) until = std::min(until, *escape);
     std::int64_t wait = std::max<std::int64_t>(until - now, 0);
     timespec ts = asTimespec(wait);
@@ -515,7 +515,7 @@ void TerminalPlatform::tone(double hz, std::int64_t startMicros, std::int64_t du
     return;
   }
   // Without a sound card only the beep can be heard: as the bell.
-  if (terminal::ringsBell(hz, durationMicros)) bells_.push_back(startMicros);
+  bells_.tone(hz, startMicros, durationMicros);
 }
 
 void TerminalPlatform::silence() {
@@ -524,14 +524,8 @@ void TerminalPlatform::silence() {
 }
 
 void TerminalPlatform::ringDueBells() {
-  if (bells_.empty() || !active_) return;
-  std::int64_t now = nowMicros();
-  bool rang = false;
-  while (!bells_.empty() && bells_.front() <= now) {
-    bells_.pop_front();
-    if (!rang) ::beep();  // bells due at the same moment ring once
-    rang = true;
-  }
+  if (!active_) return;
+  if (bells_.ringAt(nowMicros())) ::beep();
 }
 
 // --- Printer ----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "console/platform/posix_files.hpp"
 #include "console/platform/printer_port.hpp"
 #include "console/platform/terminal_keys.hpp"
+#include "console/platform/terminal_sound.hpp"
 #include "console/platform/terminal_view.hpp"
 
 namespace console {
@@ -120,7 +121,7 @@ class TerminalPlatform final : public Platform {
   std::optional<terminal::Size> requestedSize_;  // the size it was asked to take, if any
   terminal::KeyDecoder decoder_;  // joins the escape sequences terminfo does not name
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
-  std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
+  terminal::BellQueue bells_;  // the bell where no sound card opens
   std::unique_ptr<PrinterPort> printer_;
 };
 
