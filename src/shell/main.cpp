@@ -225,6 +225,15 @@ int main(int argc, char** argv) {
       tellRemoved();
       return 2;
     }
+    // The transponder plans beside the element file; a wrong line ends the program here.
+    std::vector<station_control::TransponderPlan> plans;
+    if (const std::optional<std::string> wrong =
+            station_control::readTransponderFile(station_control::kTransponderFileName, plans)) {
+      std::fprintf(stderr, "orbitdesk: %s\n", wrong->c_str());
+      tellRemoved();
+      return 2;
+    }
+    control->usePlans(std::move(plans), currentDirectory() + station_control::kTransponderFileName);
   }
 
   // The report file of each drive as it is before the run, to say where one was written.

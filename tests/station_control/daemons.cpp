@@ -117,9 +117,14 @@ Daemon::~Daemon() {
 
 void Daemon::stop() {
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);  // a frozen one ends too
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+void Daemon::signal(int number) const {
+  if (pid_ > 0) kill(pid_, number);
 }
 
 std::string Daemon::log() const {

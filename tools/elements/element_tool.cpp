@@ -26,6 +26,7 @@
 #include "tool_input.hpp"
 #include "tool_names.hpp"
 #include "tool_set_warnings.hpp"
+#include "transponder_command.hpp"
 #include "whole_set_input.hpp"
 
 namespace elements_tool {
@@ -83,6 +84,14 @@ constexpr const char* kUsage =
     "      vy_km_s,vz_km_s[,azimuth,elevation,range_km,range_rate_km_s]. A set that\n"
     "      stops propagating is named on standard error with the minute and the error,\n"
     "      the others go on, and the exit status is 1.\n"
+    "  transponders LIST.json --select FILE [--out FILE]\n"
+    "      Builds orbitdesk's transponder plans (default transponders.txt) for the\n"
+    "      satellites a selection file names, from a transmitter list in JSON as the\n"
+    "      public satellite databases export it (frequencies in Hz). A downlink and an\n"
+    "      uplink passband make a linear plan (inverting where the list says so), one\n"
+    "      frequency each way an fm plan (with the tone its description names), a\n"
+    "      downlink alone a beacon; transmitters not alive are left out. A plan the\n"
+    "      file already has keeps its offsets and its doppler= choice.\n"
     "  station [TEXTFILE] [--callsign X] [--location Y] [--height M]\n"
     "          [--west-longitude L | --east-longitude E] [--latitude P]\n"
     "          [--locator LOC] [--out FILE]\n"
@@ -491,6 +500,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "import") return importCommand(args, now, out, err);
     if (command == "station") return stationCommand(args, out);
     if (command == "ephemeris") return ephemerisCommand(args, out, err);
+    if (command == "transponders") return transpondersCommand(args, out);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& e) {
     refused(e.what());
