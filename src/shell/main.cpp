@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
       using station_control::DaemonKind;
       for (const auto& [device, kind, what] :
            {std::tuple{&options.control.rotator, DaemonKind::rotator, "rotator"},
-            std::tuple{&options.control.rig, DaemonKind::radio, "radio"}}) {
+            std::tuple{&options.control.rig, DaemonKind::radio, "radio"},
+            std::tuple{&options.control.uplinkRig, DaemonKind::radio, "uplink radio"}}) {
         if (!*device) continue;
         if (const std::string hint = station_control::nothingAnswers(kind, **device);
             !hint.empty()) {
