@@ -285,6 +285,8 @@ void Propagator::initDeepSpace() {
     xlamo_ = std::fmod(mo_ + nodeo_ + argpo_ - theta, kTwoPi);
     xfact_ = mdot_ + (argpdot_ + nodedot_) - kRptim + dmdt_ + domdt_ + dnodt_ - no_;
   }
+  // The integrator starts at the epoch.
+  integrator_ = Integrator{0.0, xlamo_, no_};
 }
 
 namespace {
@@ -355,28 +357,27 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
   // step when t lies beyond it on the same side of the epoch (the same steps either way).
   const double theta = reduced(gsto_ + t * kRptim);
   Integrator& it = integrator_;
-  if (it.atime == 0.0 || t * it.atime <= 0.0 || std::fabs(t) < std::fabs(it.atime)) {
-    it = Integrator{0.0, xlamo_, no_};
-  }
+  if (t * it.atime < 0.0 || std::fabs(t) < std::fabs(it.atime)) it = Integrator{0.0, xlamo_, no_};
   const double delt = t > 0.0 ? kStep : -kStep;
-  double xndt = 0.0;
-  double xldot = 0.0;
-  double xnddt = 0.0;
-  double ft = 0.0;
   for (;;) {
-    resonanceRates(it, xndt, xnddt);
-    xldot = it.xni + xfact_;
-    xnddt = xnddt * xldot;
-    if (std::fabs(t - it.atime) < kStep) {
-      ft = t - it.atime;
-      break;
+    if (!it.ratesKnown) {
+      resonanceRates(it, it.xndt, it.xnddt);
+      it.xldot = it.xni + xfact_;
+      it.xnddt = it.xnddt * it.xldot;
+      it.ratesKnown = true;
     }
-    it.xli = it.xli + xldot * delt + xndt * kStep2;
-    it.xni = it.xni + xndt * delt + xnddt * kStep2;
+    if (std::fabs(t - it.atime) < kStep) break;
+    it.xli = it.xli + it.xldot * delt + it.xndt * kStep2;
+    it.xni = it.xni + it.xndt * delt + it.xnddt * kStep2;
     it.atime = it.atime + delt;
+    it.ratesKnown = false;
   }
+  const double ft = t - it.atime;
   const double xli = it.xli;
   const double xni = it.xni;
+  const double xndt = it.xndt;
+  const double xldot = it.xldot;
+  const double xnddt = it.xnddt;
   nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
   const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
   if (resonance_ != 1) {

@@ -82,9 +82,13 @@ class Propagator {
   double epochDays1950() const { return epoch_; }
 
  private:
-  // The resonance integrator's state: minutes from the epoch, mean longitude, mean motion.
+  // The resonance integrator's state: minutes from the epoch, mean longitude, mean motion;
+  // and the rates at that state, kept until the next step since every evaluation within
+  // half a day of it needs the same ones.
   struct Integrator {
     double atime = 0, xli = 0, xni = 0;
+    bool ratesKnown = false;
+    double xndt = 0, xldot = 0, xnddt = 0;
   };
 
   void initDeepSpace();
