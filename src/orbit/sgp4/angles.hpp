@@ -1,8 +1,9 @@
 #pragma once
 
-// Sines and cosines for the evaluation: one library call per angle the model turns, and
-// the small corrections it adds to an angle (the short-period terms, Newton's steps) by the
-// addition theorem with a short series, which is exact to the last bits for |d| < 0.01.
+// Sines and cosines for the evaluation: one sinCos per angle the model turns (two angles
+// side by side where neither waits for the other), and the small corrections it adds to an
+// angle (the short-period terms, Newton's steps) by the addition theorem with a short
+// series, which is exact to the last bits for |d| < 0.01.
 
 #include <bit>
 #include <cmath>
