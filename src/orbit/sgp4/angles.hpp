@@ -15,7 +15,7 @@ namespace orbit::sgp4::detail {
 /// Two doubles side by side, which the processor computes on together (one instruction for
 /// both lanes, each lane rounded as the same operation on one double would be).
 using Pair = double __attribute__((vector_size(16)));
-using PairBits = long long __attribute__((vector_size(16)));
+using PairBits = unsigned long long __attribute__((vector_size(16)));
 
 template <class T>
 struct SinCosOf {
