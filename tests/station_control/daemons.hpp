@@ -28,7 +28,8 @@ class Daemon {
   /// Ends the daemon (SIGTERM, then waits for it); its log is complete afterwards.
   void stop();
 
-  /// Sends the daemon a signal: SIGSTOP freezes it with its port open, SIGCONT thaws it.
+  /// Sends the daemon a signal: SIGSTOP freezes it with its port open (and returns once it
+  /// has stopped), SIGCONT thaws it.
   void signal(int number) const;
 
   int port() const { return port_; }
