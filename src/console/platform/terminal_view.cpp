@@ -7,6 +7,7 @@
 
 #include "console/cp437.hpp"
 #include "console/font8x8.hpp"
+#include "console/panels.hpp"
 
 namespace console::terminal {
 namespace {
@@ -355,26 +356,7 @@ bool showsCursor(const Screen& screen) {
   return screen.cursorVisible && (screen.mode == ScreenMode::text || screen.lineInput);
 }
 
-std::string utf8Of(char32_t ch) {
-  std::string out;
-  auto c = static_cast<std::uint32_t>(ch);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+std::string utf8Of(char32_t ch) { return encodeUtf8(ch); }
 
 std::string finalScreenText(const Screen& screen, bool utf8, int colourCount) {
   bool colours = colourCount >= 8;
