@@ -6,23 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "elements/whole_sets.hpp"
 #include "numbers/calendar.hpp"
 #include "tool_input.hpp"
 #include "whole_set_input.hpp"
 
 namespace elements_tool {
 namespace {
-
-// A whole number of exactly `count` digits at `at`, or nothing.
-std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
-  if (at + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
 
 // The text of one field as the OMM gives it, for the conversions below.
 using Fields = std::map<std::string, std::string>;
@@ -166,48 +156,21 @@ void checkJsonDepth(std::string_view text, const std::string& source) {
 }  // namespace
 
 std::pair<float, double> ommEpoch(std::string_view text, const std::string& where) {
-  const auto bad = [&]() -> std::pair<float, double> {
+  if (text.ends_with('Z')) text.remove_suffix(1);
+  const auto epoch = elements::epochOfText(text);
+  if (!epoch) {
     throw SetError(
         where, "EPOCH must be a UTC time YYYY-MM-DDTHH:MM:SS, not \"" + std::string(text) + "\"");
-  };
-  if (text.ends_with('Z')) text.remove_suffix(1);
-  const auto year = digitsAt(text, 0, 4);
-  const auto month = digitsAt(text, 5, 2);
-  const auto day = digitsAt(text, 8, 2);
-  const auto hour = digitsAt(text, 11, 2);
-  const auto minute = digitsAt(text, 14, 2);
-  const auto second = digitsAt(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
-      (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':') {
-    return bad();
   }
-  if (*month < 1 || *month > 12 || *day < 1 || *day > numbers::daysInMonth(*year, *month) ||
-      *hour > 23 || *minute > 59 || *second > 59) {
-    return bad();
-  }
+  const auto [year, day] = *epoch;
   // The element file keeps two digits, which orbitdesk reads as 1986 to 2085.
-  if (*year < kFirstEpochYear || *year > kLastEpochYear) {
-    throw SetError(where, "EPOCH " + std::string(text) + " is of the year " +
-                              std::to_string(*year) + "; the element file holds epochs of " +
+  if (year < kFirstEpochYear || year > kLastEpochYear) {
+    throw SetError(where, "EPOCH " + std::string(text) + " is of the year " + std::to_string(year) +
+                              "; the element file holds epochs of " +
                               std::to_string(kFirstEpochYear) + " to " +
                               std::to_string(kLastEpochYear) + " only");
   }
-  double fraction = 0;
-  if (text.size() > 19) {
-    if (text[19] != '.' || text.size() == 20 ||
-        text.find_first_not_of("0123456789", 20) != std::string_view::npos) {
-      return bad();
-    }
-    // Built in two steps: GCC 12 at -O3 warns falsely on "0" + text.
-    std::string digits = "0";
-    digits += text.substr(19);
-    fraction = *decimal(digits);
-  }
-  int dayOfYear = *day;
-  for (int m = 1; m < *month; ++m) dayOfYear += numbers::daysInMonth(*year, m);
-  const double seconds = *hour * 3600.0 + *minute * 60.0 + *second + fraction;
-  const double epochDay = std::round((dayOfYear + seconds / 86400.0) * 1e8) / 1e8;
-  return {static_cast<float>(*year % 100), epochDay};
+  return {static_cast<float>(year % 100), std::round(day * 1e8) / 1e8};
 }
 
 ElementText readOmmCsv(std::string_view text, const std::string& source) {
