@@ -119,10 +119,11 @@ int fourDigitYear(float twoDigitYear) {
 }  // namespace
 
 std::string epochText(int year, double day) {
-  // Whole microseconds of the year, so the text never shows 60 seconds.
+  // Whole microseconds from the year's start, so the text never shows 60 seconds; a day
+  // before the first or past the last runs into the year before or after.
   const auto micros = static_cast<std::int64_t>(std::llround((day - 1.0) * 86400e6));
-  const std::int64_t days = micros / 86400000000LL;
-  std::int64_t rest = micros % 86400000000LL;
+  const std::int64_t days = numbers::floorDiv(micros, 86400000000LL);
+  std::int64_t rest = micros - days * 86400000000LL;
   const numbers::CivilDate date =
       numbers::civilFromDays(numbers::daysFromCivil({year, 1, 1}) + days);
   const auto hour = rest / 3600000000LL;

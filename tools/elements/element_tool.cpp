@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "elements/element_record.hpp"
+#include "ephemeris_command.hpp"
 #include "numbers/failure.hpp"
 #include "omm.hpp"
 #include "selection.hpp"
@@ -34,7 +35,9 @@ constexpr const char* kUsage =
     "  list [FILE]\n"
     "      Shows every element set in use in an element file (default SATKEP.DAT):\n"
     "      slot, name, epoch year and day, inclination, node, eccentricity, argument of\n"
-    "      perigee, mean anomaly, mean motion, revolution number at epoch, beacon MHz.\n"
+    "      perigee, mean anomaly, mean motion, revolution number at epoch, beacon MHz;\n"
+    "      with the whole-set file beside it (SATKEP.OMM for SATKEP.DAT), whether the\n"
+    "      slot has its whole set there.\n"
     "  import ELEMENTFILE [--select FILE [--keep-missing]] [--beacon NAME=MHZ ...]\n"
     "         [--beacons FILE] [--out FILE]\n"
     "      Builds an element file (default SATKEP.DAT) from element sets: two-line sets\n"
@@ -50,7 +53,23 @@ constexpr const char* kUsage =
     "      A selected satellite missing from the download is named and nothing is\n"
     "      written, unless --keep-missing keeps its old set from the element file.\n"
     "      Each set written is shown with its slot, epoch and the age of its epoch\n"
-    "      against the newest set.\n"
+    "      against the newest set. The whole sets (with their drag terms, catalogue\n"
+    "      numbers and identifiers) are written beside the element file as OMM JSON, in\n"
+    "      slot order: SATKEP.OMM for SATKEP.DAT (the name with .OMM for .DAT).\n"
+    "  ephemeris FILE (--from MIN --to MIN | --start UTC --span MIN) --step MIN\n"
+    "            [--station FILE] [--csv]\n"
+    "      SGP4 positions (km) and velocities (km/s) in the TEME frame of every set of\n"
+    "      FILE: two-line sets, OMM CSV or OMM JSON, or an element file (a name ending in\n"
+    "      .DAT) with its whole sets; a slot without its whole set runs on its record's\n"
+    "      fields with no drag. --from and --to count minutes since each set's epoch;\n"
+    "      --start gives a UTC time YYYY-MM-DDTHH:MM:SS and --span the minutes after it.\n"
+    "      --station adds the azimuth, elevation (degrees), range (km) and range rate\n"
+    "      (km/s) from a station file (SATGRD.DAT) on the WGS-84 ellipsoid. Without --csv\n"
+    "      each set gets a title line and a table; --csv writes one header and a line a\n"
+    "      row: satellite,catalogue,utc,minutes_since_epoch,x_km,y_km,z_km,vx_km_s,\n"
+    "      vy_km_s,vz_km_s[,azimuth,elevation,range_km,range_rate_km_s]. A set that\n"
+    "      stops propagating is named on standard error with the minute and the error,\n"
+    "      the others go on, and the exit status is 1.\n"
     "  station [TEXTFILE] [--callsign X] [--location Y] [--height M]\n"
     "          [--west-longitude L | --east-longitude E] [--latitude P]\n"
     "          [--locator LOC] [--out FILE]\n"
@@ -342,6 +361,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "list") return listCommand(args, out);
     if (command == "import") return importCommand(args, out, err);
     if (command == "station") return stationCommand(args, out);
+    if (command == "ephemeris") return ephemerisCommand(args, out, err);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& e) {
     err << "orbitdesk-elements: " << e.what() << "\nTry 'orbitdesk-elements --help'.\n";

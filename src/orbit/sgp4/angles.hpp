@@ -39,10 +39,14 @@ inline SinCos sinCos(double x) {
                            -1.1470745597729725e-11,
                            4.7794773323873853e-14,
                            -1.5619206968586225e-16};
-  double ps = ks[7];
-  for (int i = 6; i >= 0; --i) ps = ks[i] + r2 * ps;
-  double pc = kc[8];
-  for (int i = 7; i >= 0; --i) pc = kc[i] + r2 * pc;
+  // Estrin's scheme: the pairs, then the pairs of pairs, so the terms are summed side by
+  // side instead of one after the other.
+  const double r4 = r2 * r2;
+  const double r8 = r4 * r4;
+  const double ps = ((ks[0] + ks[1] * r2) + (ks[2] + ks[3] * r2) * r4) +
+                    ((ks[4] + ks[5] * r2) + (ks[6] + ks[7] * r2) * r4) * r8;
+  const double pc = ((kc[0] + kc[1] * r2) + (kc[2] + kc[3] * r2) * r4) +
+                    (((kc[4] + kc[5] * r2) + (kc[6] + kc[7] * r2) * r4) + kc[8] * r8) * r8;
   const double sr = r + r * r2 * ps;
   const double cr = 1.0 + r2 * pc;
   switch (static_cast<long long>(k) & 3) {
