@@ -6,6 +6,7 @@
 #include "orbit/instant.hpp"
 #include "orbit/model_types.hpp"
 #include "orbit/observer.hpp"
+#include "orbit/sgp4/sgp4.hpp"
 
 namespace orbit {
 
@@ -96,7 +97,10 @@ class Propagator {
 
 /// The propagator of the observer's model for one element set. The observer must outlive it.
 /// It does not fail: a set the model cannot prepare fails at the first look, as the model
-/// would at the step that asked.
-std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry);
+/// would at the step that asked (the classic model), or gives looks that are not
+/// `propagated` (SGP4). `whole` is the set's whole elements from the file beside the element
+/// file, which SGP4 runs on when given; the classic model needs the record alone.
+std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry,
+                                           const std::optional<sgp4::Elements>& whole = {});
 
 }  // namespace orbit
