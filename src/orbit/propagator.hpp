@@ -55,6 +55,9 @@ struct OrbitShape {
   double semiMajorAxis = 0;  // km
   double eccentricity = 0;
   double meanMotion = 0;  // revolutions per day
+  /// True when the looks move smoothly from second to second (no stairs of a rounded orbit
+  /// count), so a pass's highest point is the one maximum of a smooth curve.
+  bool smooth = false;
 };
 
 /// The steps of one prediction run at day numbers T on the count of the element set's epoch

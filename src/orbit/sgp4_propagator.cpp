@@ -28,19 +28,18 @@ double toSeconds(int year, double dayOfYear) {
 }
 
 // The geodetic latitude (degrees), east longitude (degrees) and height (km) on the WGS-84
-// ellipsoid of an Earth-fixed position, by fixed-point iteration on the latitude.
+// ellipsoid of an Earth-fixed position, by Bowring's formula (well under a metre from the
+// ground to beyond the geostationary orbit).
 sgp4::Geodetic geodeticOf(const sgp4::Vector& r) {
+  const double b = kWgs84A * (1.0 - kWgs84F);
   const double e2 = kWgs84F * (2.0 - kWgs84F);
+  const double ep2 = e2 / (1.0 - e2);
   const double p = std::hypot(r[0], r[1]);
-  double lat = std::atan2(r[2], p * (1.0 - e2));
-  double n = kWgs84A;
-  for (int k = 0; k < 6; ++k) {
-    const double s = std::sin(lat);
-    n = kWgs84A / std::sqrt(1.0 - e2 * s * s);
-    lat = std::atan2(r[2] + n * e2 * s, p);
-  }
+  const double u = std::atan2(r[2] * kWgs84A, p * b);
+  const double su = std::sin(u), cu = std::cos(u);
+  const double lat = std::atan2(r[2] + ep2 * b * su * su * su, p - e2 * kWgs84A * cu * cu * cu);
   const double s = std::sin(lat), c = std::cos(lat);
-  n = kWgs84A / std::sqrt(1.0 - e2 * s * s);
+  const double n = kWgs84A / std::sqrt(1.0 - e2 * s * s);
   // Near a pole the height follows from z, elsewhere from the distance to the axis.
   const double height =
       std::fabs(c) > 1e-3 ? p / c - n : std::fabs(r[2]) / std::fabs(s) - n * (1.0 - e2);
@@ -149,7 +148,7 @@ class Sgp4Core {
     } else {
       a = std::cbrt(398600.8 / std::pow(elements_.meanMotion * 2.0 * kPi / kDay, 2.0));
     }
-    return OrbitShape{a, elements_.eccentricity, elements_.meanMotion};
+    return OrbitShape{a, elements_.eccentricity, elements_.meanMotion, true};
   }
 
   // Seconds since 1970 of a day number on the count of the entry's epoch year.

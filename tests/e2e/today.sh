@@ -31,7 +31,7 @@ e2e_keys d
 e2e_wait_for "[exited]"
 tmux kill-session -t "$E2E_SESSION"
 
-E2E_OPTIONS=--extended-years e2e_start
+E2E_OPTIONS="--extended-years --model=classic" e2e_start
 e2e_wait_for "(R) REALTIME TRACKING"
 e2e_enter_realtime 24-12-26 18:30:00
 e2e_wait_for "COORDINATES ON 24.12.2026"

@@ -300,6 +300,7 @@ TEST(PassList, ExtendedYearsAsTheProgramHasThem) {
             "1999\n");
 
   words.push_back("--extended-years");
+  words.push_back("--model=classic");
   const Result extended = runTool(words);
   ASSERT_EQ(extended.status, 0) << extended.err;
   TableModel model(worked::station(), 26, orbit::YearSpan::extended);
