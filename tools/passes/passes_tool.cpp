@@ -486,8 +486,8 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
         << numbers::codeNumber(f.code) << " within the span; left out\n";
   }
   for (const UnpropagatedSatellite& u : list.unpropagated) {
-    err << "orbitdesk-passes: " << u.name << ": SGP4 cannot compute it from "
-        << passes::isoText(u.from) << " on; counted as below the horizon there\n";
+    err << "orbitdesk-passes: " << u.name << ": SGP4 cannot compute it at instants from "
+        << passes::isoText(u.from) << " (decayed, say); it counts as below the horizon at those\n";
   }
   if (list.unbounded > 0) {
     err << "orbitdesk-passes: " << list.unbounded
