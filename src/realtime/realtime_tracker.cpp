@@ -218,7 +218,7 @@ void RealtimeTracker::writeTableOutput(int i, const orbit::Look& look) {
   }
   con_.step(kLocTableRow);
   const orbit::SatelliteEntry& entry = table_.entry(i);
-  TableRow row{tableRow(i), entry.name, fixTime_, rowValues(look), look.elevation};
+  TableRow row{tableRow(i), entry.name, fixTime_, rowValues(look), look.elevation, look.propagated};
   writeTableRow(con_, row, displayDate_);
 }
 
@@ -234,7 +234,8 @@ void RealtimeTracker::writeMapOutput(int i, const orbit::Look& look) {
     con_.print("SELECTED");
   }
   con_.step(kLocMapDataLine);
-  writeMapDataLine(con_, entry.name, rowValues(look));
+  writeMapDataLine(con_, entry.name,
+                   look.propagated ? std::optional(rowValues(look)) : std::nullopt);
 }
 
 void RealtimeTracker::askSingleSatellite() {

@@ -128,13 +128,14 @@ else:
             k += 1
 )py";
 
-/// The lines the reference writes, split into words; empty when python3-sgp4 is missing.
-inline std::vector<std::vector<std::string>> runSgp4Reference(const std::string& dir,
-                                                              const std::string& arguments) {
+/// The lines the reference writes for `sets` (named two-line sets), split into words; empty
+/// when python3-sgp4 is missing.
+inline std::vector<std::vector<std::string>> runSgp4Reference(
+    const std::string& dir, const std::string& arguments, const std::string& sets2026 = kSets2026) {
   const std::string script = dir + "/sgp4_reference.py";
   const std::string sets = dir + "/sets_2026.tle";
   std::ofstream(script) << kSgp4Reference;
-  std::ofstream(sets) << kSets2026;
+  std::ofstream(sets) << sets2026;
   const std::string command = "/usr/bin/python3 " + script + " " +
                               arguments.substr(0, arguments.find(' ')) + " " + sets +
                               arguments.substr(arguments.find(' ')) + " 2>/dev/null";
