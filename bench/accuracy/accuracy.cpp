@@ -4,6 +4,7 @@
 // 30 s, the largest position error (in the station's frame), the largest pointing error
 // while the satellite is up, and the largest AOS and LOS errors of the passes of that day.
 //
+// "record" is SGP4 on the element record alone, as for a slot without its whole set.
 // Usage: accuracy (prints a table; the README's accuracy paragraph quotes it).
 
 #include <algorithm>
@@ -71,7 +72,7 @@ std::vector<Set> sets() {
 
 struct Models {
   orbit::Observer classic, sgp4;
-  std::unique_ptr<orbit::Propagator> classicModel, sgp4Model;
+  std::unique_ptr<orbit::Propagator> classicModel, sgp4Model, recordModel;
 };
 
 }  // namespace
@@ -98,6 +99,7 @@ int main() {
     for (orbit::Observer* o : {&m.classic, &m.sgp4}) orbit::loadYears(*o, 26, 2026);
     m.classicModel = orbit::makePropagator(m.classic, entry);
     m.sgp4Model = orbit::makePropagator(m.sgp4, entry, elements::sgp4Elements(set.whole));
+    m.recordModel = orbit::makePropagator(m.sgp4, entry);
 
     const auto epoch = elements::epochOfText(set.whole.epoch);
     const UtcSeconds epochT =
@@ -122,8 +124,10 @@ int main() {
         std::fprintf(stderr, "accuracy: python3-sgp4 (/usr/bin/python3) gave no reference\n");
         return 1;
       }
-      for (int which = 0; which < 2; ++which) {
-        const orbit::Propagator& model = which == 0 ? *m.classicModel : *m.sgp4Model;
+      // classic; sgp4 on the whole set; sgp4 on the record alone (no whole set: no drag).
+      for (int which = 0; which < 3; ++which) {
+        const orbit::Propagator& model =
+            which == 0 ? *m.classicModel : (which == 1 ? *m.sgp4Model : *m.recordModel);
         double position = 0, pointing = 0;
         for (std::size_t k = 0; k < instants.size(); ++k) {
           const orbit::Look look = model.lookAt(instants[k]);
@@ -160,7 +164,8 @@ int main() {
                         passRows.size(), found.passes.size());
         }
         std::printf("%-10s %4d  %-7s %8.3f km %8.4f deg %5ld s %5ld s  %s\n", set.name.c_str(), day,
-                    which == 0 ? "classic" : "sgp4", position, pointing, aos, los, passText);
+                    which == 0 ? "classic" : (which == 1 ? "sgp4" : "record"), position, pointing,
+                    aos, los, passText);
       }
     }
   }
