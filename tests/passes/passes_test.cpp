@@ -339,6 +339,9 @@ TEST(PassList, RefusalsAndWrongArguments) {
        2,
        "orbitdesk-passes: --days wants a number of days above 0 and up to 3660 (see "
        "orbitdesk-passes --help)\n"},
+      {{"--model", "kepler"},
+       2,
+       "orbitdesk-passes: --model wants classic or sgp4 (see orbitdesk-passes --help)\n"},
       {{"--min-elevation", "91"},
        2,
        "orbitdesk-passes: --min-elevation wants degrees from 0 to 90 (see orbitdesk-passes "
