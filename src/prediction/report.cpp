@@ -209,12 +209,12 @@ void ReportWriter::orbitLine(float orbitNumber) {
 void ReportWriter::row(double T, float D, const orbit::Look& fix) {
   const orbit::ModelConstants& constants = model_.observer.constants;
   float doppler = orbit::dopplerShift(fix.rangeRate.value_or(0.0f), request_.frequency, constants);
-  float height = fix.radius - constants.earthRadius;
   sink_.text(timeOfDay(T, D));
   std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
                               Number::single(doppler)};
   sink_.formatted(rowFirstPart_, first, console::LineEnd::none);
-  std::array<Number, 5> second{Number::single(fix.range), Number::single(height),
+  // The model's height: above the classic sphere, or the WGS-84 ellipsoid under SGP4.
+  std::array<Number, 5> second{Number::single(fix.range), Number::single(fix.height),
                                Number::single(fix.subLatitude),
                                Number::single(fix.subWestLongitude), Number::single(fix.phase)};
   sink_.formatted(rowSecondPart_, second, console::LineEnd::end);
