@@ -60,6 +60,10 @@ TEST(Sgp4Radio, FollowsTheReferenceDopplerSmoothlyThroughAPass) {
   TempDir dir;
   std::optional<Daemon> radio = Daemon::start("rigctld", dir.path, {"-m", "1"});
   if (!radio) GTEST_SKIP() << "rigctld is not installed or does not start: skipped";
+  // The daemon takes a connection before it serves one: a client's answer says it does.
+  for (int k = 0; k < 50 && commandOutput("rigctl -m 2 -r " + radio->address() + " f").empty();
+       ++k) {
+  }
 
   // ISS of 2026 with its whole set, the middle of its pass of 18:11:23 to 18:22:08 UTC over
   // 40 N, 75 W (the highest point at 18:16:45, 49.8 degrees).
