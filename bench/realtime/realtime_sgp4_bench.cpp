@@ -1,7 +1,8 @@
-// The realtime table of 20 satellites on the HeadlessPlatform for ten virtual minutes, with
-// either model: the sets of 2026 and their copies with turned nodes and mean anomalies, under
-// SGP4 on their whole sets in SATKEP.OMM. The CPU time of one tracked second, as a share of
-// one core, and the peak resident size after each run (flat: it does not grow with the run).
+// The realtime table of 20 satellites on the HeadlessPlatform for ten virtual minutes and
+// for an hour, with either model: the sets of 2026 and their copies with turned nodes and
+// mean anomalies, under SGP4 on their whole sets in SATKEP.OMM. The CPU time of one tracked
+// second, as a share of one core, and the peak resident size of the process after each
+// (flat: the hour's runs leave it where the ten minutes' left it).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -24,8 +25,6 @@
 #include "whole_set_input.hpp"
 
 namespace {
-
-constexpr int kSeconds = 600;
 
 std::vector<elements::WholeSet> twentySets() {
   std::istringstream in(support::kSets2026);
@@ -60,8 +59,10 @@ long peakKiB() {
   return u.ru_maxrss;
 }
 
-void BM_RealtimeTwentySetsTenMinutes(benchmark::State& state) {
+// range(0): 0 classic, 1 SGP4; range(1): the virtual seconds tracked.
+void BM_RealtimeTwentySets(benchmark::State& state) {
   const bool sgp4 = state.range(0) == 1;
+  const std::int64_t seconds = state.range(1);
   const std::vector<elements::WholeSet> whole = twentySets();
   std::vector<orbit::ElementSet> records;
   for (const elements::WholeSet& s : whole) records.push_back(elements::recordElements(s));
@@ -74,7 +75,7 @@ void BM_RealtimeTwentySetsTenMinutes(benchmark::State& state) {
                        support::stationFile("ODK1", "TESTFIELD", 100.0f, 75.0f, 40.0f));
     std::ofstream(std::filesystem::path(platform.directory()) / "SATKEP.OMM")
         << elements::writeWholeSets(whole);
-    platform.pushKeyAt(start + kSeconds * 1'000'000LL, console::HeadlessPlatform::escape());
+    platform.pushKeyAt(start + seconds * 1'000'000LL, console::HeadlessPlatform::escape());
     console::Console con(platform);
     con.setGraphicsMode();
     realtime::RealtimeSettings settings;
@@ -84,11 +85,17 @@ void BM_RealtimeTwentySetsTenMinutes(benchmark::State& state) {
     realtime::runRealtimeTracking(con, "24.12.2026", settings);
     cpu += cpuSeconds() - before;
   }
-  const double perSecond = cpu / static_cast<double>(state.iterations()) / kSeconds;
+  const double perSecond =
+      cpu / static_cast<double>(state.iterations()) / static_cast<double>(seconds);
   state.counters["core_percent"] = 100.0 * perSecond;
   state.counters["peak_kib"] = static_cast<double>(peakKiB());
   state.SetLabel(sgp4 ? "sgp4" : "classic");
 }
-BENCHMARK(BM_RealtimeTwentySetsTenMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealtimeTwentySets)
+    ->Args({0, 600})
+    ->Args({0, 3600})
+    ->Args({1, 600})
+    ->Args({1, 3600})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
