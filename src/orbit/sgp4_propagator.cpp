@@ -1,6 +1,8 @@
 #include "orbit/sgp4_propagator.hpp"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 #include "numbers/calendar.hpp"
@@ -77,7 +79,16 @@ class Sgp4Core {
   // The look at an instant in seconds since 1970 (fractions allowed).
   Look lookAt(double seconds) const {
     if (status_ != sgp4::Status::ok) return notPropagated();
-    const sgp4::State state = model_.propagate((seconds - epochSeconds_) / 60.0);
+    const double minutes = (seconds - epochSeconds_) / 60.0;
+    sgp4::State state;
+    if (model_.deepSpace()) {
+      // A resonant deep-space set's integrator keeps its last step in the model, so looks
+      // from two threads (the table's and a device's) take turns.
+      const std::lock_guard<std::mutex> hold(*integratorLock_.mutex);
+      state = model_.propagate(minutes);
+    } else {
+      state = model_.propagate(minutes);
+    }
     if (state.status != sgp4::Status::ok) return notPropagated();
     const double jd = kUnixJulianDate + seconds / kDay;
     const sgp4::Look seen = sgp4::lookAt(state, jd, station_);
@@ -163,6 +174,14 @@ class Sgp4Core {
   double epochYearStart_ = 0;
   Counting counting_;
   sgp4::Geodetic station_;
+  // A lock of its own for each copy of the model.
+  struct Lock {
+    std::unique_ptr<std::mutex> mutex = std::make_unique<std::mutex>();
+    Lock() = default;
+    Lock(const Lock&) : mutex(std::make_unique<std::mutex>()) {}
+    Lock& operator=(const Lock&) { return *this; }
+  };
+  Lock integratorLock_;
 };
 
 class Sgp4Run final : public PredictionRun {
