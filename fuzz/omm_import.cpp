@@ -1,7 +1,9 @@
 // The readers of today's downloads in orbitdesk-elements over arbitrary text: the download
 // (OMM JSON, OMM CSV or two-line sets, as the text looks) and the selection file. Each
-// reads or refuses with a message; every set read can be written to the element file, and
-// picking sets by the selection refuses or gives at most 20.
+// reads or refuses with a message, also JSON nested without end; every set read lies
+// within the ranges of every input form and can be written to the element file, its name
+// shown without a control character; picking sets by the selection refuses or gives at
+// most 20.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -10,15 +12,24 @@
 #include "elements/element_record.hpp"
 #include "omm.hpp"
 #include "selection.hpp"
+#include "tool_names.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<elements_tool::TleSet> sets;
   const auto check = [](const std::vector<elements_tool::TleSet>& read) {
     for (const elements_tool::TleSet& t : read) {
-      if (!(t.set.meanMotion > 0) || t.set.eccentricity < 0 || t.set.eccentricity >= 1) {
+      using namespace elements_tool;
+      if (!kMeanMotionRange.holds(t.set.meanMotion) ||
+          !kEccentricityRange.holds(static_cast<double>(t.set.eccentricity)) ||
+          !kInclinationRange.holds(static_cast<double>(t.set.inclination)) ||
+          !kAngleRange.holds(static_cast<double>(t.set.raan)) ||
+          !kAngleRange.holds(static_cast<double>(t.set.argPerigee)) ||
+          !kAngleRange.holds(static_cast<double>(t.set.meanAnomaly)) ||
+          !kRevolutionRange.holds(static_cast<double>(t.set.epochOrbit))) {
         std::abort();
       }
+      if (tool_common::holdsControlCharacter(tool_common::terminalText(t.set.name))) std::abort();
       elements::encodeElementRecord(t.set);
       if (elements_tool::epochText(t.set.epochYear, t.set.epochDay).size() != 19) std::abort();
     }
@@ -26,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     sets = elements_tool::parseElementText(text, "fuzz");
     check(sets);
+  } catch (const elements_tool::InputError&) {
+  }
+  try {
+    const elements_tool::ElementText read = elements_tool::readElementText(text, "fuzz");
+    check(read.sets);
+    for (const elements_tool::BadSet& bad : read.bad) {
+      if (bad.message().empty()) std::abort();
+    }
   } catch (const elements_tool::InputError&) {
   }
   for (auto reader : {elements_tool::parseOmmCsv, elements_tool::parseOmmJson}) {

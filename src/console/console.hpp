@@ -22,6 +22,7 @@ using numbers::Kind;
 using numbers::Number;
 
 class Platform;
+class PanelGrid;
 
 /// Thrown by endProgram: caught in main, which restores the terminal and exits.
 struct ProgramEnd {
@@ -29,6 +30,8 @@ struct ProgramEnd {
   /// A failure report that the end of the program cleared from the screen (it was written on
   /// the graphics screen), as text lines for standard error; empty otherwise.
   std::string lostReport = {};
+  /// The lines noteForEnd kept, for standard error after the terminal is restored.
+  std::vector<std::string> notes = {};
 };
 
 /// The two function keys that can be trapped as key events.
@@ -108,6 +111,11 @@ class Console {
   std::string pollKey();
   /// Polls until a key comes, without spinning a core (sleeps between empty polls).
   std::string waitKey();
+  /// Takes in the keys typed so far, as the keyboard does while the program computes, and
+  /// acts on Break among them at once (a new line, "*Break*", the end of the program), so
+  /// that a long computation which reads no key still ends on Break. While the keyboard
+  /// buffer is full, further keys are dropped, as the PC's keyboard drops them.
+  void checkBreak();
   /// Lets about `micros` of real time pass (shows the screen, wakes on a key); used by loops
   /// that must not burn a core. True when a key cut the rest short.
   bool rest(std::int64_t micros);
@@ -134,6 +142,8 @@ class Console {
   void beginFailureReport(const Failure& failure);
   /// The no-handler ending: new line, the message, " in line ", the location, endProgram.
   [[noreturn]] void endWithFailure(const Failure& failure);
+  /// Keeps a line for standard error, told once after the program ends (in ProgramEnd).
+  void noteForEnd(std::string_view line);
 
   // --- Sound ---------------------------------------------------------------------------------
   void beep();
@@ -187,20 +197,30 @@ class Console {
   /// once; false, with nothing changed, when another holder has it.
   bool lockRecordFile(int channel);
   /// Opens "LPT1:" (the printer) or "X:NAME" (a file on drive X, a new file) for output.
+  /// A file is written under a new name beside X:NAME and replaces it only when closed by
+  /// closeFile or closeAll; anything but a file at X:NAME (a link, a FIFO) fails with 64.
   int openOutput(std::string_view device);
   void writeOutput(int channel, std::string_view bytes);
-  /// Bytes a file channel holds: after a failed write, up to where that write got.
-  std::int64_t outputLength(int channel);
-  /// Cuts a file channel back to `length` bytes; the next write goes there.
-  void cutOutput(int channel, std::int64_t length);
   /// Closes a channel. The printer takes what a channel wrote as one document when the
-  /// program closes it here or in closeAll; a printer channel still open when the program
-  /// ends (a failure, Break) is closed unfinished.
+  /// program closes it here or in closeAll, and an output file takes its name; a channel
+  /// still open when the program ends (a failure, Break) is closed unfinished.
   void closeFile(int channel);
+  /// Closes an output channel unfinished: a file's new contents are removed and the old
+  /// file is kept, a printer document is dropped where it has not reached the paper.
+  void dropOutput(int channel);
   void closeAll();
 
   /// What the platform shows (and the tests read).
   const Screen& screen() const;
+
+  // --- Panels beside and below the screen (opt-in) -------------------------------------------
+  /// The grid of the cells a larger terminal has beside and below the screen: the
+  /// terminal's size when the panels are on and there is room, else 0 x 0 (nothing can be
+  /// written). When the terminal's size changed since the last call the grid comes back at
+  /// the new size and blank, so a panel drawn whole each time also redraws after a resize.
+  PanelGrid& panels();
+  /// Shows the panel grid as it is now; the classic screen is not touched.
+  void presentPanels();
 
   struct Impl;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/panels.hpp"
 #include "console/platform/platform.hpp"
 
 namespace console {
@@ -53,6 +54,7 @@ struct Channel {
   bool locked = false;        // holds the file's advisory lock (record channels)
   std::int64_t position = 0;  // where the next output byte goes (file channels)
   std::string path;
+  std::string temporary;  // output files: the new file written until it takes `path`
 };
 
 struct Console::Impl {
@@ -60,6 +62,7 @@ struct Console::Impl {
 
   Platform& platform;
   Screen screen;
+  PanelGrid panels;  // beside and below the screen, as large as the terminal
   int foreground = colour::white;
   int background = colour::black;
 
@@ -81,6 +84,7 @@ struct Console::Impl {
   // The failure report being written, from beginFailureReport to the end of the program.
   std::optional<Failure> reportedFailure;
   std::string reportText;
+  std::vector<std::string> endNotes;  // noteForEnd's lines, each once
 
   // --- Screen (text.cpp) ---
   void changed() { platform.present(screen, false); }

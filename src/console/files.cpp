@@ -29,6 +29,43 @@ void check(long result) {
   if (result < 0) fail(codeOfResult(result));
 }
 
+/// A printer answers 0 or its failure code (24, 25, 27, 57).
+void checkPrinter(int code) {
+  if (code != 0) fail(static_cast<FailureCode>(code < 0 ? -code : code));
+}
+
+/// The new file of a replacement until its rename: closed and removed on every way out
+/// that does not rename it, failures and program endings alike.
+struct TemporaryFile {
+  explicit TemporaryFile(Platform& p) : platform(p) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  Platform& platform;
+  int handle = -1;
+  std::string path;
+  bool renamed = false;
+  ~TemporaryFile() {
+    if (handle >= 0) platform.closeFile(handle);
+    if (!renamed && !path.empty()) platform.removeFile(path);
+  }
+};
+
+/// An output file's end. Closed whole, its new file is pushed to the disk, closed and
+/// renamed over the old one, and the directory synced, so that a reader finds the old file
+/// or the new one, never a part; any other end (unfinished, or a step that fails) removes
+/// the new file and keeps the old one.
+void closeOutputFile(Platform& platform, const Channel& c, bool complete) {
+  TemporaryFile temp(platform);
+  temp.handle = c.handle;
+  temp.path = c.temporary;
+  if (!complete) return;
+  check(platform.syncFile(temp.handle));
+  check(platform.closeFile(std::exchange(temp.handle, -1)));
+  check(platform.renameFile(temp.path, c.path));
+  temp.renamed = true;
+  check(platform.syncDirectory(c.path));
+}
+
 }  // namespace
 
 std::string Console::Impl::pathIn(char drive, std::string_view name) {
@@ -55,6 +92,7 @@ int Console::Impl::addChannel(Channel c) {
   }
   if (channels.size() >= kMaxChannels) {
     if (c.handle >= 0) platform.closeFile(c.handle);
+    if (!c.temporary.empty()) platform.removeFile(c.temporary);
     fail(FailureCode::tooManyFiles);
   }
   channels.push_back(std::move(c));
@@ -65,7 +103,13 @@ void Console::Impl::closeChannel(Channel& c, bool complete) {
   Channel old = std::move(c);
   c = Channel{};
   if (old.kind == Channel::Kind::printer) {
-    check(platform.printerClose(complete));
+    // A document the printer does not take (a print server that refuses it or does not
+    // answer) is a printer failure, never a report printed.
+    checkPrinter(platform.printerClose(complete));
+    return;
+  }
+  if (!old.temporary.empty()) {
+    closeOutputFile(platform, old, complete);
     return;
   }
   if (old.handle >= 0) {
@@ -149,26 +193,6 @@ void Console::flushFile(int number) {
   if (c.handle >= 0) check(impl_->platform.syncFile(c.handle));
 }
 
-namespace {
-
-/// The new file of a replacement until its rename: closed and removed on every way out
-/// that does not rename it, failures and program endings alike.
-struct TemporaryFile {
-  explicit TemporaryFile(Platform& p) : platform(p) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  Platform& platform;
-  int handle = -1;
-  std::string path;
-  bool renamed = false;
-  ~TemporaryFile() {
-    if (handle >= 0) platform.closeFile(handle);
-    if (!renamed && !path.empty()) platform.removeFile(path);
-  }
-};
-
-}  // namespace
-
 void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes) {
   Impl& impl = *impl_;
   Platform& platform = impl.platform;
@@ -243,7 +267,11 @@ int Console::openOutput(std::string_view device) {
   }
   c.kind = Channel::Kind::file;
   c.path = impl.pathIn(drive, file);
-  c.handle = impl.platform.openFile(c.path, FileMode::createReplace);
+  // The file is written under a new name beside the old one and takes its name when it is
+  // closed whole (closeOutputFile). A link, or anything else but a file, in the name's place
+  // is refused: it is never followed or replaced.
+  c.handle = impl.platform.checkReplaceable(c.path);
+  if (c.handle >= 0) c.handle = impl.platform.createTemporaryFile(c.path, c.temporary);
   // A drive whose directory is missing or cannot be written is a drive that is not ready.
   if (drive != '\0' && (c.handle == resultOf(FailureCode::fileNotFound) ||
                         c.handle == resultOf(FailureCode::diskWriteProtect)))
@@ -258,8 +286,7 @@ void Console::writeOutput(int number, std::string_view bytes) {
   auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   switch (c.kind) {
     case Channel::Kind::printer: {
-      int code = impl.platform.printerWrite(data);
-      if (code != 0) fail(static_cast<FailureCode>(code));
+      checkPrinter(impl.platform.printerWrite(data));
       break;
     }
     case Channel::Kind::screen:
@@ -286,22 +313,12 @@ void Console::writeOutput(int number, std::string_view bytes) {
   }
 }
 
-std::int64_t Console::outputLength(int number) {
-  Channel& c = impl_->channel(number);
-  if (c.kind != Channel::Kind::file) fail(FailureCode::badFileMode);
-  return c.position;
-}
-
-void Console::cutOutput(int number, std::int64_t length) {
-  Channel& c = impl_->channel(number);
-  if (c.kind != Channel::Kind::file) fail(FailureCode::badFileMode);
-  if (length < 0 || length > c.position) fail(FailureCode::illegalFunctionCall);
-  check(impl_->platform.truncateFile(c.handle, length));
-  c.position = length;
-}
-
 void Console::closeFile(int number) {
   impl_->closeChannel(impl_->channel(number), true);
+}
+
+void Console::dropOutput(int number) {
+  impl_->closeChannel(impl_->channel(number), false);
 }
 
 void Console::closeAll() {

@@ -95,6 +95,17 @@ std::string Console::waitKey() {
   }
 }
 
+void Console::checkBreak() {
+  Impl& impl = *impl_;
+  impl.pumpKeys(false);
+  impl.actOnBreak();
+  if (impl.keyBuffer.size() < kKeyBufferSize) return;
+  // The full buffer takes no more keys, but Break is still heard.
+  while (std::optional<Key> k = impl.platform.nextKey()) {
+    if (k->kind == Key::Kind::breakKey) impl.breakNow();
+  }
+}
+
 bool Console::rest(std::int64_t micros) {
   impl_->presentNow();
   Platform& p = impl_->platform;

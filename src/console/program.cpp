@@ -1,5 +1,6 @@
 // Program state: reset, the end of the program, failures, the printer port and busy counts.
 
+#include <algorithm>
 #include <string>
 
 #include "console/console_impl.hpp"
@@ -65,6 +66,7 @@ void Console::Impl::endProgram() {
   channels.clear();
   silenceNow();
   ProgramEnd end;
+  end.notes = endNotes;
   if (screen.mode != ScreenMode::text) {
     // Leaving the graphics screen clears it: a failure report written there is kept for
     // the terminal to tell after the end.
@@ -104,6 +106,11 @@ void Console::endWithFailure(const Failure& failure) {
   impl_->writeText(" in line ");
   impl_->writeText(std::to_string(location));
   impl_->endProgram();
+}
+
+void Console::noteForEnd(std::string_view line) {
+  std::vector<std::string>& notes = impl_->endNotes;
+  if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.emplace_back(line);
 }
 
 std::uint16_t Console::printerPortAddress() {

@@ -27,11 +27,23 @@ Console::~Console() {
   // past every handler) are given back, and with them their locks.
   for (const Channel& c : impl_->channels) {
     if (c.handle >= 0) impl_->platform.closeFile(c.handle);
+    // An output file that never took its name is not left behind.
+    if (!c.temporary.empty()) impl_->platform.removeFile(c.temporary);
   }
 }
 
 const Screen& Console::screen() const {
   return impl_->screen;
+}
+
+PanelGrid& Console::panels() {
+  const GridSize room = impl_->platform.panelRoom();
+  if (room != impl_->panels.size()) impl_->panels = PanelGrid(room);
+  return impl_->panels;
+}
+
+void Console::presentPanels() {
+  impl_->platform.presentPanels(impl_->panels);
 }
 
 // --- Writing characters --------------------------------------------------------------------

@@ -263,6 +263,10 @@ PassSearch findPasses(SatelliteModel& model, UtcSeconds start, UtcSeconds end, U
     } else {
       ++result.unbounded;
     }
+  } else if (before > earlier && before > kGrazingDepth) {
+    // The span's last sample is the highest just below the horizon (nothing after it): a
+    // grazing pass may lie before it, within the span.
+    search.grazing(earlierT, end, result.passes);
   }
   std::sort(result.passes.begin(), result.passes.end(),
             [](const Pass& a, const Pass& b) { return a.aos.t < b.aos.t; });

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "activity/blank_row.hpp"
+#include "activity/years_note.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/time_base.hpp"
 #include "prediction/locations.hpp"
@@ -176,6 +177,7 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   if (orbit::loadYears(model.observer, request.year2, static_cast<double>(request.startYear)) ==
       orbit::SiderealCheck::refused) {
     con.printLine(kSiderealRefusal);
+    if (request.years == orbit::YearSpan::classic) con.noteForEnd(activity::kClassicYearsNote);
     con.pause(6000);
     return activity::Next::mainMenu;
   }

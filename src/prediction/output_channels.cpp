@@ -130,7 +130,7 @@ OpenedFile openFileSink(console::Console& con) {
       con.setColors(colour::yellow, colour::blue);
       return {ReportSink::file(con, channel), drive};
     } catch (const console::Failure&) {
-      if (channel >= 0) con.closeFile(channel);
+      if (channel >= 0) con.dropOutput(channel);
     }
     con.setCursor(18, 1);
     con.setColors(colour::lightGreen, colour::red);

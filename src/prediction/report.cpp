@@ -30,6 +30,9 @@ constexpr std::string_view kColumnHeader2 =
     "HHMM:SS   dgr:  dgr:   Hz       km       km    dgr.   dgr.  <256>";
 constexpr std::string_view kRowFirstPart = "   ###   ###  #####";
 constexpr std::string_view kRowSecondPart = "    #####    #####  ###.#  ###.#  ###";
+// Break is looked for once in this many steps: often enough to act at once, rarely
+// enough to cost nothing against the steps.
+constexpr int kBreakStride = 64;
 
 struct MonthLength {
   std::string_view name;
@@ -329,6 +332,7 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
   stepLimit = 2.0 * stepLimit + 2.0;
   std::optional<float> lastDay;
   std::optional<float> lastOrbit;
+  int sinceBreakCheck = 0;
   for (double k = 1; k <= stepLimit; k += 1) {
     con.step(kLocReportStep);
     T = T + request.step;
@@ -356,6 +360,12 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
       writer.row(T, D, fix);
     }
     if (!(T < endT)) break;
+    // The run reads no key, but Break ends it as it ends a question: the report is then
+    // dropped (no printer job, the old SATDATA.TXT kept).
+    if (++sinceBreakCheck == kBreakStride) {
+      sinceBreakCheck = 0;
+      con.checkBreak();
+    }
   }
 
   return progress;

@@ -1,6 +1,5 @@
 #include "prediction/report_sink.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "numbers/failure.hpp"
@@ -40,8 +39,6 @@ ReportSink::ReportSink(ReportSink&& other) noexcept
       channel_(std::exchange(other.channel_, -1)),
       count_(other.count_),
       buffer_(std::move(other.buffer_)),
-      written_(other.written_),
-      wholeLines_(other.wholeLines_),
       failed_(other.failed_) {}
 
 ReportSink& ReportSink::operator=(ReportSink&& other) noexcept {
@@ -50,23 +47,19 @@ ReportSink& ReportSink::operator=(ReportSink&& other) noexcept {
   channel_ = std::exchange(other.channel_, -1);
   count_ = other.count_;
   buffer_ = std::move(other.buffer_);
-  written_ = other.written_;
-  wholeLines_ = other.wholeLines_;
   failed_ = other.failed_;
   return *this;
 }
 
-// A file report cut short (a failure, Break, a signal) keeps its whole lines and nothing
-// after them: no partial line, no end byte. The console closes the channel. A printer has
-// every finished line already.
+// A file report cut short (a failure, Break, a signal) is dropped with its new file, so
+// the old SATDATA.TXT stays. A printer channel is left to the end of the program, which
+// closes it unfinished.
 ReportSink::~ReportSink() {
   if (kind_ != SinkKind::file || channel_ < 0) return;
-  std::size_t lineEnd = buffer_.rfind(kLineEnd);
-  buffer_.resize(lineEnd == std::string::npos ? 0 : lineEnd + kLineEnd.size());
   try {
-    flush();
+    con_->dropOutput(channel_);
   } catch (...) {
-    // The disk that failed the report cannot take its rest either.
+    // Closed already by the end of the program (Break).
   }
 }
 
@@ -198,30 +191,7 @@ void ReportSink::flush() {
     con_->writeOutput(channel_, bytes);
   } catch (const numbers::Failure&) {
     failed_ = true;
-    if (kind_ == SinkKind::file) keepWholeLines(bytes);
     throw;
-  }
-  if (kind_ != SinkKind::file) return;
-  std::size_t lineEnd = bytes.rfind(kLineEnd);
-  if (lineEnd != std::string::npos) {
-    wholeLines_ = written_ + static_cast<std::int64_t>(lineEnd + kLineEnd.size());
-  }
-  written_ += static_cast<std::int64_t>(bytes.size());
-}
-
-void ReportSink::keepWholeLines(std::string_view failedChunk) {
-  try {
-    // The part of the chunk that reached the file may end in the middle of a line.
-    std::int64_t reached = con_->outputLength(channel_) - written_;
-    reached = std::clamp<std::int64_t>(reached, 0, std::ssize(failedChunk));
-    std::size_t lineEnd = failedChunk.substr(0, static_cast<std::size_t>(reached)).rfind(kLineEnd);
-    if (lineEnd != std::string_view::npos) {
-      wholeLines_ = written_ + static_cast<std::int64_t>(lineEnd + kLineEnd.size());
-    }
-    con_->cutOutput(channel_, wholeLines_);
-    written_ = wholeLines_;
-  } catch (const numbers::Failure&) {
-    // The write's own failure is the one reported.
   }
 }
 
@@ -229,8 +199,8 @@ void ReportSink::close() {
   if (channel_ < 0) return;
   if (kind_ == SinkKind::file) buffer_.push_back(kEndOfFile);
   flush();
-  // The report is on the disk before the run says it is saved.
-  if (kind_ == SinkKind::file) con_->flushFile(channel_);
+  // Closing a file puts the report on the disk, under its name, before the run says it is
+  // saved.
   int channel = std::exchange(channel_, -1);
   con_->closeFile(channel);
 }

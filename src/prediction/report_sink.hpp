@@ -22,10 +22,10 @@ inline constexpr std::string_view kFormFeedSeparator = "\f\a";
 /// lines at 80 characters on the printer, and buffers what goes to a channel so that a
 /// long report costs one write per few kilobytes, always at a line end.
 ///
-/// Only a report that ran to its end looks complete: close() writes the end byte 26.
-/// A sink given up without close() (a failure, Break, a signal ending the program) writes
-/// its buffered whole lines and nothing after them, and a file write that fails (a full
-/// disk) leaves the file cut back to the last whole line that reached it.
+/// Only a report that ran to its end is kept: close() writes the end byte 26, and the file
+/// then replaces the old SATDATA.TXT. A file sink given up without close() (a failure such
+/// as a full disk, Break, a signal ending the program) drops its channel: the old
+/// SATDATA.TXT stays as it was.
 class ReportSink {
  public:
   /// The console itself, under the device name "SCRN:".
@@ -76,17 +76,13 @@ class ReportSink {
   void countColumns(std::string_view bytes);
   void putLineEnd();
   static int printableLength(std::string_view text);
-  // After a failed file write: the file is cut back to its last whole line.
-  void keepWholeLines(std::string_view failedChunk);
 
   console::Console* con_ = nullptr;
   SinkKind kind_ = SinkKind::screen;
   int channel_ = -1;
   int count_ = 0;  // printable characters since the last carriage return
   std::string buffer_;
-  std::int64_t written_ = 0;     // bytes the channel has taken
-  std::int64_t wholeLines_ = 0;  // of them, up to the end of the last whole line
-  bool failed_ = false;          // a write failed: nothing more is written
+  bool failed_ = false;  // a write failed: nothing more is written
 };
 
 }  // namespace prediction

@@ -19,5 +19,7 @@ inline constexpr int kLocTableRow = 5015;
 inline constexpr int kLocQuestion = 5016;
 inline constexpr int kLocMapDataLine = 5017;
 inline constexpr int kLocRest = 5018;
+inline constexpr int kLocPlan = 5019;
+inline constexpr int kLocPanels = 5020;
 
 }  // namespace realtime

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "activity/next.hpp"
@@ -14,6 +17,11 @@ struct RealtimeSettings {
   orbit::ModelOptions model;   // the orbit model and the years: sidereal table, admission
   std::string follow;          // the single-satellite choice from the start, as if typed
   FollowHook* hook = nullptr;  // told about the followed satellite
+  float minElevation = 0;      // degrees the highest point of a listed pass must reach
+  std::optional<int> aosAlertMinutes = {};  // the alert tune this many minutes before AOS
+  /// Seconds east of UTC of local time at an instant (seconds since 1970), for the pass
+  /// list's local times; none: local time is UTC.
+  std::function<long(std::int64_t)> localOffset = {};
 };
 
 /// The realtime mode from the marker tiles on, after the credit screen and the clock

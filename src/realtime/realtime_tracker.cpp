@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "activity/years_note.hpp"
 #include "elements/element_record.hpp"
 #include "elements/table_whole_sets.hpp"
 #include "realtime/locations.hpp"
@@ -22,20 +23,18 @@ constexpr int kRefusalPause = 6000;
 constexpr std::string_view kSiderealRefusal =
     "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES.  ";
 constexpr std::string_view kEscape = "\x1b";
-constexpr int kBottomRow = 25;
-constexpr int kBottomBlanks = 79;
-constexpr int kSelectedColumn = 69;
 
 }  // namespace
 
 RealtimeTracker::RealtimeTracker(console::Console& con, std::string displayDate,
                                  RealtimeSettings settings)
-    : con_(con), map_(con), displayDate_(std::move(displayDate)), settings_(std::move(settings)) {}
+    : con_(con), displayDate_(std::move(displayDate)), settings_(std::move(settings)) {}
 
 RealtimeTracker::~RealtimeTracker() {
   try {
     // A failure or a signal leaves without Escape: the hook is still told that tracking ends.
     tellLeaving();
+    leaveViews();
     // Only a failure leaves with the handlers still set; they point into this object.
     if (keysHeld_) releaseKeys();
   } catch (...) {
@@ -49,7 +48,7 @@ activity::Next RealtimeTracker::run() {
 
 bool RealtimeTracker::setUp() {
   con_.step(kLocMarkerTiles);
-  map_.prepareMarkerTiles();
+  mapScreen_.prepare();
 
   con_.step(kLocModelAndStation);
   observer_ = orbit::makeObserver(station::loadGroundStation(con_), settings_.model);
@@ -64,6 +63,9 @@ bool RealtimeTracker::setUp() {
   if (orbit::loadYears(observer_, year, calendarYear) != orbit::SiderealCheck::ok) {
     con_.print(kSiderealRefusal);
     con_.newLine();
+    if (settings_.model.years == orbit::YearSpan::classic) {
+      con_.noteForEnd(activity::kClassicYearsNote);
+    }
     con_.pause(kRefusalPause);
     return false;
   }
@@ -93,16 +95,19 @@ bool RealtimeTracker::setUp() {
   con_.setKeyHandler(FunctionKey::f10, [this] { onF10(); });
   con_.keyOff(FunctionKey::f10);
 
-  viewMode_ = ViewMode::table;
-  selection_ = Selection::none;
+  classic_ = &tableScreen_;
+  followed_.cancel();
   // A satellite named from the start is chosen as if typed at the F10 question.
-  if (!settings_.follow.empty()) {
-    selectedName_ = elements::searchKey(settings_.follow);
-    selection_ = Selection::selected;
-  }
+  if (!settings_.follow.empty()) followed_.choose(settings_.follow);
   con_.step(kLocTableScreen);
-  buildTableScreen(con_, observer_.station.label);
+  classic_->build();
   if (table_.count == 0) showNoSatellites(con_);
+
+  // The passes ahead, for the panels and the alerts.
+  planner_.emplace(table_, propagators_, settings_.minElevation, settings_.model.years);
+  sky_.emplace(state_, *planner_, settings_.model.years, settings_.localOffset);
+  beside_ = {&*sky_};
+  if (settings_.aosAlertMinutes) alert_.emplace(*settings_.aosAlertMinutes);
   return true;
 }
 
@@ -115,15 +120,16 @@ activity::Next RealtimeTracker::stepLoop() {
       if (escapePressed()) return leave();
       con_.step(kLocFix);
       const orbit::Look look = lookAtClock(i);
-      // A look the model cannot give has no sub-satellite point to mark.
-      if (viewMode_ == ViewMode::map && look.propagated) {
-        con_.step(kLocPlot);
-        map_.plotSatellite(i, look);
-      }
+      classic_->plot(i, look);
+      for (RealtimeView* view : beside_) view->plot(i, look);
       outputStep(i, look);
+      for (RealtimeView* view : beside_) view->write(i, look);
       if (settings_.hook != nullptr) tellFollowed(i, look);
+      // A view that never rests (the map's pauses) still gets its passes, one at a step.
+      planAhead();
     }
-    ++pass_;
+    ++state_.pass;
+    afterPass();
     if (restUntilNextSecond(passStartTime)) return leave();
   }
 }
@@ -168,11 +174,7 @@ void RealtimeTracker::outputStep(int i, const orbit::Look& look) {
     con_.step(kLocRebuild);
     rebuildScreen();
   }
-  if (viewMode_ == ViewMode::table) {
-    writeTableOutput(i, look);
-  } else {
-    writeMapOutput(i, look);
-  }
+  classic_->write(i, look);
 }
 
 void RealtimeTracker::eventWindow() {
@@ -185,72 +187,22 @@ void RealtimeTracker::eventWindow() {
 }
 
 void RealtimeTracker::onF9() {
+  // The table and the map take turns; the view left keeps what it needs for its return.
   handlerRan_ = true;
-  if (viewMode_ == ViewMode::table) {
-    viewMode_ = ViewMode::map;
-  } else {
-    viewMode_ = ViewMode::table;
-    map_.saveMapPicture();
-  }
+  classic_->leave();
+  classic_ = classic_ == &tableScreen_ ? static_cast<RealtimeView*>(&mapScreen_) : &tableScreen_;
   rebuildPending_ = true;
 }
 
 void RealtimeTracker::onF10() {
   handlerRan_ = true;
-  selection_ = viewMode_ == ViewMode::map ? Selection::asking : Selection::none;
+  classic_->onF10();
 }
 
 void RealtimeTracker::rebuildScreen() {
   con_.clearScreen();
   rebuildPending_ = false;
-  if (viewMode_ == ViewMode::table) {
-    buildTableScreen(con_, observer_.station.label);
-  } else {
-    map_.buildMapScreen(observer_.station, displayDate_);
-  }
-}
-
-void RealtimeTracker::writeTableOutput(int i, const orbit::Look& look) {
-  // Satellites past the 15th take the shared row in turn, one of them in each pass.
-  if (i > kOwnRows) {
-    int sharing = table_.count - kOwnRows;
-    if (i != kOwnRows + 1 + static_cast<int>(pass_ % sharing)) return;
-  }
-  con_.step(kLocTableRow);
-  const orbit::SatelliteEntry& entry = table_.entry(i);
-  TableRow row{tableRow(i), entry.name, fixTime_, rowValues(look), look.elevation, look.propagated};
-  writeTableRow(con_, row, displayDate_);
-}
-
-void RealtimeTracker::writeMapOutput(int i, const orbit::Look& look) {
-  if (selection_ == Selection::asking) {
-    con_.step(kLocQuestion);
-    askSingleSatellite();
-  }
-  const orbit::SatelliteEntry& entry = table_.entry(i);
-  if (selection_ == Selection::selected) {
-    if (elements::searchKey(entry.name) != selectedName_) return;
-    con_.setCursor(kBottomRow, kSelectedColumn);
-    con_.print("SELECTED");
-  }
-  con_.step(kLocMapDataLine);
-  writeMapDataLine(con_, entry.name,
-                   look.propagated ? std::optional(rowValues(look)) : std::nullopt);
-}
-
-void RealtimeTracker::askSingleSatellite() {
-  con_.setCursor(kBottomRow, 1);
-  con_.spaces(kBottomBlanks);
-  con_.setCursor(kBottomRow, 1);
-  std::string answer = con_.readLine("WHICH SATELLITE ?", {.stayOnLine = true});
-  if (answer.empty()) {
-    selection_ = Selection::none;
-  } else {
-    selectedName_ = elements::searchKey(answer);
-    selection_ = Selection::selected;
-  }
-  con_.setCursor(kBottomRow, 1);
-  con_.spaces(kBottomBlanks);
+  classic_->build();
 }
 
 bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
@@ -259,6 +211,7 @@ bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
   // as at the start of a step (Escape leaves, other keys are dropped), and a slice cut
   // short by a key (a trapped F9 or F10) ends the rest, so keys are acted on at once.
   while (con_.timeText() == passStartTime) {
+    planAhead();
     con_.step(kLocRest);
     const bool cutShort = con_.rest(kRestSliceMicros);
     std::string key = con_.pollKey();
@@ -276,16 +229,8 @@ void RealtimeTracker::releaseKeys() {
   con_.setKeyHandler(FunctionKey::f10, {});
 }
 
-int RealtimeTracker::followedEntry() const {
-  if (selection_ != Selection::selected) return 0;
-  for (int k = 1; k <= table_.count; ++k) {
-    if (elements::searchKey(table_.entry(k).name) == selectedName_) return k;
-  }
-  return 0;
-}
-
 void RealtimeTracker::tellFollowed(int i, const orbit::Look& look) {
-  const int followed = followedEntry();
+  const int followed = followed_.entry(table_);
   if (followed == 0) {
     if (following_) settings_.hook->unfollow();
     following_ = false;
@@ -295,6 +240,43 @@ void RealtimeTracker::tellFollowed(int i, const orbit::Look& look) {
   following_ = true;
   settings_.hook->follow(FollowedFix{i, table_.entry(i), look, fixInstant_,
                                      *propagators_[static_cast<std::size_t>(i - 1)]});
+}
+
+void RealtimeTracker::leaveViews() {
+  if (viewsLeft_) return;
+  viewsLeft_ = true;
+  // The map's picture is not kept past the mode: only the panels have something to undo.
+  for (RealtimeView* view : beside_) view->end();
+}
+
+std::optional<orbit::UtcSeconds> RealtimeTracker::clockNow() {
+  return orbit::clockReading(con_.dateText(), con_.timeText());
+}
+
+bool RealtimeTracker::plansWanted() {
+  return planner_ && (alert_ || con_.panels().hasSpare());
+}
+
+void RealtimeTracker::planAhead() {
+  // One satellite's search at a time, so no step waits long for it.
+  if (!plansWanted()) return;
+  con_.step(kLocPlan);
+  if (const std::optional<orbit::UtcSeconds> now = clockNow()) planner_->work(*now);
+}
+
+void RealtimeTracker::afterPass() {
+  con_.step(kLocPanels);
+  // Without room for the panels and without alerts no pass is looked for; a panel drawn
+  // before the terminal shrank goes.
+  std::optional<orbit::UtcSeconds> now;
+  if (plansWanted()) {
+    // A clock reading that is no instant changes nothing.
+    now = clockNow();
+    if (!now) return;
+  }
+  if (alert_ && now) alert_->check(con_, *planner_, followed_.entry(table_), *now);
+  classic_->passDone(now);
+  for (RealtimeView* view : beside_) view->passDone(now);
 }
 
 void RealtimeTracker::tellLeaving() {
@@ -308,6 +290,7 @@ activity::Next RealtimeTracker::leave() {
   con_.closeAll();
   releaseKeys();
   tellLeaving();
+  leaveViews();
   return activity::Next::mainMenu;
 }
 

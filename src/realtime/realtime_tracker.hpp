@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,18 @@
 #include "orbit/instant.hpp"
 #include "orbit/observer.hpp"
 #include "orbit/propagator.hpp"
-#include "realtime/map_view.hpp"
+#include "realtime/followed.hpp"
+#include "realtime/pass_alert.hpp"
+#include "realtime/pass_planner.hpp"
 #include "realtime/realtime.hpp"
+#include "realtime/sky_panel.hpp"
+#include "realtime/views.hpp"
 
 namespace realtime {
 
-enum class ViewMode { table, map };
-enum class Selection { none, asking, selected };
-
 /// The realtime mode: its set-up, its step loop over the satellites, the F9/F10 event
-/// window and the two views. Created on entry and dropped on exit.
+/// window, the classic view shown (the table or the map) and the panels beside it, and the
+/// satellite it follows. Created on entry and dropped on exit.
 class RealtimeTracker {
  public:
   RealtimeTracker(console::Console& con, std::string displayDate, RealtimeSettings settings = {});
@@ -46,38 +49,44 @@ class RealtimeTracker {
   void onF9();
   void onF10();
   void rebuildScreen();
-  void askSingleSatellite();
-  void writeTableOutput(int i, const orbit::Look& look);
-  void writeMapOutput(int i, const orbit::Look& look);
   orbit::Look lookAtClock(int i);
   bool restUntilNextSecond(const std::string& passStartTime);
   void releaseKeys();
-  int followedEntry() const;
   void tellFollowed(int i, const orbit::Look& look);
   void tellLeaving();
+  void leaveViews();
+  std::optional<orbit::UtcSeconds> clockNow();
+  bool plansWanted();
+  void planAhead();
+  void afterPass();
   activity::Next leave();
 
   console::Console& con_;
-  MapView map_;
   std::string displayDate_;
   RealtimeSettings settings_;
-
-  ViewMode viewMode_ = ViewMode::table;
-  Selection selection_ = Selection::none;
-  std::string selectedName_;  // exactly 10 characters once chosen
-  bool rebuildPending_ = false;
-
-  bool handlerRan_ = false;           // a key handler ran in the current event window
-  bool keysHeld_ = false;             // our handlers are set and must be removed on the way out
-  long pass_ = 0;                     // passes over the satellites so far, turns the shared row
-  std::string fixTime_;               // the time text of the latest look
-  orbit::UtcSeconds fixInstant_ = 0;  // the instant of the latest look
-  bool following_ = false;            // the hook was last told of a followed satellite
-  bool hookLeft_ = false;             // the hook was told that the realtime mode ends
 
   orbit::Observer observer_{};
   elements::SatelliteTable table_{};
   std::vector<std::unique_ptr<orbit::Propagator>> propagators_;  // one per table entry
+  Followed followed_;
+  std::string fixTime_;               // the time text of the latest look
+  orbit::UtcSeconds fixInstant_ = 0;  // the instant of the latest look
+  TrackerState state_{con_, observer_.station, displayDate_, table_, followed_, fixTime_};
+
+  TableScreen tableScreen_{state_};
+  MapScreen mapScreen_{state_};
+  RealtimeView* classic_ = &tableScreen_;  // the view on the classic screen
+  std::optional<PassPlanner> planner_;     // the passes ahead, once the table is loaded
+  std::optional<SkyPanel> sky_;            // beside the classic view, where there is room
+  std::vector<RealtimeView*> beside_;      // the panels beside the classic view
+  std::optional<PassAlert> alert_;         // with --aos-alert
+  bool rebuildPending_ = false;
+
+  bool handlerRan_ = false;  // a key handler ran in the current event window
+  bool keysHeld_ = false;    // our handlers are set and must be removed on the way out
+  bool following_ = false;   // the hook was last told of a followed satellite
+  bool hookLeft_ = false;    // the hook was told that the realtime mode ends
+  bool viewsLeft_ = false;   // the views were told that the realtime mode ends
 };
 
 }  // namespace realtime

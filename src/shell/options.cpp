@@ -36,7 +36,20 @@ constexpr const char* kUsage =
     "                    sets in SATKEP.OMM, from a WGS-84 station; implies the\n"
     "                    years of --extended-years)\n"
     "  --printer=QUEUE   print reports to this print queue (default: the parallel\n"
-    "                    port where there is one, else the default print queue)\n"
+    "                    port where there is one, else the default print queue);\n"
+    "                    a queue the print server does not have is refused at\n"
+    "                    start, naming the queues it has\n"
+    "  --panels          in a terminal larger than 80 x 25, show panels beside the\n"
+    "                    realtime screen: a sky plot of the followed satellite's\n"
+    "                    pass and the next passes of every satellite (on by default\n"
+    "                    with --extended-years, --model=sgp4 and the station-control\n"
+    "                    options); the screen then sits at the top left\n"
+    "  --no-panels       no panels, whatever the other options imply\n"
+    "  --min-elevation DEG  list only passes whose highest point reaches DEG degrees\n"
+    "                    (default 0), in the panel and for the alerts\n"
+    "  --aos-alert MINUTES  in the realtime mode, play a short tune MINUTES before\n"
+    "                    the followed satellite rises (any satellite, with none\n"
+    "                    followed), another at its rise and one at its set\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -47,7 +60,8 @@ constexpr const char* kUsage =
     "  --rig MODEL:DEVICE       keep this radio on its beacon plus the Doppler shift\n"
     "                           (as 2:localhost:4532 for a running rigctld)\n"
     "  --follow NAME            choose the satellite NAME from the start, as if typed\n"
-    "                           at F10\n"
+    "                           at F10 but in any case; a name that SATKEP.DAT lacks\n"
+    "                           is refused at start, naming the satellites it has\n"
     "  --rotator-tolerance DEG  send no move smaller than DEG degrees (default 2)\n"
     "  --rotator-flip           fly a pass across the north stop turned over (azimuth\n"
     "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
@@ -55,7 +69,14 @@ constexpr const char* kUsage =
     "                           (default: it stops where it is)\n"
     "  --rig-step HZ            round the frequency to HZ hertz (default 10)\n"
     "A link lost while tracking is retried every few seconds and written to\n"
-    "orbitdesk-control.log in the current directory.\n"
+    "orbitdesk-control.log in the current directory. A rotator or radio daemon that\n"
+    "is not running is named at start with its address and the command to start it.\n"
+    "\n"
+    "After the program ends, standard error names the report file written (full\n"
+    "path), the control log, a print queue found not ready with the server's reason,\n"
+    "and the way to today's satellites when a date was refused. At start, temporary\n"
+    "files that a power cut or a signal left beside the data files (NAME.XXXXXX.new,\n"
+    ".NAME.XXXXXX) are removed when they are the user's and over a minute old.\n"
     "\n"
     "Environment:\n"
     "  ORBITDESK_DRIVE_A .. ORBITDESK_DRIVE_F  the directory a drive letter stands\n"
@@ -68,8 +89,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
     "data file, or a failure report on the screen), 2 for a wrong argument, a\n"
-    "terminal the screen cannot be shown on, or a rotator or radio that cannot be\n"
-    "opened, 128 plus the signal's number when ended by a signal.\n";
+    "--follow name or print queue that does not exist, a terminal the screen cannot\n"
+    "be shown on, or a rotator or radio that cannot be opened, 128 plus the signal's\n"
+    "number when ended by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
 enum OptionId : int {
@@ -86,6 +108,10 @@ enum OptionId : int {
   kOptRotatorFlip,
   kOptRotatorPark,
   kOptRigStep,
+  kOptPanels,
+  kOptNoPanels,
+  kOptMinElevation,
+  kOptAosAlert,
 };
 
 constexpr option kLongOptions[] = {
@@ -102,6 +128,10 @@ constexpr option kLongOptions[] = {
     {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
     {"rotator-park", required_argument, nullptr, kOptRotatorPark},
     {"rig-step", required_argument, nullptr, kOptRigStep},
+    {"panels", no_argument, nullptr, kOptPanels},
+    {"no-panels", no_argument, nullptr, kOptNoPanels},
+    {"min-elevation", required_argument, nullptr, kOptMinElevation},
+    {"aos-alert", required_argument, nullptr, kOptAosAlert},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -199,6 +229,12 @@ std::optional<orbit::ModelChoice> modelNamed(std::string_view name) {
   return std::nullopt;
 }
 
+bool panelsOn(const ProgramOptions& options) {
+  if (options.panels) return *options.panels;
+  return modelOptions(options).model == orbit::ModelChoice::sgp4 || options.extendedYears ||
+         options.control.active();
+}
+
 std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
   std::string lower;
   for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -248,6 +284,24 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         if (*optarg == '\0') return wrongArgument(err, argv[previous]);
         line.options.printer = optarg;
         break;
+      case kOptPanels:
+      case kOptNoPanels:
+        line.options.panels = id == kOptPanels;
+        break;
+      case kOptMinElevation: {
+        const std::optional<double> degrees = station_control::parseNumber(optarg, 0, 90);
+        if (!degrees) return wrongValue(err, "--min-elevation", "degrees from 0 to 90");
+        line.options.minElevation = static_cast<float>(*degrees);
+        break;
+      }
+      case kOptAosAlert: {
+        const std::optional<double> minutes = station_control::parseNumber(optarg, 0, 1440);
+        if (!minutes || *minutes != static_cast<double>(static_cast<int>(*minutes))) {
+          return wrongValue(err, "--aos-alert", "a whole number of minutes from 0 to 1440");
+        }
+        line.options.aosAlertMinutes = static_cast<int>(*minutes);
+        break;
+      }
       case kOptRotator:
       case kOptRig:
       case kOptFollow:

@@ -19,6 +19,9 @@ struct ProgramOptions {
   std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
   std::string printer;  // --printer: the print queue for the printer, empty: none named
   station_control::Settings control;  // rotator, radio and the satellite to follow
+  std::optional<bool> panels = {};    // --panels or --no-panels; unset: implied by other options
+  float minElevation = 0;             // --min-elevation: degrees a listed pass must reach
+  std::optional<int> aosAlertMinutes = {};  // --aos-alert: minutes before AOS for the first tune
 };
 
 /// The orbit model and the years the options choose: --model, else sgp4 with
@@ -27,6 +30,10 @@ orbit::ModelOptions modelOptions(const ProgramOptions& options);
 
 /// The model named "classic" or "sgp4" (in any case); nullopt for another name.
 std::optional<orbit::ModelChoice> modelNamed(std::string_view name);
+
+/// Whether the panels beside and below the screen are on: as --panels or --no-panels say,
+/// else on with --extended-years or station control.
+bool panelsOn(const ProgramOptions& options);
 
 /// The character set named "auto", "utf-8" (or "utf8") or "ascii", in any case; nullopt
 /// for another name.

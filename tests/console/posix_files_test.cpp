@@ -63,6 +63,40 @@ TEST_F(PosixFilesTest, ReplaceIsOneRename) {
   EXPECT_EQ(files_.removeFile(target), -53);
 }
 
+// What a new file may be renamed over: nothing, or a plain file. Links (to a file or to
+// nothing), directories and FIFOs are refused; a rename replaces a link itself and leaves
+// the file it names untouched.
+TEST_F(PosixFilesTest, ANewFileReplacesOnlyAPlainFileAndNeverWritesThroughALink) {
+  touch(dir_ + "PLAIN");
+  touch(dir_ + "VICTIM");
+  std::filesystem::create_symlink(dir_ + "VICTIM", dir_ + "LINK");
+  std::filesystem::create_symlink(dir_ + "NOWHERE", dir_ + "DANGLING");
+  std::filesystem::create_directory(dir_ + "DIR");
+  ASSERT_EQ(::mkfifo((dir_ + "FIFO").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    int result;
+  } rows[] = {{"NONE", 0},  {"PLAIN", 0},  {"LINK", -64},   {"DANGLING", -64},
+              {"DIR", -64}, {"FIFO", -64}, {"PLAIN/X", -71}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(files_.checkReplaceable(dir_ + row.name), row.result);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "NOWHERE"));
+
+  std::string fresh;
+  const int h = files_.createTemporaryFile(dir_ + "LINK", fresh);
+  ASSERT_GE(h, 0);
+  const std::vector<std::uint8_t> bytes = {7};
+  EXPECT_EQ(files_.writeAt(h, 0, bytes), 1);
+  EXPECT_EQ(files_.closeFile(h), 0);
+  EXPECT_EQ(files_.renameFile(fresh, dir_ + "LINK"), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ + "LINK"));
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "LINK"), 1u);
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "VICTIM"), 0u);
+  EXPECT_EQ(files_.renameFile(fresh, dir_ + "PLAIN"), -53);
+}
+
 TEST_F(PosixFilesTest, DirectoriesAndBadNamesAreRefused) {
   EXPECT_EQ(files_.openFile(dir_, FileMode::readExisting), -64);
   EXPECT_EQ(files_.openFile("", FileMode::readExisting), -64);
@@ -118,12 +152,14 @@ TEST_F(PosixFilesTest, TemporaryFilesAreNewBesideTheirTargetWithItsMode) {
   std::vector<std::uint8_t> back(3);
   EXPECT_EQ(files_.readAt(a, 0, back), 3);
   EXPECT_EQ(back, bytes);
-  // Without a file to replace, the usual mode of a new data file.
+  // Without a file to replace, the usual mode of a new file, as the umask leaves it.
+  const mode_t mask = ::umask(027);
   std::string fresh;
   const int c = files_.createTemporaryFile(dir_ + "NONE.DAT", fresh);
+  ::umask(mask);
   ASSERT_GE(c, 0);
   EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms(0644));
+            std::filesystem::perms(0640));
   EXPECT_EQ(files_.createTemporaryFile(dir_ + "missing/SATKEP.DAT", fresh), -53);
 }
 

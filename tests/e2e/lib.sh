@@ -21,10 +21,11 @@ e2e_seed() {
   cp "$ORBITDESK_DATA"/SATKEP.DAT "$ORBITDESK_DATA"/SATGRD.DAT "$ORBITDESK_DATA"/SATMAP.DAT "$E2E_DIR"/
 }
 
-# e2e_start [ENV=VALUE ...]: start the program in the working directory at 80 x 25, with
-# the options in E2E_OPTIONS (none unless the script sets it).
+# e2e_start [ENV=VALUE ...]: start the program in the working directory at 80 x 25 (or
+# E2E_COLUMNS x E2E_ROWS), with the options in E2E_OPTIONS (none unless the script sets it).
 e2e_start() {
-  tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
+  tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
+    -c "$E2E_DIR" \
     "env $* LANG=C.UTF-8 '$ORBITDESK' ${E2E_OPTIONS:-}; echo '[exited]'; sleep 30"
 }
 

@@ -1,5 +1,6 @@
 # A prediction for a bundled satellite to the file on drive C (the current directory),
-# then one to the screen.
+# then one to the screen, then one to drive B (a directory of its own): after the end,
+# standard error names the report file written with its full path.
 source "$E2E_LIB"
 
 fail() { echo "$*"; e2e_screen; exit 1; }
@@ -19,7 +20,8 @@ dialog() {
 }
 
 e2e_seed
-e2e_start
+mkdir "$E2E_DIR/reports"
+E2E_OPTIONS="2>'$E2E_DIR/err.txt'" e2e_start ORBITDESK_DRIVE_B=reports
 e2e_wait_for "SELECT    (P,R,E,G,D)-->"
 
 # To the file.
@@ -47,4 +49,17 @@ e2e_screen | grep -q "HHMM:SS   dgr:  dgr:   Hz" || e2e_screen | grep -qE "^[0-2
 [ -f "$report" ] && fail "a report to the screen wrote SATDATA.TXT"
 e2e_keys n
 e2e_wait_for "SELECT    (P,R,E,G,D)-->"
+
+# To drive B; the report of drive C is gone by now, so only B's is named.
+dialog F
+e2e_answers "==> Insert DRIVE-Letter (A.....F):" B
+e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 30
+e2e_expect_row 20 4 "*** NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE B: ***"
+e2e_keys n
+e2e_wait_for "SELECT    (P,R,E,G,D)-->"
+e2e_keys d
+e2e_wait_for "[exited]"
+expected="orbitdesk: the report was written to $(cd "$E2E_DIR" && pwd -P)/reports/SATDATA.TXT"
+[ "$(cat "$E2E_DIR/err.txt")" = "$expected" ] ||
+  fail "standard error: '$(cat "$E2E_DIR/err.txt")', not '$expected'"
 exit 0

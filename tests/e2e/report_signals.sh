@@ -1,6 +1,7 @@
-# A long prediction to the file ended by SIGTERM, SIGHUP and SIGINT while it runs: the
-# report keeps its whole lines and nothing after them, without the closing separator and
-# the end byte 26 that only a report run to its end has.
+# A long prediction to the file ended while it runs by SIGTERM, SIGHUP and SIGINT, and by
+# Break (Ctrl-C typed in the terminal): the report was being written to a new file beside
+# SATDATA.TXT, which is removed; the old SATDATA.TXT is kept byte for byte. Break shows
+# "*Break*" and ends the program as it does at a question.
 source "$E2E_LIB"
 e2e_seed
 cd "$E2E_DIR" || exit 1
@@ -8,8 +9,18 @@ cd "$E2E_DIR" || exit 1
 fail() { echo "$*"; e2e_screen; exit 1; }
 
 report=SATDATA.TXT
-for how in TERM HUP INT; do
-  rm -f "$report"
+printf '\r\nORBIT DATA for   AO-10\r\n\n\n\n\n\r\n\032' >old.txt
+# The size of the report's new file, 0 while there is none.
+new_size() {
+  local f
+  for f in "$report".*.new; do
+    [ -f "$f" ] && { stat -c %s "$f"; return; }
+  done
+  echo 0
+}
+
+for how in TERM HUP INT BREAK; do
+  cp old.txt "$report"
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
     "env LANG=C.UTF-8 '$ORBITDESK'; echo \"[exited \$?]\"; sleep 30"
   e2e_wait_for "SELECT    (P,R,E,G,D)-->"
@@ -24,21 +35,26 @@ for how in TERM HUP INT; do
   e2e_answers "SATELLITE No." 2 "Enter changed Frequ. or 0 for Default" "" \
     "==> Insert DRIVE-Letter (A.....F):" C
   for i in $(seq 100); do
-    [ "$(stat -c %s "$report" 2>/dev/null || echo 0)" -gt 100000 ] && break
+    [ "$(new_size)" -gt 100000 ] && break
     sleep 0.05
   done
+  [ "$(new_size)" -gt 100000 ] || fail "$how: no new report file is being written"
+  cmp -s old.txt "$report" || fail "$how: SATDATA.TXT changed while the new report was written"
   e2e_screen | grep -qF "END OF CALCULATION!" && fail "$how: the run ended before the signal"
-  pid=$(e2e_program_pid)
-  [ -n "$pid" ] || fail "$how: no program process"
-  kill -s "$how" "$pid"
-  e2e_wait_for "[exited" 10
+  if [ "$how" = BREAK ]; then
+    e2e_keys C-c
+    e2e_wait_for "[exited 0]" 10
+    e2e_screen | grep -qF "*Break*" || fail "Break: no *Break* on the screen"
+  else
+    pid=$(e2e_program_pid)
+    [ -n "$pid" ] || fail "$how: no program process"
+    kill -s "$how" "$pid"
+    e2e_wait_for "[exited" 10
+  fi
   e2e_screen | grep -qF "END OF CALCULATION!" && fail "$how: the run went on to its end"
-  size=$(stat -c %s "$report")
-  [ "$size" -gt 100000 ] || fail "$how: only $size bytes of the report were kept"
-  [ "$(tail -c 2 "$report" | od -An -c | tr -d ' \n')" = '\r\n' ] \
-    || fail "$how: the report does not end in a whole line: $(tail -c 16 "$report" | od -An -c)"
-  tr -d -c '\032' < "$report" | wc -c | grep -qx 0 || fail "$how: the cut report holds byte 26"
-  grep -q "ORBIT DATA for   ISS" "$report" || fail "$how: the header is gone"
+  cmp -s old.txt "$report" || fail "$how: the old SATDATA.TXT was not kept"
+  left=$(ls | grep -v -x -e SATKEP.DAT -e SATGRD.DAT -e SATMAP.DAT -e "$report" -e old.txt)
+  [ -z "$left" ] || fail "$how: files left beside the report: $left"
   tmux kill-session -t "$E2E_SESSION" 2>/dev/null
 done
-echo "a report ended by SIGTERM, SIGHUP or SIGINT keeps whole lines and has no end byte"
+echo "a report ended by SIGTERM, SIGHUP, SIGINT or Break keeps the old SATDATA.TXT and leaves no new file"

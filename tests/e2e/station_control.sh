@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rotator and radio control in the real program: rotctld and rigctld of the dummy models on
-# free ports, orbitdesk following AO-10 during a pass of 1999, what the daemons were told,
+# free ports, orbitdesk following AO-10 (named in lower case) during a pass of 1999, what the daemons were told,
 # the rotator daemon stopped while tracking (the table goes on, the log says so), the
 # summary line on exit, and the peak resident size with the control active.
 source "$E2E_LIB"
@@ -30,7 +30,7 @@ radio="2:127.0.0.1:$radio_port"
 measure=""
 [ -x /usr/bin/time ] && measure="/usr/bin/time -v -o time.txt"
 tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
-  "env LANG=C.UTF-8 $measure '$ORBITDESK' --rotator $rotator --rig $radio --follow AO-10 --rotator-tolerance 0 2>err.txt; echo '[exited]'; sleep 30"
+  "env LANG=C.UTF-8 $measure '$ORBITDESK' --rotator $rotator --rig $radio --follow ao-10 --rotator-tolerance 0 2>err.txt; echo '[exited]'; sleep 30"
 
 e2e_wait_for "(R) REALTIME TRACKING"
 e2e_enter_realtime 01-12-99 12:00:00
@@ -56,9 +56,18 @@ e2e_keys Escape
 e2e_wait_for "(D) RETURN TO DOS"
 e2e_keys d
 e2e_wait_for "[exited]"
-summary="orbitdesk: rotator $rotator lost 1 time, back 0, not back at exit (see orbitdesk-control.log)"
+summary="orbitdesk: rotator $rotator lost 1 time, back 0, not back at exit (see $(cd "$E2E_DIR" && pwd -P)/orbitdesk-control.log)"
 [ "$(cat "$E2E_DIR/err.txt")" = "$summary" ] ||
   { echo "expected '$summary'"; echo "got '$(cat "$E2E_DIR/err.txt")'"; exit 1; }
+
+# A name that no slot holds follows nothing: refused before the screen, with the names.
+(cd "$E2E_DIR" && "$ORBITDESK" --rig "$radio" --follow zarya </dev/null >out.txt 2>err.txt)
+status=$?
+[ "$status" -eq 2 ] || { echo "an unknown --follow name: status $status, not 2"; exit 1; }
+expected="orbitdesk: --follow zarya: no satellite of that name in SATKEP.DAT; its satellites are AO-10, ISS, NOAA-15, AO-16, HST, TDRS-5"
+[ "$(cat "$E2E_DIR/err.txt")" = "$expected" ] ||
+  { echo "expected '$expected'"; echo "got '$(cat "$E2E_DIR/err.txt")'"; exit 1; }
+
 if [ -z "$measure" ]; then
   echo "peak resident size not measured: /usr/bin/time is not installed"
   exit 0

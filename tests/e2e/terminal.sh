@@ -114,6 +114,9 @@ expect_stderr "orbitdesk: ORBITDESK_CHARSET must be auto, utf-8 or ascii, not 'l
 # --- 80 x 24: the notice, and no key acted on while it shows ---------------------------------
 start 24
 e2e_wait_for "Please enlarge the terminal to 80 x 25 (it is 80 x 24 now)."
+# The way out is named too, though the notice wraps at the terminal's width.
+e2e_screen | tr '\n' ' ' | tr -s ' ' | grep -qF "(it is 80 x 24 now). Ctrl-C ends the program." ||
+  fail "the notice does not say that Ctrl-C ends the program"
 e2e_keys d r
 tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for " SELECT    (P,R,E,G,D)-->"
@@ -121,6 +124,12 @@ sleep 0.3  # time for a wrongly taken key to show
 e2e_screen | grep -qF "[exited]" && fail "a key typed under the notice was acted on"
 e2e_screen | grep -qF "ENTER NEW UTC-DATE" && fail "a key typed under the notice was acted on"
 e2e_keys d
+e2e_wait_for "[exited] 0"
+# Ctrl-C, as the notice says, ends the program while it shows.
+start 24
+e2e_wait_for "Please enlarge the terminal"
+e2e_keys C-c
+e2e_wait_for "*Break*"
 e2e_wait_for "[exited] 0"
 
 # --- TERM=vt100: keys its terminfo does not name -----------------------------------------------

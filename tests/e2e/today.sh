@@ -16,20 +16,35 @@ AO-91 (RADFXSAT)
 2 43017  97.6000  10.5000 0220000  80.2500 280.5000 14.78690000 10005
 TLE
 echo "25544 ISS 145.800" >"$E2E_DIR/selection.txt"
-out=$("$ORBITDESK_ELEMENTS" import "$E2E_DIR/amateur.tle" --select "$E2E_DIR/selection.txt" \
+# The age is counted to a clock set at the epoch (its second, before the rounding), so the
+# line does not depend on the day.
+out=$(ORBITDESK_NOW=2026-12-24T02:57:46Z "$ORBITDESK_ELEMENTS" import "$E2E_DIR/amateur.tle" \
+  --select "$E2E_DIR/selection.txt" \
   --out "$E2E_DIR/SATKEP.DAT") || { echo "import failed: $out"; exit 1; }
 expected="slot  1  ISS         epoch 2026-12-24 02:57:47 UTC  age   0.00 days"
 [ "$(echo "$out" | head -1)" = "$expected" ] || { echo "import said: $out"; exit 1; }
 
-# Without the option the year is refused, as the classic program does.
-e2e_start
+# Without the option the computer's own date (R, Enter, Enter) is refused, as the classic
+# program does; so is a date of 2026 typed. After the end one line on standard error shows
+# the way forward.
+E2E_OPTIONS="2>'$E2E_DIR/err.txt'" e2e_start
 e2e_wait_for "(R) REALTIME TRACKING"
+e2e_keys r
+e2e_wait_for "ENTER NEW UTC-DATE"
+e2e_keys Enter
+e2e_wait_for "ENTER NEW UTC-TIME"
+e2e_keys Enter
+e2e_wait_for "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES."
+e2e_wait_for "(R) REALTIME TRACKING" 15
 e2e_enter_realtime 24-12-26 18:30:00
 e2e_wait_for "Requested and/or preceeding YEAR NOT in the SIDERAL TIMETABLES."
 e2e_wait_for "(R) REALTIME TRACKING" 15
 e2e_keys d
 e2e_wait_for "[exited]"
 tmux kill-session -t "$E2E_SESSION"
+note="orbitdesk: the built-in sidereal table covers 1987 to 1999; orbitdesk --extended-years tracks today's satellites"
+[ "$(cat "$E2E_DIR/err.txt")" = "$note" ] ||
+  { echo "standard error: '$(cat "$E2E_DIR/err.txt")', not '$note'"; exit 1; }
 
 E2E_OPTIONS="--extended-years --model=classic" e2e_start
 e2e_wait_for "(R) REALTIME TRACKING"

@@ -1,7 +1,7 @@
 #pragma once
 
 // A temporary directory of its own for each test of orbitdesk-elements, and the tool run on
-// a command line with its two streams kept.
+// a command line with its two streams kept and a fixed clock.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "element_tool.hpp"
+#include "tle.hpp"
+#include "tool_clock.hpp"
 
 namespace elements_tool::testing {
 
@@ -41,7 +43,7 @@ class ToolFiles : public ::testing::Test {
   int run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return elements_tool::runTool(args, out_, err_);
+    return elements_tool::runTool(args, out_, err_, now_);
   }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
@@ -51,6 +53,33 @@ class ToolFiles : public ::testing::Test {
 
   fs::path dir_;
   std::ostringstream out_, err_;
+  // The clock the ages are counted to: noon of day 358 of 2026.
+  tool_common::UtcSeconds now_ = *tool_common::utcOfText("2026-12-24T12:00:00Z");
+};
+
+// The fields of a two-line set as texts, right-aligned into their columns; the checksums
+// are computed.
+struct TwoLine {
+  std::string name = "ISS";
+  std::string catalogue = "25544";
+  std::string year = "26", day = "358.50000000";
+  std::string inclination = "51.6416", raan = "247.4627", eccentricity = "0006703";
+  std::string argPerigee = "130.5360", meanAnomaly = "325.0288", meanMotion = "15.50103472";
+  std::string revolution = "48000";
+
+  std::string text() const {
+    const auto right = [](const std::string& s, std::size_t width) {
+      return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
+    };
+    std::string one = "1 " + catalogue + "U 98067A   " + year + right(day, 12) +
+                      "  .00016717  00000-0  10270-3 0  999";
+    std::string two = "2 " + catalogue + " " + right(inclination, 8) + " " + right(raan, 8) + " " +
+                      eccentricity + " " + right(argPerigee, 8) + " " + right(meanAnomaly, 8) +
+                      " " + right(meanMotion, 11) + right(revolution, 5);
+    one += static_cast<char>('0' + elements_tool::tleChecksum(one));
+    two += static_cast<char>('0' + elements_tool::tleChecksum(two));
+    return name + "\n" + one + "\n" + two + "\n";
+  }
 };
 
 }  // namespace elements_tool::testing

@@ -130,6 +130,36 @@ TEST(TleImport, BadLinesAreReportedWithTheirLineNumber) {
             "sets.tle:3: inclination in columns 9-16 is not a number: \" 51.5x01\"");
 }
 
+// A broken set costs only itself: the reading goes on with the set after it, and each
+// broken one is kept with its line and what could be read of it.
+TEST(TleImport, ReadingGoesOnAfterABadSet) {
+  const auto lineOf = [](const std::string& set, int n) {
+    std::istringstream lines(set);
+    std::string line;
+    for (int i = 0; i <= n; ++i) std::getline(lines, line);
+    return line + "\n";
+  };
+  const std::string a = setOfYear("A", 99), c = setOfYear("C", 99), d = setOfYear("D", 99);
+  std::string e = setOfYear("E", 99);
+  e[e.find('\n') + 68] = e[e.find('\n') + 68] == '9' ? '0' : '9';  // line 1's checksum
+  const std::string text = a + "B\n" + lineOf(c, 2) + c + lineOf(d, 2) + d + e + a;
+  const elements_tool::ElementText read = elements_tool::readTle(text, "x");
+  std::vector<std::string> names;
+  for (const auto& t : read.sets) names.push_back(t.set.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "D", "A"}));
+  ASSERT_EQ(read.bad.size(), 3u);
+  EXPECT_EQ(read.bad[0].message(),
+            "x:5: expected line 1 of an element set (starting \"1 \"), "
+            "found \"" +
+                lineOf(c, 2).substr(0, 69) + "\"");
+  EXPECT_EQ(read.bad[0].name, "B");
+  EXPECT_EQ(read.bad[1].message(), "x:9: line 2 of an element set without its line 1");
+  EXPECT_EQ(read.bad[2].where, "x:14");
+  EXPECT_EQ(read.bad[2].name, "E");
+  EXPECT_EQ(read.bad[2].catalogueNumber, 25544);
+  EXPECT_EQ(read.bad[2].fault.substr(0, 15), "checksum error:");
+}
+
 TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
   write("sets.tle", kIss + setOfYear("AO-10", 98));
   ASSERT_EQ(run({"import", path("sets.tle"), "--beacon", "ISS=145.800", "--out", path("K.DAT")}), 0)
@@ -148,7 +178,7 @@ TEST_F(ToolFiles, ImportWritesTwentyRecordsWithBeacons) {
     EXPECT_EQ(r, elements::blankElementRecord()) << k;
   }
   EXPECT_EQ(run({"list", path("K.DAT")}), 0);
-  EXPECT_NE(out_.str().find("   1 ISS           99  365.54868056  51.5901 280.2675 0.0007823"),
+  EXPECT_NE(out_.str().find("   1 ISS         1999  365.54868056  51.5901 280.2675 0.0007823"),
             std::string::npos)
       << out_.str();
   EXPECT_NE(out_.str().find("2 element sets in"), std::string::npos);
@@ -164,7 +194,6 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
   }
   write("many.tle", many);
   write("span.tle", setOfYear("NEW", 99) + setOfYear("OLD", 97));
-  write("yearend.tle", setOfYear("A", 99) + setOfYear("B", 0));
   write("bad.tle", "ISS\n" + kIss.substr(4, 70));
   struct Row {
     std::vector<std::string> args;
@@ -179,9 +208,7 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
       {{"import", path("span.tle"), "--out", out},
        1,
        "span.tle: the epochs span more than one year and the year before: OLD (line 5) is of "
-       "year 97, NEW (line 2) of year 99"},
-      // The program compares two-digit years as numbers: 99 and 00 are not neighbours.
-      {{"import", path("yearend.tle"), "--out", out}, 1, "the epochs span more than one year"},
+       "1997, NEW (line 2) of 1999"},
       {{"import", path("bad.tle"), "--out", out},
        1,
        "bad.tle:2: line 2 of the element set is missing"},
@@ -189,6 +216,9 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
        1,
        "--beacon: a beacon is given as NAME=MHZ"},
       {{"import", path("missing.tle"), "--out", out}, 1, "cannot open"},
+      {{"import", dir_.string(), "--out", out},
+       1,
+       "cannot read " + dir_.string() + ": it is a directory"},
       {{"import", "--out", out}, 2, "import needs the name of a file"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
   };
@@ -202,7 +232,7 @@ TEST_F(ToolFiles, RefusalsLeaveTheOldFileAsItWas) {
   EXPECT_NE(err_.str().find("beacon for AO-10: no element set of that name"), std::string::npos);
   EXPECT_EQ(read("K.DAT"), "old contents");
   // No temporary file is left behind.
-  EXPECT_EQ(files().size(), 6u);
+  EXPECT_EQ(files().size(), 5u);
 }
 
 TEST_F(ToolFiles, NamesTheProgramWouldShowDifferentlyAreWarnedAbout) {

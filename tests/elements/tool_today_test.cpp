@@ -235,7 +235,7 @@ TEST_F(TodayTool, ARefreshKeepsSlotsNamesAndBeacons) {
   EXPECT_EQ(slot(2).name, "ONE       ");
   EXPECT_EQ(slot(2).epochDay, 358.75);
   EXPECT_EQ(slot(2).beaconMHz, 145.8f);
-  EXPECT_NE(out_.str().find("slot  1  TWO         epoch 2026-12-23 12:00:00 UTC  age   1.25 days"),
+  EXPECT_NE(out_.str().find("slot  1  TWO         epoch 2026-12-23 12:00:00 UTC  age   1.00 days"),
             std::string::npos)
       << out_.str();
 }

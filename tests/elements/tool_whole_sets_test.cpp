@@ -95,7 +95,7 @@ TEST_F(WholeSets, EveryInputFormKeepsTheWholeSetAndEachSlotFindsIt) {
       EXPECT_EQ(found, &sets[static_cast<std::size_t>(k - 1)]);
     }
     EXPECT_EQ(run({"list", path("SATKEP.DAT")}), 0);
-    EXPECT_NE(out_.str().find("beacon  whole set\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("  whole set\n"), std::string::npos) << out_.str();
     EXPECT_NE(out_.str().find("  yes\n   2 MOLNIYA 1-"), std::string::npos) << out_.str();
   }
 }
@@ -131,6 +131,28 @@ TEST_F(WholeSets, AnEditedSlotOrAMissingFileRunsOnItsRecordWithoutDrag) {
   EXPECT_EQ(run({"list", path("SATKEP.DAT")}), 0);
   EXPECT_NE(out_.str().find("cannot be read (not JSON"), std::string::npos) << out_.str();
   EXPECT_NE(out_.str().find("  no\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(WholeSets, ASetKeptFromTheOldFileKeepsItsWholeSet) {
+  write("sets.tle", kTle);
+  write("select.txt", "25544 ISS\n25485 MOLNIYA\n");
+  ASSERT_EQ(run({"import", path("sets.tle"), "--select", path("select.txt"), "--out",
+                 path("SATKEP.DAT")}),
+            0)
+      << err_.str();
+  // A newer download without the Molniya.
+  write("newer.tle", kTle.substr(0, kTle.find("MOLNIYA")));
+  ASSERT_EQ(run({"import", path("newer.tle"), "--select", path("select.txt"), "--keep-missing",
+                 "--out", path("SATKEP.DAT")}),
+            0)
+      << err_.str();
+  const std::vector<elements::WholeSet> sets = elements::readWholeSets(read("SATKEP.OMM"));
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].name, "ISS");
+  EXPECT_EQ(sets[1].name, "MOLNIYA");
+  EXPECT_EQ(sets[1].catalogue, 25485);
+  EXPECT_DOUBLE_EQ(sets[1].bstar, -0.1e-3);
+  EXPECT_EQ(elements::wholeSetOfRecord(slot(2), sets, 1), &sets[1]);
 }
 
 // The other OMM reader: python3-sgp4's, fed the JSON objects as they are, propagated.

@@ -107,6 +107,11 @@ TEST(Sgp4Model, NeverGivesANumberThatIsNotFinite) {
         EXPECT_EQ(s.position, (Vector{0, 0, 0}));
       }
     }
+    for (double t : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL}) {
+      EXPECT_EQ(model.propagate(t).status, model.propagate(0.0).status == Status::ok
+                                               ? Status::invalidTime
+                                               : model.propagate(0.0).status);
+    }
     if (e.bstar == 0.9) {
       EXPECT_TRUE(failed) << "heavy drag must decay within three weeks";
     }

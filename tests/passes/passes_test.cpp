@@ -3,6 +3,7 @@
 // across a year end, the refusals, and the UTC texts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ struct Result {
   std::string out, err;
 };
 
-Result runTool(std::vector<std::string> words) {
+Result runTool(std::vector<std::string> words, UtcSeconds now = 0) {
   std::vector<char*> argv;
   std::string name = "orbitdesk-passes";
   argv.push_back(name.data());
@@ -39,7 +40,7 @@ Result runTool(std::vector<std::string> words) {
   argv.push_back(nullptr);
   std::ostringstream out, err;
   Result r;
-  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), 0, out, err);
+  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), now, out, err);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -297,7 +298,7 @@ TEST(PassList, ExtendedYearsAsTheProgramHasThem) {
   EXPECT_EQ(classic.status, 1);
   EXPECT_EQ(classic.err,
             "orbitdesk-passes: 2026 is not a year of the sidereal table, which covers 1987 to "
-            "1999\n");
+            "1999; --extended-years covers 1987 to 2085\n");
 
   words.push_back("--extended-years");
   words.push_back("--model=classic");
@@ -324,10 +325,13 @@ TEST(PassList, RefusalsAndWrongArguments) {
   } cases[] = {
       {{"--start", "2000-01-01T00:00:00Z"},
        1,
-       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999\n"},
+       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999; "
+       "--extended-years covers 1987 to 2085\n"},
       {{"--start", "1999-12-31T12:00:00Z"},
        1,
-       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999\n"},
+       "orbitdesk-passes: 2000 is not a year of the sidereal table, which covers 1987 to 1999; "
+       "--extended-years covers 1987 to 2085\n"},
+      // No table holds 1985, the year before: the refusal has nothing to point to.
       {{"--start", "1986-06-01T00:00:00Z"},
        1,
        "orbitdesk-passes: 1986 is not a year of the sidereal table, which covers 1987 to 1999\n"},
@@ -366,6 +370,79 @@ TEST(PassList, RefusalsAndWrongArguments) {
   }
 }
 
+// Only regular files of whole records are read: a directory or a FIFO is refused at once
+// (a FIFO without a writer used to hang the tool), and a station file too short to hold
+// the station is not taken for one at 0 N, 0 W.
+TEST(PassList, FilesThatAreNoDataFilesAreRefused) {
+  Fixture fixture;
+  fixture.write({circular("POLAR", 98.7f, 14.2)});
+  const std::string dir = fixture.dir;
+  ASSERT_EQ(::mkfifo((dir + "/FIFO").c_str(), 0600), 0);
+  std::ofstream(dir + "/EMPTY");
+  std::ofstream(dir + "/TEN") << "0123456789";
+  std::ofstream(dir + "/ODD") << std::string(100, 'A');
+  const std::string elements = dir + "/SATKEP.DAT", station = dir + "/SATGRD.DAT";
+  const struct {
+    std::string elements, station, err;
+  } cases[] = {
+      {dir, station, "cannot read " + dir + ": it is a directory, not a regular file"},
+      {dir + "/FIFO", station, "cannot read " + dir + "/FIFO: it is a FIFO, not a regular file"},
+      {elements, dir + "/FIFO", "cannot read " + dir + "/FIFO: it is a FIFO, not a regular file"},
+      {elements, dir + "/EMPTY",
+       "cannot read " + dir + "/EMPTY: it holds 0 bytes, not a record of 42 bytes"},
+      {elements, dir + "/TEN",
+       "cannot read " + dir + "/TEN: it holds 10 bytes, not a record of 42 bytes"},
+      {dir + "/EMPTY", station,
+       "cannot read " + dir + "/EMPTY: it holds 0 bytes, not whole records of 56 bytes"},
+      {dir + "/ODD", station,
+       "cannot read " + dir + "/ODD: it holds 100 bytes, not whole records of 56 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Result r = runTool(
+        {"--start", "1999-12-01T00:00:00Z", "--elements", c.elements, "--station", c.station});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbitdesk-passes: " + c.err + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A stored name cannot act on the terminal or break a CSV line: a control character is
+// shown as "?", and a name with a comma is quoted.
+TEST(PassList, StoredNamesAreShownSafely) {
+  Fixture fixture;
+  fixture.write({circular("AO\x1b[2J", 98.7f, 14.2), circular("A,B", 98.7f, 14.2)});
+  std::vector<std::string> words = {"--start", "1999-12-01T00:00:00Z"};
+  for (const std::string& w : fixture.files()) words.push_back(w);
+  const Result text = runTool(words);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nAO?[2J      1999-12-01 "), std::string::npos) << text.out;
+  words.push_back("--csv");
+  const Result csv = runTool(words);
+  EXPECT_NE(csv.out.find("\nAO?[2J,1999-12-01T"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find("\n\"A,B\",1999-12-01T"), std::string::npos) << csv.out;
+  EXPECT_EQ((text.out + text.err + csv.out + csv.err).find('\x1b'), std::string::npos);
+}
+
+// The age of each set to be listed, counted to the computer's clock, not to the span.
+TEST(PassList, StaleSetsAreWarnedAboutOnStandardError) {
+  Fixture fixture;
+  orbit::ElementSet geo = circular("GEO", 0.0f, 1.0027379);
+  fixture.write({circular("POLAR", 98.7f, 14.2), geo});  // both of day 335.0 of 1999
+  std::vector<std::string> words = {"--start", "1999-12-01T00:00:00Z", "--csv"};
+  for (const std::string& w : fixture.files()) words.push_back(w);
+  const Result r = runTool(words, *passes::parseIsoText("1999-12-11T00:00:00Z"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "orbitdesk-passes: warning: POLAR: its element set is 10.00 days old, over 7 days "
+            "for a period under 225 minutes; import a fresh one\n");
+  const Result later = runTool(words, *passes::parseIsoText("1999-12-16T00:00:00Z"));
+  EXPECT_NE(later.err.find("warning: GEO: its element set is 15.00 days old, over 14 days for a "
+                           "period of 225 minutes or more"),
+            std::string::npos)
+      << later.err;
+}
+
 TEST(PassList, OneSatelliteAndTheMinimumElevation) {
   const std::vector<std::string> base = {
       "--start",   "1999-12-01T00:00:00Z", "--csv", "--elements", bundled("SATKEP.DAT"),
@@ -381,26 +458,25 @@ TEST(PassList, OneSatelliteAndTheMinimumElevation) {
     EXPECT_GE(std::stod(rows[k][4]), 20.0);
   }
 
+  // The same passes, as a reviewed run listed them; the durations are LOS - AOS by hand.
+  EXPECT_EQ(r.out,
+            "satellite,aos_utc,aos_azimuth,max_utc,max_elevation,los_utc,los_azimuth,duration_s\n"
+            "ISS,1999-12-01T09:15:59Z,212.4,1999-12-01T09:20:58Z,34.4,1999-12-01T09:26:03Z,59.9,"
+            "604\n"
+            "ISS,1999-12-01T10:51:54Z,259.1,1999-12-01T10:56:54Z,26.9,1999-12-01T11:01:55Z,46.8,"
+            "601\n"
+            "ISS,1999-12-01T15:41:57Z,311.0,1999-12-01T15:47:09Z,42.2,1999-12-01T15:52:14Z,112.6,"
+            "617\n");
+
   // The table form: the same passes, a header and one aligned line each.
   words.erase(std::find(words.begin(), words.end(), "--csv"));
   const Result text = runTool(words);
-  std::vector<std::string> lines;
-  std::istringstream in(text.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), rows.size());
-  EXPECT_EQ(lines[0],
-            "SATELLITE   AOS (UTC)               AZ  HIGHEST     EL  LOS          AZ  DURATION");
-  for (std::size_t k = 1; k < rows.size(); ++k) {
-    const auto& f = rows[k];
-    const long seconds = std::stol(f[7]);
-    char expected[160];
-    std::snprintf(expected, sizeof expected, "%-10s  %s %s  %5s  %s  %4s  %s  %5s  %ld:%02ld:%02ld",
-                  f[0].c_str(), f[1].substr(0, 10).c_str(), f[1].substr(11, 8).c_str(),
-                  f[2].c_str(), f[3].substr(11, 8).c_str(), f[4].c_str(),
-                  f[5].substr(11, 8).c_str(), f[6].c_str(), seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    EXPECT_EQ(lines[k], expected);
-  }
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out,
+            "SATELLITE   AOS (UTC)               AZ  HIGHEST     EL  LOS          AZ  DURATION\n"
+            "ISS         1999-12-01 09:15:59  212.4  09:20:58  34.4  09:26:03   59.9  0:10:04\n"
+            "ISS         1999-12-01 10:51:54  259.1  10:56:54  26.9  11:01:55   46.8  0:10:01\n"
+            "ISS         1999-12-01 15:41:57  311.0  15:47:09  42.2  15:52:14  112.6  0:10:17\n");
 }
 
 TEST(UtcSeconds, TextsOfInstants) {

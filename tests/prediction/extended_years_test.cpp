@@ -6,6 +6,7 @@
 #include <string>
 
 #include "prediction_fixture.hpp"
+#include "support/end_notes.hpp"
 
 namespace prediction {
 namespace {
@@ -58,6 +59,7 @@ TEST_F(ExtendedYearsTest, StartYearsPastTheTableAreRefusedByTheYearCheck) {
     keys("S");
     EXPECT_EQ(runPredictionRequest(con, settings), activity::Next::mainMenu);
     EXPECT_EQ(row(1).substr(0, kRefusal.size()), kRefusal);
+    EXPECT_TRUE(support::notesAtEnd(con).empty()) << "--extended-years is given already";
   }
 }
 

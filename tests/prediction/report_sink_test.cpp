@@ -92,15 +92,34 @@ TEST_F(ReportSinkTest, TheFileHasNoLineWidth) {
   EXPECT_EQ(fileText(), std::string(70, 'a') + std::string(30, 'b') + " 7     1\r\n\x1a");
 }
 
-TEST_F(ReportSinkTest, ALongFileIsWrittenBeforeItIsClosed) {
-  ReportSink sink = openFile();
-  for (int i = 0; i < 1000; ++i) {
-    sink.text(std::string(63, 'r'));
-    sink.lineEnd();
+// A long report goes to a new file beside SATDATA.TXT while it is written; the old report
+// is there until the new one is closed, and stays when the new one is given up.
+TEST_F(ReportSinkTest, ALongFileIsWrittenUnderANewNameAndReplacesTheOldOneWhenClosed) {
+  const std::vector<std::uint8_t> old{'O', 'L', 'D', '\r', '\n', 26};
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "given up");
+    platform.writeFile("SATDATA.TXT", old);
+    {
+      ReportSink sink = openFile();
+      for (int i = 0; i < 1000; ++i) {
+        sink.text(std::string(63, 'r'));
+        sink.lineEnd();
+      }
+      std::vector<std::string> names = platform.fileNames();
+      ASSERT_EQ(names.size(), 2u);
+      EXPECT_EQ(names[0], "SATDATA.TXT");
+      EXPECT_TRUE(names[1].starts_with("SATDATA.TXT.") && names[1].ends_with(".new")) << names[1];
+      EXPECT_GE(platform.readFile(names[1]).size(), 16384u);
+      EXPECT_EQ(platform.readFile("SATDATA.TXT"), old);
+      if (closed) sink.close();
+    }
+    EXPECT_EQ(platform.fileNames(), std::vector<std::string>{"SATDATA.TXT"});
+    if (closed) {
+      EXPECT_EQ(platform.readFile("SATDATA.TXT").size(), 65u * 1000 + 1);
+    } else {
+      EXPECT_EQ(platform.readFile("SATDATA.TXT"), old);
+    }
   }
-  EXPECT_GE(platform.readFile("SATDATA.TXT").size(), 16384u);
-  sink.close();
-  EXPECT_EQ(platform.readFile("SATDATA.TXT").size(), 65u * 1000 + 1);
 }
 
 TEST_F(ReportSinkTest, PrinterBreaksAfterThe80thCharacter) {
@@ -147,18 +166,24 @@ class FullDiskPlatform : public console::HeadlessPlatform {
   long writeAt(int, std::int64_t, std::span<const std::uint8_t>) override { return -61; }
 };
 
-TEST(ReportSinkFailure, AWriteFailureIsThrown) {
+TEST(ReportSinkFailure, AWriteFailureIsThrownAndTheOldReportKept) {
   FullDiskPlatform platform;
   console::Console con(platform);
-  ReportSink sink = ReportSink::file(con, con.openOutput("C:SATDATA.TXT"));
-  sink.text("ORBIT DATA");
-  sink.lineEnd();
-  try {
-    sink.close();
-    FAIL() << "no failure";
-  } catch (const numbers::Failure& f) {
-    EXPECT_EQ(numbers::codeNumber(f.code), 61);
+  const std::vector<std::uint8_t> old{'O', 'L', 'D', 26};
+  platform.writeFile("SATDATA.TXT", old);
+  {
+    ReportSink sink = ReportSink::file(con, con.openOutput("C:SATDATA.TXT"));
+    sink.text("ORBIT DATA");
+    sink.lineEnd();
+    try {
+      sink.close();
+      FAIL() << "no failure";
+    } catch (const numbers::Failure& f) {
+      EXPECT_EQ(numbers::codeNumber(f.code), 61);
+    }
   }
+  EXPECT_EQ(platform.readFile("SATDATA.TXT"), old);
+  EXPECT_EQ(platform.fileNames(), std::vector<std::string>{"SATDATA.TXT"});
 }
 
 }  // namespace

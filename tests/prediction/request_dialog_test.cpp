@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "activity/years_note.hpp"
 #include "prediction/output_channels.hpp"
 #include "prediction_fixture.hpp"
+#include "support/end_notes.hpp"
 
 namespace prediction::testing {
 namespace {
@@ -109,6 +111,9 @@ TEST_F(PredictionTest, AYearOutsideTheSiderealTableReturnsToTheMenu) {
   type(a);
   EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
   EXPECT_EQ(row(1).substr(0, 62), "CURRENT AND/OR PRECEEDING YEAR NOT IN SIEDERAL TIMETABLES     ");
+  // After the end, standard error names the way to today's satellites.
+  EXPECT_EQ(support::notesAtEnd(con),
+            std::vector<std::string>{std::string(activity::kClassicYearsNote)});
 }
 
 TEST_F(PredictionTest, AnEmptyElementFileOffersTheWayBackToTheMenu) {

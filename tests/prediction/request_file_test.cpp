@@ -257,10 +257,12 @@ TEST_F(PredictionTest, TheEndOfARunToTheFileShowsTheLastStepAndTheDrive) {
   EXPECT_NEAR(hz[hz.size() - 1], 1047, 1);
 }
 
-TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
+TEST_F(PredictionTest, AFailureDuringTheRunKeepsTheOldReport) {
   // A step so large that the time of day of the first row overflows: the program ends
-  // with "Overflow", and the whole lines written before it are in the file, without the
-  // end byte that only a complete report gets.
+  // with "Overflow". The report cut short never takes the name of the old one, which is
+  // kept as it was, and no new file is left beside it.
+  const std::string old = "\r\nORBIT DATA for   AO-10\r\n\n\n\n\n\r\n\x1a";
+  platform.writeFile("SATDATA.TXT", std::vector<std::uint8_t>(old.begin(), old.end()));
   Answers a;
   a.spanHours = "2.4D37";
   a.spanMinutes = "0";
@@ -272,10 +274,9 @@ TEST_F(PredictionTest, AFailureDuringTheRunKeepsWhatTheReportWroteSoFar) {
   } catch (const console::Failure& f) {
     EXPECT_EQ(numbers::codeNumber(f.code), 6);
   }
-  std::string text = fileText();
-  EXPECT_TRUE(text.starts_with("\r\nORBIT DATA for   OSCAR-X\r\n")) << text;
-  EXPECT_NE(text.find("Freq.,MHz           145.8 \r\n"), std::string::npos) << text;
-  EXPECT_TRUE(text.ends_with(" - - - ORBIT  No. 8.520001E+34 - - -\r\n")) << text;
+  EXPECT_EQ(fileText(), old);
+  EXPECT_EQ(platform.fileNames(),
+            (std::vector<std::string>{"SATDATA.TXT", "SATGRD.DAT", "SATKEP.DAT"}));
   // The progress lines of the start were drawn before the step failed.
   EXPECT_TRUE(row(23).starts_with("             NOW CALCULATING AT DAY")) << row(23);
 }

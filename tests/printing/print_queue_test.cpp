@@ -1,6 +1,12 @@
 // Printing through a print queue: the choice of the printer, and whole prediction
 // requests printed by a real print server of the test's own.
+#include <cups/cups.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +90,56 @@ TEST_F(PrintQueueTest, AReportIsOneJobHoldingThePrinterBytes) {
   EXPECT_TRUE(jobs[0] == printerBytes)
       << "the job has " << jobs[0].size() << " bytes, the printer " << printerBytes.size();
   EXPECT_EQ(server->jobCount("desk"), 1);
+}
+
+// A queue the server lacks is refused before the program starts, with the queues it has.
+TEST_F(PrintQueueTest, ANamedQueueIsCheckedAgainstTheServersQueues) {
+  const std::string server = std::getenv("CUPS_SERVER");
+  EXPECT_EQ(console::checkPrintQueue("desk"),
+            "the print server " + server + " has no print queue desk; it has no queues at all");
+  this->server->addQueue("office");
+  this->server->addQueue("desk");
+  EXPECT_EQ(console::checkPrintQueue("desk"), std::nullopt);
+  EXPECT_EQ(console::checkPrintQueue("nosuchq"),
+            "the print server " + server +
+                " has no print queue nosuchq; its queues are desk, "
+                "office");
+  // No server at all.
+  const std::string nowhere = ::testing::TempDir() + "no-such-server.sock";
+  cupsSetServer(nowhere.c_str());
+  EXPECT_EQ(console::checkPrintQueue("desk"),
+            "no print server answers at " + nowhere + ", so the print queue desk cannot be used");
+  cupsSetServer(nullptr);
+  EXPECT_EQ(console::checkPrintQueue("office"), std::nullopt);
+}
+
+// A queue found not ready keeps the server's own reason for the line after the end.
+TEST_F(PrintQueueTest, ANotReadyQueueKeepsTheServersReason) {
+  server->addQueue("toner");
+  server->command({"cupsdisable", "-r", "out of toner", "toner"});
+  server->addQueue("lunch");
+  server->command({"cupsreject", "-r", "closed for lunch", "lunch"});
+  server->addQueue("desk");
+  const struct {
+    const char* queue;
+    const char* seen;
+  } rows[] = {
+      {"toner",
+       "print queue toner was not ready: stopped; the server's reason: out of toner "
+       "(paused)"},
+      {"lunch",
+       "print queue lunch was not ready: rejecting jobs; the server's reason: closed "
+       "for lunch"},
+      {"desk", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.queue);
+    console::CupsPort port(r.queue);
+    platform.attachPrinter(&port);
+    askForThePrinter();
+    EXPECT_EQ(port.notReadySeen(), r.seen);
+  }
+  platform.attachPrinter(nullptr);
 }
 
 TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
@@ -170,6 +226,94 @@ TEST_F(PrintQueueTest, AReportCutShortLeavesNoJob) {
     }
   }
   // The failure closed the report unfinished; after the signal nothing closed it at all.
+  EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
+  EXPECT_EQ(server->jobCount("desk"), 0);
+  EXPECT_TRUE(server->jobFiles("desk").empty());
+}
+
+// Changes the print server at the report's third write, while the report is being
+// written: the server goes away or freezes, or the queue starts refusing jobs.
+class ServerChangingPort : public console::PrinterPort {
+ public:
+  ServerChangingPort(console::PrinterPort& inner, std::function<void()> change)
+      : inner_(inner), change_(std::move(change)) {}
+  std::uint16_t address() override { return inner_.address(); }
+  std::uint8_t status() override { return inner_.status(); }
+  int write(std::span<const std::uint8_t> bytes) override {
+    if (++writes_ == 3) change_();
+    return inner_.write(bytes);
+  }
+  int endJob(bool complete) override { return inner_.endJob(complete); }
+
+ private:
+  console::PrinterPort& inner_;
+  std::function<void()> change_;
+  int writes_ = 0;
+};
+
+// The whole request from the dialog on: a report the server does not take ends the program
+// with the printer's failure, never with the notice that the calculation is done. A frozen
+// server is given up after the port's answer timeout (one second here).
+TEST_F(PrintQueueTest, AReportTheServerDoesNotTakeEndsWithThePrinterFailure) {
+  server->addQueue("desk");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"the queue rejects jobs",
+       [&] {
+         server->command({"cupsreject", "desk"});
+       },
+       25, "Device Fault in line 6140"},
+      {"the server is frozen", [&] { server->freeze(); }, 24, "Device Timeout in line 6140"},
+      {"the server is stopped", [&] { server->stop(); }, 25, "Device Fault in line 6140"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    con.resetProgramState();
+    con.clearScreen();
+    platform.seenRows.clear();
+    platform.recording = true;
+    console::CupsPort port("desk", std::chrono::seconds(1));
+    ServerChangingPort changing(port, c.change);
+    platform.attachPrinter(&changing);
+    Answers a = longReportToThePrinter();
+    a.last = "";  // the report never asks for it
+    type(a);
+    try {
+      prediction::runPredictionRequest(con);
+      ADD_FAILURE() << "the report was taken as printed";
+    } catch (const console::Failure& f) {
+      EXPECT_EQ(numbers::codeNumber(f.code), c.code);
+      EXPECT_THROW(con.endWithFailure(f), console::ProgramEnd);
+    }
+    platform.attachPrinter(nullptr);
+    EXPECT_NE(screenText().find(c.message), std::string::npos) << screenText();
+    EXPECT_FALSE(platform.wasShown("END OF CALCULATION!", 60)) << screenText();
+    server->thaw();
+    if (std::string(c.what) != "the server is stopped") {
+      EXPECT_EQ(server->jobCount("desk"), 0);
+      server->command({"cupsaccept", "desk"});
+    }
+    EXPECT_TRUE(server->jobFiles("desk").empty());
+  }
+}
+
+// Ctrl-C while the report is calculated: the program ends at once, and nothing of the
+// report reaches the queue.
+TEST_F(PrintQueueTest, BreakDuringTheReportLeavesNoJob) {
+  server->addQueue("desk");
+  console::CupsPort port("desk");
+  ServerChangingPort typing(port, [&] { platform.pushKey(console::HeadlessPlatform::breakKey()); });
+  platform.attachPrinter(&typing);
+  Answers a = longReportToThePrinter();
+  a.last = "";
+  type(a);
+  EXPECT_THROW(prediction::runPredictionRequest(con), console::ProgramEnd);
+  platform.attachPrinter(nullptr);
+  EXPECT_NE(screenText().find("*Break*"), std::string::npos) << screenText();
   EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
   EXPECT_EQ(server->jobCount("desk"), 0);
   EXPECT_TRUE(server->jobFiles("desk").empty());

@@ -78,6 +78,8 @@ std::unique_ptr<PrintServer> PrintServer::start(std::string& whyNot) {
   }
   std::string socket = dir + "/cups.sock";
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  // This process's print-system calls too, also after an earlier server in the same run.
+  cupsSetServer(socket.c_str());
   // The default destination is the server's own, not one the caller's environment names.
   ::unsetenv("LPDEST");
   ::unsetenv("PRINTER");
@@ -100,13 +102,26 @@ std::unique_ptr<PrintServer> PrintServer::start(std::string& whyNot) {
 }
 
 PrintServer::~PrintServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
+  stop();
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
+}
+
+void PrintServer::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);  // a frozen server would never act on the SIGTERM
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void PrintServer::freeze() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrintServer::thaw() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 void PrintServer::command(const std::vector<std::string>& argv) const {
@@ -127,7 +142,9 @@ std::vector<std::string> PrintServer::jobFiles(const std::string& name) const {
   for (const fs::directory_entry& e : fs::directory_iterator(dir_ + "/jobs", error)) {
     std::string file = e.path().filename().string();
     std::string prefix = name + "-";
-    if (!file.starts_with(prefix) || file.ends_with(".part")) continue;
+    if (!file.starts_with(prefix) || file.ends_with(".part") || file.ends_with(".held") ||
+        file.ends_with(".release"))
+      continue;
     found.emplace_back(std::atoi(file.c_str() + prefix.size()), e.path());
   }
   std::sort(found.begin(), found.end());
@@ -151,6 +168,24 @@ int PrintServer::jobCount(const std::string& name) const {
   int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
   cupsFreeJobs(n, jobs);
   return n;
+}
+
+void PrintServer::addHeldQueue(const std::string& name) const {
+  fs::create_directories(dir_ + "/jobs");
+  command({"lpadmin", "-p", name, "-E", "-v", "hold:" + dir_ + "/jobs/" + name});
+}
+
+bool PrintServer::waitUntilHeld(const std::string& name, int job) const {
+  const std::string held = dir_ + "/jobs/" + name + "-" + std::to_string(job) + ".held";
+  for (int i = 0; i < 600; ++i) {
+    if (fs::exists(held)) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+void PrintServer::release(const std::string& name, int job) const {
+  std::ofstream(dir_ + "/jobs/" + name + "-" + std::to_string(job) + ".release");
 }
 
 }  // namespace printing::testing

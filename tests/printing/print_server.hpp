@@ -31,6 +31,20 @@ class PrintServer {
   std::vector<std::string> waitForJobs(const std::string& name, std::size_t count) const;
   /// The number of jobs the server knows for the queue, printed or not.
   int jobCount(const std::string& name) const;
+  /// A new enabled queue that accepts jobs and keeps printing each one until release().
+  void addHeldQueue(const std::string& name) const;
+  /// Waits (up to 30 s) until the held queue is printing its job `job`; false if it never
+  /// starts.
+  bool waitUntilHeld(const std::string& name, int job) const;
+  /// Lets the held queue finish its job `job`.
+  void release(const std::string& name, int job) const;
+
+  /// Stops the server (SIGTERM) and waits for its end.
+  void stop();
+  /// Freezes the server (SIGSTOP): it takes connections but answers nothing until thawed
+  /// (SIGCONT).
+  void freeze() const;
+  void thaw() const;
 
  private:
   PrintServer(std::string dir, pid_t pid) : dir_(std::move(dir)), pid_(pid) {}

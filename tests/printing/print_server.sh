@@ -2,7 +2,8 @@
 # print_server.sh DIR: a print server of its own for the tests. Writes its configuration
 # and a capture backend into DIR and runs cupsd there in the foreground; it execs, so the
 # caller's process id is the server's. The server listens on DIR/cups.sock only. A queue
-# whose device is capture:PREFIX gets each job as the file PREFIX-JOBID, written whole.
+# whose device is capture:PREFIX gets each job as the file PREFIX-JOBID, written whole; one
+# whose device is hold:PREFIX keeps printing each job until the test releases it.
 set -eu
 dir=$1
 PATH=$PATH:/usr/sbin:/sbin
@@ -21,6 +22,19 @@ if [ $# -ge 6 ]; then cp "$6" "$out.part"; else cat >"$out.part"; fi
 mv "$out.part" "$out"
 EOF
 chmod 700 "$dir/bin/backend/capture"
+
+# A queue whose device is hold:PREFIX takes each job and says so with PREFIX-JOBID.held,
+# then keeps printing it until PREFIX-JOBID.release exists; the job goes to PREFIX-JOBID.
+cat >"$dir/bin/backend/hold" <<'EOF'
+#!/bin/sh
+if [ $# -eq 0 ]; then echo 'direct hold "Unknown" "Test hold"'; exit 0; fi
+out="${DEVICE_URI#hold:}-$1"
+: >"$out.held"
+while [ ! -e "$out.release" ]; do sleep 0.05; done
+if [ $# -ge 6 ]; then cp "$6" "$out.part"; else cat >"$out.part"; fi
+mv "$out.part" "$out"
+EOF
+chmod 700 "$dir/bin/backend/hold"
 
 cat >"$dir/cupsd.conf" <<EOF
 Listen $dir/cups.sock

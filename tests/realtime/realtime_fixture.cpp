@@ -24,6 +24,11 @@ void RecordingPlatform::present(const console::Screen& screen, bool urgent) {
   frames_.push_back(std::move(frame));
 }
 
+void RecordingPlatform::presentPanels(const console::PanelGrid& grid) {
+  inner_.presentPanels(grid);
+  panelFrames_.push_back(PanelFrame{inner_.now(), grid});
+}
+
 RealtimeRun::RealtimeRun(std::int64_t startMicros) : headless(startMicros), start(startMicros) {
   writeStation("ODK1", "TESTFIELD", 100.0f, 75.0f, 40.0f);
   writeMap();

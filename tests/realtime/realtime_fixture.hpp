@@ -11,6 +11,7 @@
 
 #include "activity/next.hpp"
 #include "console/console.hpp"
+#include "console/panels.hpp"
 #include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
 #include "realtime/realtime.hpp"
@@ -36,8 +37,16 @@ class RecordingPlatform : public console::Platform {
  public:
   explicit RecordingPlatform(console::HeadlessPlatform& inner) : inner_(inner) {}
   const std::vector<Frame>& frames() const { return frames_; }
+  /// Every panel grid presented, with the time it came.
+  struct PanelFrame {
+    std::int64_t micros = 0;
+    console::PanelGrid grid;
+  };
+  const std::vector<PanelFrame>& panelFrames() const { return panelFrames_; }
 
   void present(const console::Screen& screen, bool urgent) override;
+  console::GridSize panelRoom() override { return inner_.panelRoom(); }
+  void presentPanels(const console::PanelGrid& grid) override;
   std::optional<console::Key> nextKey() override { return inner_.nextKey(); }
   std::int64_t nowMicros() override { return inner_.nowMicros(); }
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override {
@@ -74,6 +83,10 @@ class RecordingPlatform : public console::Platform {
   int replaceFile(const std::string& source, const std::string& target) override {
     return inner_.replaceFile(source, target);
   }
+  int renameFile(const std::string& source, const std::string& target) override {
+    return inner_.renameFile(source, target);
+  }
+  int checkReplaceable(const std::string& path) override { return inner_.checkReplaceable(path); }
   int removeFile(const std::string& path) override { return inner_.removeFile(path); }
   int createTemporaryFile(const std::string& target, std::string& path) override {
     return inner_.createTemporaryFile(target, path);
@@ -87,6 +100,7 @@ class RecordingPlatform : public console::Platform {
  private:
   console::HeadlessPlatform& inner_;
   std::vector<Frame> frames_;
+  std::vector<PanelFrame> panelFrames_;
 };
 
 /// A realtime mode about to be entered: the clock screen has just handed over (graphics

@@ -10,7 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "activity/years_note.hpp"
 #include "realtime_fixture.hpp"
+#include "support/end_notes.hpp"
 
 namespace realtime {
 namespace {
@@ -72,6 +74,9 @@ TEST(RealtimeEntry, SiderealRefusalForYearsOutsideTheTable) {
     // No key event was set up: F9 is an ordinary key.
     run.headless.pushKey(HeadlessPlatform::f9());
     EXPECT_EQ(run.con.pollKey(), std::string("\0C", 2));
+    // After the end, standard error names the way to today's satellites.
+    EXPECT_EQ(support::notesAtEnd(run.con),
+              std::vector<std::string>{std::string(activity::kClassicYearsNote)});
   }
 }
 

@@ -32,20 +32,16 @@ std::vector<std::uint8_t> completeLongReport() {
   return program.platform.readFile("SATDATA.TXT");
 }
 
-// A report cut short is the complete report's whole lines up to some line end: no part
-// of a line, no end byte, and nothing written over.
-void expectWholeLinesOf(const std::vector<std::uint8_t>& cut,
-                        const std::vector<std::uint8_t>& complete) {
-  ASSERT_LT(cut.size(), complete.size());
-  EXPECT_TRUE(std::equal(cut.begin(), cut.end(), complete.begin())) << "not the report's start";
-  if (!cut.empty()) {
-    ASSERT_GE(cut.size(), 2u);
-    EXPECT_EQ(cut[cut.size() - 2], '\r');
-    EXPECT_EQ(cut.back(), '\n');
-  }
-}
+// The report of an earlier request, which a report cut short must leave as it was.
+const std::vector<std::uint8_t> kOldReport = [] {
+  const std::string text = "\r\nORBIT DATA for   AO-10\r\n\n\n\n\n\r\n\x1a";
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}();
 
-TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
+// The report is written to a new file beside SATDATA.TXT ("SATDATA.TXT.new" to the
+// rules) and renamed over it only when complete: a disk that fills up at any point keeps
+// the old report whole, and the new file is removed.
+TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFullAndKeepsTheOldReport) {
   const std::vector<std::uint8_t> complete = completeLongReport();
   ASSERT_GT(complete.size(), 90000u);
   EXPECT_EQ(complete.back(), 26);
@@ -54,7 +50,8 @@ TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
     SCOPED_TRACE(budget);
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.failWrites("SATDATA.TXT", 61, budget);
+    program.writeFile("SATDATA.TXT", kOldReport);
+    program.platform.failWrites("SATDATA.TXT.new", 61, budget);
     program.keys(kLongReportKeys);
     program.keys("D");
     ASSERT_EQ(program.run(), Ending::programEnd);
@@ -62,12 +59,9 @@ TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
     EXPECT_TRUE(program.platform.wasShown("Disk full in line ")) << program.screenText();
     EXPECT_FALSE(program.platform.wasShown("NOW DATA is SAVED"));
     EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
-    // What reached the disk is the report's whole lines, cut where the disk filled up: it
-    // cannot be taken for a complete one, and no end byte lands on written data.
-    std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
-    EXPECT_LE(file.size(), static_cast<std::size_t>(budget));
-    EXPECT_GT(file.size() + 200, static_cast<std::size_t>(budget)) << "whole lines were lost";
-    expectWholeLinesOf(file, complete);
+    EXPECT_EQ(program.platform.readFile("SATDATA.TXT"), kOldReport);
+    EXPECT_EQ(program.platform.fileNames(),
+              (std::vector<std::string>{"SATDATA.TXT", "SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"}));
     EXPECT_EQ(program.platform.readFile("SATKEP.DAT"), elementFile({workedSet()}));
   }
 }
@@ -76,31 +70,53 @@ TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFull) {
 // (and so chances for a signal to end the program) during the run.
 const std::string kFourDaysKeys = "P1987\r4\r10\r14\r19\r96\r0\r1\r-90\rF1\r\rC\rn";
 
-TEST(Faults, AReportEndedByASignalKeepsItsWholeLinesAndNoEndByte) {
-  ProgramRun full;
-  full.writeGoodFiles();
-  full.keys(kFourDaysKeys);
-  full.keys("D");
-  ASSERT_EQ(full.run(), Ending::programEnd);
-  const std::vector<std::uint8_t> complete = full.platform.readFile("SATDATA.TXT");
-  ASSERT_GT(complete.size(), 300000u);
+TEST(Faults, AReportEndedByASignalLeavesTheOldReportAndNoNewFile) {
   for (std::int64_t written : {1, 100000, 300000}) {
     SCOPED_TRACE(written);
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.endWhenWritten("SATDATA.TXT", written);
+    program.writeFile("SATDATA.TXT", kOldReport);
+    program.platform.endWhenWritten("SATDATA.TXT.new", written);
     program.keys(kFourDaysKeys);
     program.keys("D");
     try {
       shell::runProgram(program.con, program.activities);
+      ADD_FAILURE() << "the program ended by itself";
     } catch (const console::ProgramEnd& end) {
       EXPECT_EQ(end.exitStatus, 143);
     }
     EXPECT_FALSE(program.platform.wasShown("END OF CALCULATION!"));
-    // It does not end in the separator, a line end and the end byte, like a whole report.
-    std::vector<std::uint8_t> file = program.platform.readFile("SATDATA.TXT");
-    EXPECT_GE(file.size(), static_cast<std::size_t>(written));
-    expectWholeLinesOf(file, complete);
+    EXPECT_EQ(program.platform.readFile("SATDATA.TXT"), kOldReport);
+    EXPECT_EQ(program.platform.fileNames(),
+              (std::vector<std::string>{"SATDATA.TXT", "SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"}));
+  }
+}
+
+// A signal before any one step of the report's replacement (the end of the report, its
+// sync, the rename, the sync of the directory): SATDATA.TXT is the old report or the new
+// one, whole, and no other file is left.
+TEST(Faults, AnEndingAtAnyStepOfTheReportsReplacementLeavesOneWholeReport) {
+  const std::vector<std::uint8_t> complete = completeLongReport();
+  const std::vector<std::string> steps = {"check SATDATA.TXT",
+                                          "create SATDATA.TXT.new",
+                                          "write SATDATA.TXT.new",
+                                          "sync SATDATA.TXT.new",
+                                          "rename SATDATA.TXT.new SATDATA.TXT",
+                                          "syncDirectory SATDATA.TXT"};
+  for (const std::string& step : steps) {
+    SCOPED_TRACE(step);
+    ProgramRun program;
+    program.writeGoodFiles();
+    program.writeFile("SATDATA.TXT", kOldReport);
+    program.platform.endAt(step);
+    program.keys(kLongReportKeys);
+    program.keys("D");
+    ASSERT_EQ(program.run(), Ending::programEnd);
+    const std::vector<std::uint8_t> left = program.platform.readFile("SATDATA.TXT");
+    EXPECT_EQ(left == complete, step == "syncDirectory SATDATA.TXT");
+    EXPECT_TRUE(left == complete || left == kOldReport);
+    EXPECT_EQ(program.platform.fileNames(),
+              (std::vector<std::string>{"SATDATA.TXT", "SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"}));
   }
 }
 
@@ -138,13 +154,19 @@ class SmallTmpfs {
   bool mounted_ = false;
 };
 
-TEST(Faults, AReportOnARealFullDiskKeepsItsWholeLines) {
+TEST(Faults, AReportOnARealFullDiskKeepsTheOldReport) {
   SmallTmpfs tmpfs;
   if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.why();
-  const std::vector<std::uint8_t> complete = completeLongReport();
   ProgramRun program;
   program.writeGoodFiles();
   program.platform.setDrive('C', tmpfs.dir());
+  // An old report of 8 kB: the new one fills the rest of the disk and more.
+  std::vector<std::uint8_t> old(8192, 'o');
+  old.back() = 26;
+  {
+    std::ofstream out(tmpfs.dir() + "SATDATA.TXT", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(old.data()), std::ssize(old));
+  }
   program.keys(kLongReportKeys);
   program.keys("D");
   ASSERT_EQ(program.run(), Ending::programEnd);
@@ -152,10 +174,12 @@ TEST(Faults, AReportOnARealFullDiskKeepsItsWholeLines) {
   std::ifstream in(tmpfs.dir() + "SATDATA.TXT", std::ios::binary);
   std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
-  // Nearly all of the 64 kB hold whole lines of the report; the last byte is the line
-  // feed of a finished row, not the end byte 26 written over it.
-  EXPECT_GT(file.size(), 48000u);
-  expectWholeLinesOf(file, complete);
+  EXPECT_EQ(file, old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tmpfs.dir())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"SATDATA.TXT"});
 }
 
 TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {
@@ -167,7 +191,7 @@ TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {
     SCOPED_TRACE(c.code);
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.failWrites("SATDATA.TXT", c.code, 20000);
+    program.platform.failWrites("SATDATA.TXT.new", c.code, 20000);
     program.keys(kLongReportKeys);
     program.keys("D");
     ASSERT_EQ(program.run(), Ending::programEnd);
@@ -177,22 +201,27 @@ TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {
 }
 
 // The drive question: a drive that cannot be opened, or a report file that is no file
-// (a FIFO, which an open would wait on for ever), is answered with the program's message,
-// and another drive is asked for.
+// (a FIFO, which an open would wait on for ever, or a planted link, which would have the
+// report written over the file it names), is answered with the program's message, and
+// another drive is asked for.
 TEST(Faults, AVanishedOrWriteProtectedDriveIsRefusedAndAnotherAsked) {
-  for (std::string_view kind : {"vanished directory", "write-protected drive", "FIFO"}) {
+  for (std::string_view kind : {"vanished directory", "write-protected drive", "FIFO", "link"}) {
     SCOPED_TRACE(kind);
     ProgramRun program;
     program.writeGoodFiles();
     std::filesystem::path gone = program.platform.directory() + "drive-c";
     std::filesystem::create_directory(gone);
     program.platform.setDrive('C', gone.string());
+    const std::vector<std::uint8_t> target{'K', 'E', 'E', 'P'};
     if (kind == "vanished directory") {
       std::filesystem::remove(gone);
     } else if (kind == "FIFO") {
       ASSERT_EQ(::mkfifo((gone / "SATDATA.TXT").c_str(), 0644), 0);
+    } else if (kind == "link") {
+      program.writeFile("target", target);
+      std::filesystem::create_symlink("../target", gone / "SATDATA.TXT");
     } else {
-      program.platform.failOpens("drive-c/SATDATA.TXT", 70);
+      program.platform.failOpens("drive-c/SATDATA.TXT.new", 70);
     }
     program.keys("P1987\r4\r10\r14\r19\r0\r30\r1\r\rF1\r\rC\r");
     program.wait(5000);
@@ -204,7 +233,15 @@ TEST(Faults, AVanishedOrWriteProtectedDriveIsRefusedAndAnotherAsked) {
     // Drive D (the current directory) then takes the report.
     EXPECT_TRUE(program.platform.wasShown("NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE D: ***"))
         << program.screenText();
-    EXPECT_EQ(program.platform.readFile("SATDATA.TXT").back(), 26);
+    const std::vector<std::uint8_t> report = program.platform.readFile("SATDATA.TXT");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), 26);
+    if (kind == "link") {
+      // The link and the file it names are as they were, and nothing was left beside them.
+      EXPECT_EQ(program.platform.readFile("target"), target);
+      EXPECT_TRUE(std::filesystem::is_symlink(gone / "SATDATA.TXT"));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(gone), {}), 1);
+    }
   }
 }
 

@@ -183,6 +183,18 @@ int FaultPlatform::replaceFile(const std::string& source, const std::string& tar
   return result;
 }
 
+int FaultPlatform::renameFile(const std::string& source, const std::string& target) {
+  note("rename", nameOf(source) + " " + nameOf(target));
+  const int result = HeadlessPlatform::renameFile(source, target);
+  if (result == 0) temporaries_.erase(source);
+  return result;
+}
+
+int FaultPlatform::checkReplaceable(const std::string& path) {
+  note("check", nameOf(path));
+  return HeadlessPlatform::checkReplaceable(path);
+}
+
 int FaultPlatform::removeFile(const std::string& path) {
   note("remove", nameOf(path));
   return HeadlessPlatform::removeFile(path);

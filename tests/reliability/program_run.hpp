@@ -72,6 +72,8 @@ class FaultPlatform : public console::HeadlessPlatform {
   int syncFile(int handle) override;
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
+  int renameFile(const std::string& source, const std::string& target) override;
+  int checkReplaceable(const std::string& path) override;
   int removeFile(const std::string& path) override;
   int createTemporaryFile(const std::string& target, std::string& path) override;
   int syncDirectory(const std::string& path) override;

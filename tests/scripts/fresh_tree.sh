@@ -71,6 +71,15 @@ expect_status 1 "test in a tree the user cannot write"
 expect_text "you cannot write $tree/build/debug" "test in a tree the user cannot write"
 nothing_built "scripts/test"
 
+# --- scripts/long-runs ---------------------------------------------------------------------
+run "long-runs --help" scripts/long-runs --help
+expect_status 0 "long-runs --help"
+expect_text "Usage: scripts/long-runs" "long-runs --help"
+expect_text "build/release" "long-runs --help says where it builds"
+run "long-runs --no-such" scripts/long-runs --no-such
+expect_status 2 "long-runs with a wrong argument"
+nothing_built "scripts/long-runs --help"
+
 # --- scripts/install --help ----------------------------------------------------------------
 run "install --help" scripts/install --help
 expect_status 0 "install --help"

@@ -212,3 +212,57 @@ TEST(CommandLine, StationControlWrongValues) {
 }
 
 }  // namespace
+
+// The panels follow --panels and --no-panels, the last one given winning; without either
+// they come with the options that ask for today's sky.
+TEST(CommandLine, PanelsAreAskedForOrImplied) {
+  struct Case {
+    std::vector<std::string> words;
+    bool on;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"--panels"}, true},
+      {{"--extended-years"}, true},
+      {{"--rotator", "2:localhost:4533"}, true},
+      {{"--rig", "2:localhost:4532"}, true},
+      {{"--follow", "ISS"}, false},
+      {{"--extended-years", "--no-panels"}, false},
+      {{"--no-panels", "--panels"}, true},
+      {{"--min-elevation", "10", "--aos-alert", "5"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? std::string("(none)") : c.words[0]);
+    const Parsed p = parse(c.words);
+    ASSERT_TRUE(p.line.run) << p.err;
+    EXPECT_EQ(shell::panelsOn(p.line.options), c.on);
+  }
+}
+
+TEST(CommandLine, MinimumElevationAndAlert) {
+  const Parsed none = parse({});
+  EXPECT_EQ(none.line.options.minElevation, 0.0f);
+  EXPECT_FALSE(none.line.options.aosAlertMinutes.has_value());
+  const Parsed p = parse({"--min-elevation=12.5", "--aos-alert", "0"});
+  EXPECT_EQ(p.line.options.minElevation, 12.5f);
+  EXPECT_EQ(p.line.options.aosAlertMinutes, 0);
+  EXPECT_EQ(parse({"--aos-alert=15"}).line.options.aosAlertMinutes, 15);
+  struct Wrong {
+    std::vector<std::string> words;
+    std::string message;
+  };
+  const Wrong wrong[] = {
+      {{"--min-elevation", "91"}, "orbitdesk: --min-elevation wants degrees from 0 to 90"},
+      {{"--min-elevation=-1"}, "orbitdesk: --min-elevation wants degrees from 0 to 90"},
+      {{"--aos-alert", "2.5"}, "orbitdesk: --aos-alert wants a whole number of minutes"},
+      {{"--aos-alert", "1441"}, "orbitdesk: --aos-alert wants a whole number of minutes"},
+      {{"--aos-alert"}, "orbitdesk: unknown argument '--aos-alert'"},
+  };
+  for (const Wrong& w : wrong) {
+    SCOPED_TRACE(w.words[0]);
+    const Parsed q = parse(w.words);
+    EXPECT_FALSE(q.line.run);
+    EXPECT_EQ(q.line.exitStatus, 2);
+    EXPECT_EQ(q.err.rfind(w.message, 0), 0u) << q.err;
+  }
+}

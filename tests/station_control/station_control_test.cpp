@@ -395,6 +395,15 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
             "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
 }
 
+// The refusal's reason for a daemon that is not running at 127.0.0.1:PORT.
+std::string nothingAnswersAt(const std::string& address, const std::string& daemon,
+                             const std::string& what) {
+  const std::string port = address.substr(address.find(':') + 1);
+  return "nothing answers at 127.0.0.1 port " + port + "; start " + daemon +
+         " there first with your " + what + "'s model and device, as '" + daemon +
+         " -m MODEL -r /dev/ttyUSB0 -t " + port + " &' (" + daemon + " -l lists the models)\n";
+}
+
 TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
   TempDir dir;
   const std::string address = "127.0.0.1:" + std::to_string(testing::freePort());
@@ -402,8 +411,10 @@ TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
     const char* option;
     std::string line;
   } cases[] = {
-      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address + ": IO error\n"},
-      {"--rig", "orbitdesk: cannot open the radio 2:" + address + ": IO error\n"},
+      {"--rotator", "orbitdesk: cannot open the rotator 2:" + address + ": " +
+                        nothingAnswersAt(address, "rotctld", "rotator")},
+      {"--rig", "orbitdesk: cannot open the radio 2:" + address + ": " +
+                    nothingAnswersAt(address, "rigctld", "radio")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);

@@ -14,6 +14,7 @@
 #include "orbit/sgp4/sgp4.hpp"
 #include "station/station_record.hpp"
 #include "tool_input.hpp"
+#include "tool_names.hpp"
 #include "whole_set_input.hpp"
 
 namespace elements_tool {
@@ -36,13 +37,10 @@ struct Span {
   std::optional<std::pair<int, double>> start;  // year and day of the year
 };
 
+// A stored name without its padding, as a terminal may show it.
 std::string trimmedName(const std::string& name) {
   const auto end = name.find_last_not_of(" \0", std::string::npos, 2);
-  std::string shown;
-  for (char c : name.substr(0, end == std::string::npos ? 0 : end + 1)) {
-    shown += (c >= 32 && c <= 126) ? c : '?';
-  }
-  return shown;
+  return tool_common::terminalText(name.substr(0, end == std::string::npos ? 0 : end + 1));
 }
 
 bool endsWithDat(const std::string& path) {
@@ -87,7 +85,7 @@ std::vector<EphemerisSet> setsOfText(const std::string& path) {
   std::vector<EphemerisSet> sets;
   for (const TleSet& t : parseElementText(readWholeFile(path), path)) {
     EphemerisSet e;
-    e.name = t.set.name;
+    e.name = tool_common::terminalText(t.set.name);
     if (t.whole) {
       e.catalogue = t.whole->catalogue;
       e.elements = elements::sgp4Elements(*t.whole);

@@ -27,15 +27,16 @@ std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t c
 // The text of one field as the OMM gives it, for the conversions below.
 using Fields = std::map<std::string, std::string>;
 
-// A number field within [low, high]; `what` says what it is for the message.
-double numberField(const Fields& f, const char* name, double low, double high,
+// A number field within the closed range from `range`'s low to its high end; the open
+// ends are the caller's to check.
+double numberField(const Fields& f, const char* name, const ElementRange& range,
                    const std::string& where) {
   const std::string& text = f.at(name);
   const std::optional<double> value = decimal(text);
-  if (!value || *value < low || *value > high) {
-    char range[80];
-    std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
-    throw InputError(where + ": " + name + " must be " + range + ", not \"" + text + "\"");
+  if (!value || *value < range.low || *value > range.high) {
+    char wanted[80];
+    std::snprintf(wanted, sizeof wanted, "a number from %.10g to %.10g", range.low, range.high);
+    throw SetError(where, std::string(name) + " must be " + wanted + ", not \"" + text + "\"");
   }
   return *value;
 }
@@ -47,8 +48,7 @@ TleSet setOfFields(const Fields& f, int line, const std::string& where) {
   t.catalogue = trimmed(f.at("NORAD_CAT_ID"));
   t.catalogueNumber = readCatalogueNumber(t.catalogue);
   if (!t.catalogueNumber) {
-    throw InputError(where + ": NORAD_CAT_ID must be a catalogue number, not \"" + t.catalogue +
-                     "\"");
+    throw SetError(where, "NORAD_CAT_ID must be a catalogue number, not \"" + t.catalogue + "\"");
   }
   orbit::ElementSet& s = t.set;
   s.name = trimmed(f.at("OBJECT_NAME"));
@@ -58,16 +58,17 @@ TleSet setOfFields(const Fields& f, int line, const std::string& where) {
   s.epochDay = day;
   // Single-precision fields as the two-line reader takes them: the decimal text to double,
   // then rounded to single.
-  s.meanMotion = numberField(f, "MEAN_MOTION", 0, 100, where);
-  if (!(s.meanMotion > 0)) throw InputError(where + ": MEAN_MOTION must be more than 0");
-  const double e = numberField(f, "ECCENTRICITY", 0, 1, where);
-  if (!(e < 1)) throw InputError(where + ": ECCENTRICITY must be below 1");
+  s.meanMotion = numberField(f, "MEAN_MOTION", kMeanMotionRange, where);
+  if (!kMeanMotionRange.holds(s.meanMotion))
+    throw SetError(where, "MEAN_MOTION must be more than 0");
+  const double e = numberField(f, "ECCENTRICITY", kEccentricityRange, where);
+  if (!kEccentricityRange.holds(e)) throw SetError(where, "ECCENTRICITY must be below 1");
   s.eccentricity = static_cast<float>(e);
-  s.inclination = static_cast<float>(numberField(f, "INCLINATION", 0, 180, where));
-  s.raan = static_cast<float>(numberField(f, "RA_OF_ASC_NODE", 0, 360, where));
-  s.argPerigee = static_cast<float>(numberField(f, "ARG_OF_PERICENTER", 0, 360, where));
-  s.meanAnomaly = static_cast<float>(numberField(f, "MEAN_ANOMALY", 0, 360, where));
-  s.epochOrbit = static_cast<float>(numberField(f, "REV_AT_EPOCH", 0, 9999999, where));
+  s.inclination = static_cast<float>(numberField(f, "INCLINATION", kInclinationRange, where));
+  s.raan = static_cast<float>(numberField(f, "RA_OF_ASC_NODE", kAngleRange, where));
+  s.argPerigee = static_cast<float>(numberField(f, "ARG_OF_PERICENTER", kAngleRange, where));
+  s.meanAnomaly = static_cast<float>(numberField(f, "MEAN_ANOMALY", kAngleRange, where));
+  s.epochOrbit = static_cast<float>(numberField(f, "REV_AT_EPOCH", kRevolutionRange, where));
   t.whole = wholeSetOfOmm(f, s.name);
   return t;
 }
@@ -111,15 +112,63 @@ std::string jsonFieldText(const nlohmann::json& value, const char* name, const s
     const auto [end, error] = std::to_chars(text, text + sizeof text, x);
     if (error == std::errc{}) return std::string(text, end);
   }
-  throw InputError(where + ": " + name + " must be a number or a text");
+  throw SetError(where, std::string(name) + " must be a number or a text");
+}
+
+// What could be read of a set that cannot be taken: its name and catalogue number.
+BadSet badSetOf(const SetError& e, const Fields& f, int line) {
+  BadSet bad;
+  bad.line = line;
+  bad.where = e.where;
+  bad.fault = e.fault;
+  bad.between = e.between;
+  if (f.count("NORAD_CAT_ID")) {
+    bad.catalogue = trimmed(f.at("NORAD_CAT_ID"));
+    bad.catalogueNumber = readCatalogueNumber(bad.catalogue);
+  }
+  bad.name = f.count("OBJECT_NAME") ? trimmed(f.at("OBJECT_NAME")) : "";
+  if (bad.name.empty()) bad.name = bad.catalogue;
+  return bad;
+}
+
+// Nesting deeper than an OMM document has is refused before the tree is built: a tree of
+// a hundred thousand levels would be copied and freed by recursion, beyond the stack.
+constexpr int kMostJsonDepth = 32;
+
+void checkJsonDepth(std::string_view text, const std::string& source) {
+  int depth = 0;
+  bool inText = false, escaped = false;
+  std::size_t line = 1;
+  for (const char c : text) {
+    if (c == '\n') ++line;
+    if (inText) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMostJsonDepth) {
+        throw InputError(source + ":" + std::to_string(line) + ": JSON nested more than " +
+                         std::to_string(kMostJsonDepth) +
+                         " levels deep; OMM JSON is an array of element set objects");
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
 }
 
 }  // namespace
 
 std::pair<float, double> ommEpoch(std::string_view text, const std::string& where) {
   const auto bad = [&]() -> std::pair<float, double> {
-    throw InputError(where + ": EPOCH must be a UTC time YYYY-MM-DDTHH:MM:SS, not \"" +
-                     std::string(text) + "\"");
+    throw SetError(
+        where, "EPOCH must be a UTC time YYYY-MM-DDTHH:MM:SS, not \"" + std::string(text) + "\"");
   };
   if (text.ends_with('Z')) text.remove_suffix(1);
   const auto year = digitsAt(text, 0, 4);
@@ -135,6 +184,13 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
   if (*month < 1 || *month > 12 || *day < 1 || *day > numbers::daysInMonth(*year, *month) ||
       *hour > 23 || *minute > 59 || *second > 59) {
     return bad();
+  }
+  // The element file keeps two digits, which orbitdesk reads as 1986 to 2085.
+  if (*year < kFirstEpochYear || *year > kLastEpochYear) {
+    throw SetError(where, "EPOCH " + std::string(text) + " is of the year " +
+                              std::to_string(*year) + "; the element file holds epochs of " +
+                              std::to_string(kFirstEpochYear) + " to " +
+                              std::to_string(kLastEpochYear) + " only");
   }
   double fraction = 0;
   if (text.size() > 19) {
@@ -154,7 +210,7 @@ std::pair<float, double> ommEpoch(std::string_view text, const std::string& wher
   return {static_cast<float>(*year % 100), epochDay};
 }
 
-std::vector<TleSet> parseOmmCsv(std::string_view text, const std::string& source) {
+ElementText readOmmCsv(std::string_view text, const std::string& source) {
   const std::vector<std::string> lines = splitLines(text);
   std::size_t first = 0;
   while (first < lines.size() && trimmed(lines[first]).empty()) ++first;
@@ -169,31 +225,39 @@ std::vector<TleSet> parseOmmCsv(std::string_view text, const std::string& source
       throw InputError(headerWhere + ": the header line names no column " + name);
     }
   }
-  std::vector<TleSet> sets;
+  ElementText read;
   for (std::size_t i = first + 1; i < lines.size(); ++i) {
     if (trimmed(lines[i]).empty()) continue;
     const std::string where = source + ":" + std::to_string(i + 1);
-    const auto values = csvFields(lines[i]);
-    if (!values) throw InputError(where + ": a quoted field is not closed");
+    const int line = static_cast<int>(i + 1);
     Fields f;
-    for (const char* name : kOmmFields) {
-      const std::size_t at = column.at(name);
-      if (at >= values->size()) {
-        throw InputError(where + ": the line has " + std::to_string(values->size()) +
-                         " fields, no " + name + " (column " + std::to_string(at + 1) + ")");
+    try {
+      const auto values = csvFields(lines[i]);
+      if (!values) throw SetError(where, "a quoted field is not closed");
+      for (const char* name : kOmmFields) {
+        const std::size_t at = column.at(name);
+        if (at < values->size()) f[name] = (*values)[at];
       }
-      f[name] = (*values)[at];
+      for (const char* name : kOmmFields) {
+        if (!f.count(name)) {
+          throw SetError(where, "the line has " + std::to_string(values->size()) + " fields, no " +
+                                    name + " (column " + std::to_string(column.at(name) + 1) + ")");
+        }
+      }
+      for (const char* name : kOmmWholeFields) {
+        if (column.count(name) && column.at(name) < values->size())
+          f[name] = (*values)[column.at(name)];
+      }
+      read.sets.push_back(setOfFields(f, line, where));
+    } catch (const SetError& e) {
+      read.bad.push_back(badSetOf(e, f, line));
     }
-    for (const char* name : kOmmWholeFields) {
-      if (column.count(name) && column.at(name) < values->size())
-        f[name] = (*values)[column.at(name)];
-    }
-    sets.push_back(setOfFields(f, static_cast<int>(i + 1), where));
   }
-  return sets;
+  return read;
 }
 
-std::vector<TleSet> parseOmmJson(std::string_view text, const std::string& source) {
+ElementText readOmmJson(std::string_view text, const std::string& source) {
+  checkJsonDepth(text, source);
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text.begin(), text.end());
@@ -218,35 +282,65 @@ std::vector<TleSet> parseOmmJson(std::string_view text, const std::string& sourc
     throw InputError(source + ": OMM JSON is an array of element sets, not a " +
                      std::string(document.type_name()));
   }
-  std::vector<TleSet> sets;
+  ElementText read;
   int index = 0;
   for (const nlohmann::json& entry : document) {
     ++index;
     const std::string where = source + ": element set " + std::to_string(index);
-    if (!entry.is_object()) throw InputError(where + " is not an object");
     Fields f;
-    for (const char* name : kOmmFields) {
-      const auto value = entry.find(name);
-      if (value == entry.end()) throw InputError(where + " has no " + name);
-      f[name] = jsonFieldText(*value, name, where);
-    }
-    for (const char* name : kOmmWholeFields) {
-      const auto value = entry.find(name);
-      if (value != entry.end() && (value->is_string() || value->is_number())) {
-        f[name] = jsonFieldText(*value, name, where);
+    try {
+      if (!entry.is_object()) throw SetError(where, "is not an object", " ");
+      for (const char* name : kOmmFields) {
+        const auto value = entry.find(name);
+        if (value != entry.end()) f[name] = jsonFieldText(*value, name, where);
       }
+      for (const char* name : kOmmFields) {
+        if (!f.count(name)) throw SetError(where, std::string("has no ") + name, " ");
+      }
+      for (const char* name : kOmmWholeFields) {
+        const auto value = entry.find(name);
+        if (value != entry.end() && (value->is_string() || value->is_number())) {
+          f[name] = jsonFieldText(*value, name, where);
+        }
+      }
+      read.sets.push_back(setOfFields(f, index, where));
+    } catch (const SetError& e) {
+      read.bad.push_back(badSetOf(e, f, index));
     }
-    sets.push_back(setOfFields(f, index, where));
   }
-  return sets;
+  return read;
+}
+
+namespace {
+
+std::vector<TleSet> setsOrFirstFault(ElementText read) {
+  if (!read.bad.empty()) {
+    const BadSet& first = read.bad.front();
+    throw SetError(first.where, first.fault, first.between);
+  }
+  return std::move(read.sets);
+}
+
+}  // namespace
+
+std::vector<TleSet> parseOmmCsv(std::string_view text, const std::string& source) {
+  return setsOrFirstFault(readOmmCsv(text, source));
+}
+
+std::vector<TleSet> parseOmmJson(std::string_view text, const std::string& source) {
+  return setsOrFirstFault(readOmmJson(text, source));
 }
 
 std::vector<TleSet> parseElementText(std::string_view text, const std::string& source) {
+  return setsOrFirstFault(readElementText(text, source));
+}
+
+ElementText readElementText(std::string_view text, const std::string& source) {
   std::string_view rest = text;
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
   const auto first = rest.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && (rest[first] == '[' || rest[first] == '{')) {
-    return parseOmmJson(rest, source);
+    return readOmmJson(rest, source);
   }
   const std::string_view firstLine =
       first == std::string_view::npos
@@ -254,9 +348,9 @@ std::vector<TleSet> parseElementText(std::string_view text, const std::string& s
           : rest.substr(first, rest.find_first_of("\r\n", first) - first);
   if (firstLine.find("OBJECT_NAME") != std::string_view::npos ||
       firstLine.find("NORAD_CAT_ID") != std::string_view::npos) {
-    return parseOmmCsv(text, source);
+    return readOmmCsv(text, source);
   }
-  return parseTle(text, source);
+  return readTle(text, source);
 }
 
 }  // namespace elements_tool

@@ -9,6 +9,8 @@
 #include "elements/element_record.hpp"
 #include "numbers/calendar.hpp"
 #include "tool_input.hpp"
+#include "tool_names.hpp"
+#include "tool_set_warnings.hpp"
 
 namespace elements_tool {
 namespace {
@@ -22,18 +24,10 @@ std::vector<std::string> words(const std::string& line) {
 
 using numbers::gregorianLeapYear;
 
-// The calendar year of a two-digit epoch year, as the two-line form counts: 57-99 are the
-// 1900s, 00-56 the 2000s.
-int fullYear(float epochYear) {
-  const int y = static_cast<int>(epochYear);
-  return y >= 57 ? 1900 + y : 2000 + y;
-}
-
-// The epoch as days since 1 January 1957, 0h (day number 1.0 of 1957).
+// The epoch as days since 1970-01-01, 0h, its year read as the program reads it.
 double epochDays(const orbit::ElementSet& s) {
-  double days = 0;
-  for (int y = 1957; y < fullYear(s.epochYear); ++y) days += gregorianLeapYear(y) ? 366 : 365;
-  return days + s.epochDay - 1.0;
+  const int year = tool_common::storedEpochYear(s.epochYear);
+  return static_cast<double>(numbers::daysFromCivil({year, 1, 1})) + s.epochDay - 1.0;
 }
 
 // The table name of a stored name: up to its first blank, within the 10 characters.
@@ -70,9 +64,15 @@ std::vector<SelectedSatellite> parseSelection(std::string_view text, const std::
     }
     s.catalogue = *catalogue;
     s.name = w[1];
+    if (tool_common::holdsControlCharacter(s.name)) {
+      throw InputError(where + ": the name \"" + tool_common::terminalText(s.name) +
+                       "\" holds a control character (shown as ?)");
+    }
     if (s.name.size() > elements::kNameLength) {
+      const bool ascii = tool_common::characterCount(s.name) == s.name.size();
       throw InputError(where + ": the name \"" + s.name + "\" has " +
-                       std::to_string(s.name.size()) + " characters, at most 10 are stored");
+                       tool_common::lengthText(s.name) + ", at most 10 " +
+                       (ascii ? "are" : "bytes are") + " stored");
     }
     const auto first = static_cast<unsigned char>(s.name[0]);
     if (first < 33 || first > 126 || storedName(s.name) == "END") {
@@ -154,7 +154,7 @@ std::vector<TleSet> selectSets(const std::vector<TleSet>& download,
 }
 
 std::string epochText(float epochYear, double epochDay) {
-  int year = fullYear(epochYear);
+  int year = tool_common::storedEpochYear(epochYear);
   double day = epochDay;
   // Whole seconds of the epoch, rounded; a day count past the year's end runs on.
   long long seconds = std::llround((day - 1.0) * 86400.0);
@@ -178,22 +178,16 @@ std::string epochText(float epochYear, double epochDay) {
   return text;
 }
 
-double epochAge(const orbit::ElementSet& set, const std::vector<TleSet>& sets) {
-  double newest = epochDays(set);
-  for (const TleSet& t : sets) newest = std::max(newest, epochDays(t.set));
-  return newest - epochDays(set);
-}
-
-void reportWrittenSets(const std::vector<TleSet>& sets, std::ostream& out) {
+void reportWrittenSets(const std::vector<TleSet>& sets, tool_common::UtcSeconds now,
+                       std::ostream& out) {
   int slot = 0;
   for (const TleSet& t : sets) {
     char line[160];
-    std::string shown;
-    for (char c : t.set.name.substr(0, elements::kNameLength))
-      shown += (c >= 32 && c <= 126) ? c : '?';
+    const std::string shown =
+        tool_common::terminalText(t.set.name.substr(0, elements::kNameLength));
     std::snprintf(line, sizeof line, "slot %2d  %-10s  epoch %s UTC  age %6.2f days\n", ++slot,
                   shown.c_str(), epochText(t.set.epochYear, t.set.epochDay).c_str(),
-                  epochAge(t.set, sets));
+                  tool_common::shownAgeDays(tool_common::setAgeDays(t.set, now)));
     out << line;
   }
 }

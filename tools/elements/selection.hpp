@@ -8,6 +8,7 @@
 
 #include "orbit/model_types.hpp"
 #include "tle.hpp"
+#include "tool_clock.hpp"
 
 namespace elements_tool {
 
@@ -36,14 +37,12 @@ std::vector<TleSet> selectSets(const std::vector<TleSet>& download,
                                const std::vector<orbit::ElementSet>& old, bool keepMissing,
                                const std::string& downloadSource, std::ostream& err);
 
-/// The epoch as "YYYY-MM-DD HH:MM:SS", the two-digit year read as 1957-2056 as the two-line
-/// form does.
+/// The epoch as "YYYY-MM-DD HH:MM:SS", the two-digit year read as orbitdesk reads the
+/// element file with --extended-years: 86-99 are 1986-1999, 00-85 are 2000-2085.
 std::string epochText(float epochYear, double epochDay);
 
-/// Days from the epoch of `set` to the newest epoch of `sets` (0 for the newest itself).
-double epochAge(const orbit::ElementSet& set, const std::vector<TleSet>& sets);
-
-/// One line a written set: slot, name, epoch, and its age against the newest set.
-void reportWrittenSets(const std::vector<TleSet>& sets, std::ostream& out);
+/// One line a written set: slot, name, epoch, and its age in days against `now`.
+void reportWrittenSets(const std::vector<TleSet>& sets, tool_common::UtcSeconds now,
+                       std::ostream& out);
 
 }  // namespace elements_tool

@@ -8,7 +8,9 @@
 #include "element_tool.hpp"
 #include "station/station_record.hpp"
 #include "station_position.hpp"
+#include "tool_data_files.hpp"
 #include "tool_input.hpp"
+#include "tool_names.hpp"
 
 namespace elements_tool {
 namespace {
@@ -77,9 +79,15 @@ double stationNumber(const StationValues& v, const std::string& key, double low,
 
 std::string stationText(const StationValues& v, const std::string& key, std::size_t width) {
   const std::string& text = v.values.at(key);
+  if (tool_common::holdsControlCharacter(text)) {
+    throw InputError(v.where.at(key) + ": " + key + " \"" + tool_common::terminalText(text) +
+                     "\" holds a control character (shown as ?)");
+  }
   if (text.size() > width) {
+    const bool ascii = tool_common::characterCount(text) == text.size();
     throw InputError(v.where.at(key) + ": " + key + " \"" + text + "\" is longer than " +
-                     std::to_string(width) + " characters");
+                     std::to_string(width) + (ascii ? " characters" : " bytes") +
+                     (ascii ? "" : ": it has " + tool_common::lengthText(text)));
   }
   return text;
 }
@@ -172,7 +180,10 @@ int stationCommand(const std::vector<std::string>& args, std::ostream& out) {
   record.westLongitude = static_cast<float>(position.westLongitude);
   record.latitude = static_cast<float>(position.latitude);
   const station::StationBytes bytes = station::encodeStationRecord(record);
-  writeFileAtomically(outPath, std::string(bytes.begin(), bytes.end()));
+  // Written while no editor holds the file's lock, and under the lock.
+  const std::string target = tool_common::replaceablePath(outPath);
+  const tool_common::EditorLock lock(target);
+  writeFileAtomically(target, std::string(bytes.begin(), bytes.end()));
   char place[80];
   std::snprintf(place, sizeof place, " (west longitude %.4f, latitude %.4f)",
                 static_cast<double>(record.westLongitude), static_cast<double>(record.latitude));

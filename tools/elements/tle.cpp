@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
+#include "numbers/calendar.hpp"
 #include "whole_set_input.hpp"
 
 namespace elements_tool {
@@ -27,7 +29,7 @@ class LineReader {
  public:
   LineReader(const std::string& line, std::string where) : line_(line), where_(std::move(where)) {}
 
-  [[noreturn]] void fail(const std::string& what) const { throw InputError(where_ + ": " + what); }
+  [[noreturn]] void fail(const std::string& what) const { throw SetError(where_, what); }
 
   // Columns `first` to `last` (1-based, inclusive).
   std::string_view columns(std::size_t first, std::size_t last) const {
@@ -75,28 +77,30 @@ void checkElementLine(const std::vector<std::string>& lines, std::size_t i, char
                       const std::string& source) {
   const std::string where = whereOf(source, i);
   if (i >= lines.size()) {
-    throw InputError(source + ":" + std::to_string(i) + ": line " + number +
-                     " of the element set is missing after this line");
+    throw SetError(
+        source + ":" + std::to_string(i),
+        std::string("line ") + number + " of the element set is missing after this line");
   }
   const std::string& line = lines[i];
   if (!isElementLine(line, number)) {
-    throw InputError(where + ": expected line " + number + " of an element set (starting \"" +
-                     number + " \"), found \"" + line + "\"");
+    throw SetError(where, std::string("expected line ") + number +
+                              " of an element set (starting \"" + number + " \"), found \"" + line +
+                              "\"");
   }
   const std::string body = line.substr(0, line.find_last_not_of(" \t") + 1);
   if (body.size() < kLineLength) {
-    throw InputError(where + ": element line " + number + " has " + std::to_string(body.size()) +
-                     " characters, 69 are needed");
+    throw SetError(where, std::string("element line ") + number + " has " +
+                              std::to_string(body.size()) + " characters, 69 are needed");
   }
   const char stated = body[kLineLength - 1];
   if (stated < '0' || stated > '9') {
-    throw InputError(where + ": column 69 must hold the checksum digit, found \"" +
-                     std::string(1, stated) + "\"");
+    throw SetError(
+        where, "column 69 must hold the checksum digit, found \"" + std::string(1, stated) + "\"");
   }
   const int computed = tleChecksum(body);
   if (computed != stated - '0') {
-    throw InputError(where + ": checksum error: the line gives " + std::string(1, stated) +
-                     ", its columns 1-68 sum to " + std::to_string(computed));
+    throw SetError(where, "checksum error: the line gives " + std::string(1, stated) +
+                              ", its columns 1-68 sum to " + std::to_string(computed));
   }
 }
 
@@ -125,21 +129,46 @@ TleSet readSet(const std::vector<std::string>& lines, std::size_t first,
   if (year.find_first_not_of("0123456789") != std::string::npos) {
     one.fail("epoch year in columns 19-20 must be two digits: \"" + year + "\"");
   }
-  s.epochYear = static_cast<float>(std::stoi(year));
+  const int twoDigits = std::stoi(year);
+  const int calendarYear = twoDigits >= 57 ? 1900 + twoDigits : 2000 + twoDigits;
+  if (calendarYear < kFirstEpochYear) {
+    one.fail("epoch year " + std::to_string(calendarYear) + " (columns 19-20) is before " +
+             std::to_string(kFirstEpochYear) + "; the element file holds epochs of " +
+             std::to_string(kFirstEpochYear) + " to " + std::to_string(kLastEpochYear));
+  }
+  s.epochYear = static_cast<float>(twoDigits);
   s.epochDay = one.number(21, 32, "epoch day");
-  if (!(s.epochDay >= 1.0 && s.epochDay < 367.0)) {
-    one.fail("epoch day " + trimmed(one.columns(21, 32)) + " is not a day of the year");
+  const int daysInYear = numbers::gregorianLeapYear(calendarYear) ? 366 : 365;
+  if (!(s.epochDay >= 1.0 && s.epochDay < daysInYear + 1.0)) {
+    one.fail("epoch day " + trimmed(one.columns(21, 32)) + " is not a day of " +
+             std::to_string(calendarYear) + " (1 to below " + std::to_string(daysInYear + 1) + ")");
   }
   // Single-precision fields are read as the element editor reads a typed answer: the
-  // decimal text to double precision, then rounded to single.
-  s.inclination = static_cast<float>(two.number(9, 16, "inclination"));
-  s.raan = static_cast<float>(two.number(18, 25, "right ascension of the node"));
-  s.eccentricity = static_cast<float>(two.fraction(27, 33, "eccentricity"));
-  s.argPerigee = static_cast<float>(two.number(35, 42, "argument of perigee"));
-  s.meanAnomaly = static_cast<float>(two.number(44, 51, "mean anomaly"));
+  // decimal text to double precision, then rounded to single. Each is held to the range
+  // every input form is held to.
+  const auto field = [](const LineReader& reader, std::size_t first, std::size_t last,
+                        const char* what, const ElementRange& range) {
+    const double value = reader.number(first, last, what);
+    if (!range.holds(value)) {
+      reader.fail(std::string(what) + " " + trimmed(reader.columns(first, last)) + " in columns " +
+                  std::to_string(first) + "-" + std::to_string(last) + " must be " + range.text());
+    }
+    return value;
+  };
+  s.inclination = static_cast<float>(field(two, 9, 16, "inclination", kInclinationRange));
+  s.raan = static_cast<float>(field(two, 18, 25, "right ascension of the node", kAngleRange));
+  const double e = two.fraction(27, 33, "eccentricity");
+  if (!kEccentricityRange.holds(e)) two.fail("eccentricity must be " + kEccentricityRange.text());
+  s.eccentricity = static_cast<float>(e);
+  s.argPerigee = static_cast<float>(field(two, 35, 42, "argument of perigee", kAngleRange));
+  s.meanAnomaly = static_cast<float>(field(two, 44, 51, "mean anomaly", kAngleRange));
   s.meanMotion = two.number(53, 63, "mean motion");
   if (!(s.meanMotion > 0)) two.fail("mean motion must be more than 0 revolutions per day");
-  s.epochOrbit = static_cast<float>(two.number(64, 68, "revolution number"));
+  if (!kMeanMotionRange.holds(s.meanMotion)) {
+    two.fail("mean motion " + trimmed(two.columns(53, 63)) + " in columns 53-63 must be " +
+             kMeanMotionRange.text() + " revolutions per day");
+  }
+  s.epochOrbit = static_cast<float>(field(two, 64, 68, "revolution number", kRevolutionRange));
   t.whole = wholeSetOfTle(lines[first], lines[first + 1], s.name);
   return t;
 }
@@ -182,29 +211,69 @@ int tleChecksum(std::string_view line) {
   return sum % 10;
 }
 
-std::vector<TleSet> parseTle(std::string_view text, const std::string& source) {
+std::string ElementRange::text() const {
+  const auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return std::string(text);
+  };
+  if (above) return "above " + number(low) + " and up to " + number(high);
+  if (below) return "from " + number(low) + " to below " + number(high);
+  return "from " + number(low) + " to " + number(high);
+}
+
+ElementText readTle(std::string_view text, const std::string& source) {
   const std::vector<std::string> lines = splitLines(text);
-  std::vector<TleSet> sets;
+  ElementText read;
   std::size_t i = 0;
   while (i < lines.size()) {
     if (trimmed(lines[i]).empty()) {
       ++i;
       continue;
     }
+    const std::size_t start = i;
     std::optional<std::string> name;
-    if (!isElementLine(lines[i], '1')) {
-      if (isElementLine(lines[i], '2')) {
-        throw InputError(whereOf(source, i) + ": line 2 of an element set without its line 1");
+    try {
+      if (!isElementLine(lines[i], '1')) {
+        if (isElementLine(lines[i], '2')) {
+          ++i;
+          throw SetError(whereOf(source, start), "line 2 of an element set without its line 1");
+        }
+        name = nameOf(lines[i]);
+        ++i;
       }
-      name = nameOf(lines[i]);
-      ++i;
+      checkElementLine(lines, i, '1', source);
+      checkElementLine(lines, i + 1, '2', source);
+      read.sets.push_back(readSet(lines, i, name, source));
+      i += 2;
+    } catch (const SetError& e) {
+      BadSet bad;
+      bad.line = static_cast<int>(start + 1);
+      bad.name = name.value_or("");
+      bad.where = e.where;
+      bad.fault = e.fault;
+      // Go on after what belongs to the broken set: its line 1 and a line 2 after it, or
+      // the line 2 after its name. Any other line in place of line 1 may begin the next set.
+      if (i < lines.size() && isElementLine(lines[i], '1')) {
+        bad.catalogue =
+            lines[i].size() >= 7 ? trimmed(std::string_view(lines[i]).substr(2, 5)) : "";
+        bad.catalogueNumber = readCatalogueNumber(bad.catalogue);
+        ++i;
+        if (i < lines.size() && isElementLine(lines[i], '2')) ++i;
+      } else if (name && i < lines.size() && isElementLine(lines[i], '2')) {
+        ++i;
+      }
+      if (bad.name.empty()) bad.name = bad.catalogue;
+      read.bad.push_back(bad);
     }
-    checkElementLine(lines, i, '1', source);
-    checkElementLine(lines, i + 1, '2', source);
-    sets.push_back(readSet(lines, i, name, source));
-    i += 2;
   }
-  return sets;
+  return read;
+}
+
+std::vector<TleSet> parseTle(std::string_view text, const std::string& source) {
+  ElementText read = readTle(text, source);
+  if (!read.bad.empty()) throw SetError(read.bad.front().where, read.bad.front().fault);
+  return std::move(read.sets);
 }
 
 }  // namespace elements_tool

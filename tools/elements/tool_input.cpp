@@ -1,5 +1,7 @@
 #include "tool_input.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,11 @@
 namespace elements_tool {
 
 std::string readWholeFile(const std::string& path) {
+  // A pipe is read to its end (a download may come that way); a directory has no text.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw InputError("cannot read " + path + ": it is a directory");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError("cannot open " + path + ": " + std::strerror(errno));
   std::ostringstream bytes;

@@ -14,7 +14,7 @@ struct UsageError : InputError {
   using InputError::InputError;
 };
 
-/// The bytes of a file; throws InputError naming the file.
+/// The bytes of a file or a pipe; throws InputError naming the file, also for a directory.
 std::string readWholeFile(const std::string& path);
 
 /// Calls `use` with each line of a text file that is neither empty nor a "#" comment,

@@ -1,12 +1,14 @@
 #include "whole_set_input.hpp"
 
+#include <sys/stat.h>
+
 #include <cmath>
-#include <fstream>
 #include <string_view>
 
 #include "element_tool.hpp"
 #include "elements/element_record.hpp"
 #include "tle.hpp"
+#include "tool_data_files.hpp"
 #include "tool_input.hpp"
 
 namespace elements_tool {
@@ -57,9 +59,8 @@ elements::WholeSet wholeSetOfTle(const std::string& line1, const std::string& li
   elements::WholeSet s;
   s.name = name;
   s.catalogue = readCatalogueNumber(columns(line1, 3, 7)).value_or(0);
-  s.classification = columns(line1, 8, 8);
-  if (s.classification.empty())
-    s.classification.push_back('U');  // GCC 12 at -O3 warns falsely on = "U"
+  const std::string classification = columns(line1, 8, 8);
+  s.classification = classification.empty() ? std::string(1, 'U') : classification;
   s.objectId = objectId(columns(line1, 10, 17));
   const int twoDigits = static_cast<int>(numberOr0(columns(line1, 19, 20)));
   const int year = twoDigits < 57 ? 2000 + twoDigits : 1900 + twoDigits;
@@ -101,9 +102,8 @@ elements::WholeSet wholeSetOfOmm(const std::map<std::string, std::string>& field
   s.argPerigee = number("ARG_OF_PERICENTER");
   s.meanAnomaly = number("MEAN_ANOMALY");
   s.ephemerisType = static_cast<int>(number("EPHEMERIS_TYPE"));
-  s.classification = text("CLASSIFICATION_TYPE");
-  if (s.classification.empty())
-    s.classification.push_back('U');  // GCC 12 at -O3 warns falsely on = "U"
+  const std::string classification = text("CLASSIFICATION_TYPE");
+  s.classification = classification.empty() ? std::string(1, 'U') : classification;
   s.catalogue = readCatalogueNumber(text("NORAD_CAT_ID")).value_or(0);
   s.elementSetNo = static_cast<std::int64_t>(number("ELEMENT_SET_NO"));
   s.revAtEpoch = static_cast<std::int64_t>(number("REV_AT_EPOCH"));
@@ -116,14 +116,16 @@ elements::WholeSet wholeSetOfOmm(const std::map<std::string, std::string>& field
 WholeSetsBeside wholeSetsBeside(const std::string& elementFile) {
   WholeSetsBeside beside;
   const std::string path = elements::wholeSetsPath(elementFile);
-  if (!std::ifstream(path, std::ios::binary)) return beside;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return beside;
   beside.present = true;
   try {
-    beside.sets = elements::readWholeSets(readWholeFile(path));
+    // Read without waiting: a FIFO or a device in its place is refused, never opened.
+    beside.sets = elements::readWholeSets(tool_common::readRegularFile(path));
   } catch (const elements::WholeSetError& e) {
     beside.problem =
         path + " cannot be read (" + e.what() + "): SGP4 runs every slot on its record";
-  } catch (const InputError& e) {
+  } catch (const tool_common::FileError& e) {
     beside.problem = e.what();
   }
   return beside;
@@ -132,11 +134,14 @@ WholeSetsBeside wholeSetsBeside(const std::string& elementFile) {
 void writeWholeSetsBeside(const std::string& elementFile, const std::vector<TleSet>& sets) {
   const std::string path = elements::wholeSetsPath(elementFile);
   std::vector<elements::WholeSet> old;
-  if (std::ifstream(path, std::ios::binary)) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
     try {
-      old = elements::readWholeSets(readWholeFile(path));
+      old = elements::readWholeSets(tool_common::readRegularFile(path));
     } catch (const elements::WholeSetError&) {
-      // An unreadable old file only means the kept sets have no whole set.
+      // An unreadable old file, or one that is no regular file, only means the kept sets
+      // have no whole set.
+    } catch (const tool_common::FileError&) {
     }
   }
   std::vector<elements::WholeSet> whole;

@@ -1,11 +1,17 @@
 // orbitdesk-passes: the passes of the element file's satellites over the ground station.
-#include <chrono>
+#include <cstdlib>
 #include <iostream>
 
 #include "passes_tool.hpp"
+#include "tool_clock.hpp"
 
 int main(int argc, char** argv) {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const passes::UtcSeconds seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
-  return passes_tool::runPasses(argc, argv, seconds, std::cout, std::cerr);
+  // ORBITDESK_NOW sets the computer's clock as the tool sees it, for tests.
+  const auto now = tool_common::toolNow(std::getenv(tool_common::kNowVariable));
+  if (!now) {
+    std::cerr << "orbitdesk-passes: " << tool_common::kNowVariable
+              << " wants a UTC time as 2026-12-24T12:00:00Z\n";
+    return 2;
+  }
+  return passes_tool::runPasses(argc, argv, *now, std::cout, std::cerr);
 }

@@ -22,13 +22,16 @@
 #include "orbit/propagator.hpp"
 #include "orbit/time_base.hpp"
 #include "station/station_record.hpp"
+#include "tool_data_files.hpp"
+#include "tool_names.hpp"
+#include "tool_set_warnings.hpp"
 
 namespace passes_tool {
 namespace {
 
 using passes::UtcSeconds;
 
-constexpr const char* kVersion = "orbitdesk-passes 1.0.0";
+constexpr const char* kVersion = "orbitdesk-passes " ORBITDESK_VERSION;
 
 constexpr const char* kUsage =
     "Usage: orbitdesk-passes [OPTION]...\n"
@@ -57,6 +60,12 @@ constexpr const char* kUsage =
     "                         implies the years of --extended-years)\n"
     "  --help                 show this text and exit\n"
     "  --version              show the version and exit\n"
+    "\n"
+    "The default files are those of the current directory, or, where it holds none of\n"
+    "orbitdesk's data files, those of the data directory\n"
+    "${XDG_DATA_HOME:-~/.local/share}/orbitdesk, as orbitdesk finds them. A set older\n"
+    "than 7 days (a period under 225 minutes) or 14 days (the others) against the\n"
+    "computer's clock is warned about on standard error.\n"
     "\n"
     "Exit status: 0 when listed, 1 when a file or a year is refused, 2 for a wrong\n"
     "argument.\n";
@@ -143,13 +152,39 @@ std::optional<double> readNumber(const char* text) {
   return value;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = std::strerror(errno);
+// The bytes of a data file: a regular file, never waited on, whose size is a whole number
+// of records (at least one) of `recordLength` bytes, or at least one record when `whole`
+// is false. Nothing, with the reason, otherwise.
+std::optional<std::string> readFile(const std::string& path, std::size_t recordLength, bool whole,
+                                    std::string& reason) {
+  std::string bytes;
+  try {
+    bytes = tool_common::readRegularFile(path);
+  } catch (const tool_common::FileError& e) {
+    reason = e.what();
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bytes.size() < recordLength || (whole && bytes.size() % recordLength != 0)) {
+    reason = "cannot read " + path + ": it holds " + std::to_string(bytes.size()) +
+             (bytes.size() == 1 ? " byte" : " bytes") + ", not " +
+             (whole ? "whole records" : "a record") + " of " + std::to_string(recordLength) +
+             " bytes";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// A satellite's name as the tool writes it: a stored control character stands as "?".
+std::string shown(const std::string& name) {
+  return tool_common::terminalText(name);
+}
+
+// A CSV field: quoted where it holds a comma or a quote.
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
 }
 
 std::string fixed1(float value) {
@@ -172,7 +207,8 @@ std::string duration(UtcSeconds seconds) {
 void writeText(const PassList& list, std::ostream& out) {
   char line[160];
   for (const std::string& name : list.alwaysUp) {
-    std::snprintf(line, sizeof line, "%-10s  above the horizon for the whole span\n", name.c_str());
+    std::snprintf(line, sizeof line, "%-10s  above the horizon for the whole span\n",
+                  shown(name).c_str());
     out << line;
   }
   std::snprintf(line, sizeof line, "%-10s  %-19s  %5s  %-8s  %4s  %-8s  %5s  %s\n", "SATELLITE",
@@ -181,8 +217,8 @@ void writeText(const PassList& list, std::ostream& out) {
   for (const ListedPass& p : list.passes) {
     std::string aos = passes::isoText(p.pass.aos.t).substr(0, 19);
     aos[10] = ' ';
-    std::snprintf(line, sizeof line, "%-10s  %s  %5s  %s  %4s  %s  %5s  %s\n", p.name.c_str(),
-                  aos.c_str(), fixed1(p.pass.aos.azimuth).c_str(),
+    std::snprintf(line, sizeof line, "%-10s  %s  %5s  %s  %4s  %s  %5s  %s\n",
+                  shown(p.name).c_str(), aos.c_str(), fixed1(p.pass.aos.azimuth).c_str(),
                   clockTime(p.pass.highest.t).c_str(), fixed1(p.pass.highest.elevation).c_str(),
                   clockTime(p.pass.los.t).c_str(), fixed1(p.pass.los.azimuth).c_str(),
                   duration(p.pass.duration()).c_str());
@@ -193,10 +229,10 @@ void writeText(const PassList& list, std::ostream& out) {
 void writeCsv(const PassList& list, std::ostream& out) {
   out << kCsvHeader;
   for (const ListedPass& p : list.passes) {
-    out << p.name << ',' << passes::isoText(p.pass.aos.t) << ',' << fixed1(p.pass.aos.azimuth)
-        << ',' << passes::isoText(p.pass.highest.t) << ',' << fixed1(p.pass.highest.elevation)
-        << ',' << passes::isoText(p.pass.los.t) << ',' << fixed1(p.pass.los.azimuth) << ','
-        << p.pass.duration() << '\n';
+    out << csvField(shown(p.name)) << ',' << passes::isoText(p.pass.aos.t) << ','
+        << fixed1(p.pass.aos.azimuth) << ',' << passes::isoText(p.pass.highest.t) << ','
+        << fixed1(p.pass.highest.elevation) << ',' << passes::isoText(p.pass.los.t) << ','
+        << fixed1(p.pass.los.azimuth) << ',' << p.pass.duration() << '\n';
   }
 }
 
@@ -204,13 +240,13 @@ void writeCsv(const PassList& list, std::ostream& out) {
 // cannot be read is named on `err`, and the slots then run on their records.
 std::vector<elements::WholeSet> readWholeSetsBeside(const Request& request, std::ostream& err) {
   const std::string path = elements::wholeSetsPath(request.elementFile);
-  std::string reason;
   std::ifstream probe(path, std::ios::binary);
   if (!probe) return {};
-  const std::optional<std::string> text = readFile(path, reason);
-  if (!text) return {};
   try {
-    return elements::readWholeSets(*text);
+    return elements::readWholeSets(tool_common::readRegularFile(path));
+  } catch (const tool_common::FileError& e) {
+    err << "orbitdesk-passes: " << e.what() << "; the satellites run on their records\n";
+    return {};
   } catch (const elements::WholeSetError& e) {
     err << "orbitdesk-passes: " << path << ": " << e.what()
         << "; the satellites run on their records\n";
@@ -360,8 +396,8 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
   for (const orbit::SatelliteEntry& entry : satellites) {
     ++k;
     if (progress != nullptr) {
-      *progress << "orbitdesk-passes: " << entry.name << " (" << k << " of " << satellites.size()
-                << ")\n";
+      *progress << "orbitdesk-passes: " << shown(entry.name) << " (" << k << " of "
+                << satellites.size() << ")\n";
     }
     UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.model.years));
     if (yearUsable(firstYear - 1, request.model.years)) {
@@ -416,19 +452,31 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     if (yearUsable(year, request.model.years)) continue;
     const auto [first, last] = usableYears(request.model.years);
     err << "orbitdesk-passes: " << year << " is not a year of the sidereal table, which covers "
-        << first << " to " << last << "\n";
+        << first << " to " << last;
+    if (request.model.years == orbit::YearSpan::classic &&
+        yearUsable(year, orbit::YearSpan::extended)) {
+      const auto [from, to] = usableYears(orbit::YearSpan::extended);
+      err << "; --extended-years covers " << from << " to " << to;
+    }
+    err << "\n";
     return 1;
   }
 
+  // Only regular files of whole records: a directory, a FIFO or a device is refused
+  // without waiting on it, and an empty or short station file is not read as 0 N, 0 W.
+  if (request.elementFile.empty()) request.elementFile = tool_common::defaultDataFile("SATKEP.DAT");
+  if (request.stationFile.empty()) request.stationFile = tool_common::defaultDataFile("SATGRD.DAT");
   std::string reason;
-  const std::optional<std::string> elementBytes = readFile(request.elementFile, reason);
+  const std::optional<std::string> elementBytes = readFile(
+      request.elementFile, static_cast<std::size_t>(elements::kElementRecordLength), true, reason);
   if (!elementBytes) {
-    err << "orbitdesk-passes: cannot read " << request.elementFile << ": " << reason << "\n";
+    err << "orbitdesk-passes: " << shown(reason) << "\n";
     return 1;
   }
-  const std::optional<std::string> stationBytes = readFile(request.stationFile, reason);
+  const std::optional<std::string> stationBytes = readFile(
+      request.stationFile, static_cast<std::size_t>(station::kStationRecordLength), false, reason);
   if (!stationBytes) {
-    err << "orbitdesk-passes: cannot read " << request.stationFile << ": " << reason << "\n";
+    err << "orbitdesk-passes: " << shown(reason) << "\n";
     return 1;
   }
 
@@ -447,13 +495,13 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
     if (entry.epochYear != year2 &&
         entry.epochYear != orbit::precedingYear(year2, request.model.years)) {
-      err << "orbitdesk-passes: " << entry.name << ": element set of "
+      err << "orbitdesk-passes: " << shown(entry.name) << ": element set of "
           << calendarYear(entry.epochYear, request.model.years) << ", neither " << firstYear
           << " nor the year before; left out\n";
       continue;
     }
     if (!orbit::canPropagate(entry)) {
-      err << "orbitdesk-passes: " << entry.name
+      err << "orbitdesk-passes: " << shown(entry.name)
           << ": element set cannot be computed (eccentricity or mean motion); left out\n";
       continue;
     }
@@ -463,7 +511,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   }
   if (satellites.empty()) {
     if (!request.satellite.empty()) {
-      err << "orbitdesk-passes: no satellite " << request.satellite << " to list in "
+      err << "orbitdesk-passes: no satellite " << shown(request.satellite) << " to list in "
           << request.elementFile << "\n";
     } else {
       err << "orbitdesk-passes: no satellite to list in " << request.elementFile << "\n";
@@ -471,18 +519,21 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     return 1;
   }
 
+  for (const orbit::SatelliteEntry& entry : satellites) {
+    tool_common::warnIfStale(err, "orbitdesk-passes", shown(entry.name), entry, now);
+  }
   const PassList list = listPasses(request, satellites, readStation(*stationBytes),
                                    request.days > kProgressDays ? &err : nullptr, whole);
   if (request.csv) {
     writeCsv(list, out);
     for (const std::string& name : list.alwaysUp) {
-      err << "orbitdesk-passes: " << name << " is above the horizon for the whole span\n";
+      err << "orbitdesk-passes: " << shown(name) << " is above the horizon for the whole span\n";
     }
   } else {
     writeText(list, out);
   }
   for (const FailedSatellite& f : list.failed) {
-    err << "orbitdesk-passes: " << f.name << ": the orbit model fails with code "
+    err << "orbitdesk-passes: " << shown(f.name) << ": the orbit model fails with code "
         << numbers::codeNumber(f.code) << " within the span; left out\n";
   }
   for (const UnpropagatedSatellite& u : list.unpropagated) {

@@ -21,8 +21,8 @@ struct Request {
   float minElevation = 0;  // degrees the highest point must reach
   std::string satellite;   // empty: every satellite
   bool csv = false;
-  std::string elementFile = "SATKEP.DAT";
-  std::string stationFile = "SATGRD.DAT";
+  std::string elementFile;    // empty: SATKEP.DAT of the data directory, as orbitdesk finds it
+  std::string stationFile;    // empty: SATGRD.DAT of the data directory
   orbit::ModelOptions model;  // --model and --extended-years: the model and the years
 };
 
@@ -67,11 +67,13 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
 /// records 1 to 20 up to the first end mark (none admitted or refused yet).
 std::vector<orbit::SatelliteEntry> readSatellites(const std::string& bytes);
 
-/// The ground station of a station file's bytes (a short file reads as zeros).
+/// The ground station of a station file's bytes (a short file reads as zeros; the tool
+/// refuses one before).
 orbit::GroundStation readStation(const std::string& bytes);
 
 /// Runs the command line; returns the exit status: 0 done, 1 refused or failed (a line on
-/// `err`), 2 a wrong argument. `now` is the default start.
+/// `err`), 2 a wrong argument. `now` is the default start and the clock the ages of the
+/// element sets are counted to.
 int runPasses(int argc, char** argv, passes::UtcSeconds now, std::ostream& out, std::ostream& err);
 
 }  // namespace passes_tool

@@ -5,13 +5,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "numbers/failure.hpp"
 
@@ -25,7 +28,8 @@ constexpr std::uint16_t kQueueAddress = 0x378;
 constexpr std::uint8_t kReadyStatus = 0xDF;
 constexpr std::uint8_t kBusyStatus = 0x5F;
 
-constexpr int kConnectTimeoutMs = 30000;
+// A job that failed is cancelled on a fresh connection, waiting at most this long.
+constexpr std::chrono::milliseconds kCancelTimeout{3000};
 constexpr const char* kJobTitle = "orbitdesk report";
 
 struct DestDeleter {
@@ -59,6 +63,64 @@ bool ready(const cups_dest_t& dest) {
   return running && accepting != nullptr && std::strcmp(accepting, "true") == 0;
 }
 
+// The print server as its users name it: a socket path, or host:port.
+std::string serverName() {
+  const std::string server = cupsServer();
+  if (!server.empty() && server.front() == '/') return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+// The server's own words for the state of a queue: its state message and the reasons
+// other than "none", as "closed for lunch (paused)"; empty when it gives none.
+std::string stateReason(const cups_dest_t& dest) {
+  std::string reasons;
+  if (const char* keywords = cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
+      keywords != nullptr && std::strcmp(keywords, "none") != 0) {
+    reasons = keywords;
+  }
+  std::string message;
+  if (const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (ipp_attribute_t* attribute =
+            response ? ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT)
+                     : nullptr) {
+      if (const char* text = ippGetString(attribute, 0, nullptr)) message = text;
+    }
+  }
+  if (message.empty()) return reasons;
+  return reasons.empty() ? message : message + " (" + reasons + ")";
+}
+
+// Why a queue reads as not ready, for the line after the program ends.
+std::string notReadyText(const std::string& queue, const cups_dest_t* dest) {
+  const std::string name =
+      queue.empty() && dest != nullptr ? std::string(dest->name) + " (the default)" : queue;
+  std::string line = "print queue " + name + " was not ready";
+  if (dest == nullptr) return line + ": the print server " + serverName() + " no longer has it";
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  std::string how;
+  if (state != nullptr && std::strcmp(state, "5") == 0) how = "stopped";
+  if (accepting == nullptr || std::strcmp(accepting, "true") != 0) {
+    how += std::string(how.empty() ? "" : ", ") + "rejecting jobs";
+  }
+  if (!how.empty()) line += ": " + how;
+  if (const std::string reason = stateReason(*dest); !reason.empty()) {
+    line += "; the server's reason: " + reason;
+  }
+  return line;
+}
+
 // An unnamed temporary file: it vanishes with its descriptor, whichever way the program
 // ends.
 int openSpool() {
@@ -72,9 +134,68 @@ int openSpool() {
   return fd;
 }
 
+// A connection to the print server whose every wait ends after `timeout`: a connect
+// that takes longer fails, and a wait for an answer or for room to send gives up, noting
+// that it did in `timedOut`.
+Http connectBounded(std::chrono::milliseconds timeout, bool& timedOut) {
+  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         static_cast<int>(timeout.count()), nullptr));
+  if (!http) {
+    timedOut = errno == ETIMEDOUT;
+    return http;
+  }
+  httpSetTimeout(
+      http.get(), std::chrono::duration<double>(timeout).count(),
+      [](http_t*, void* flag) {
+        *static_cast<bool*>(flag) = true;
+        return 0;  // give up the wait
+      },
+      &timedOut);
+  return http;
+}
+
+// The URI of a queue or of a job on the server of the connection.
+std::string serverUri(const char* resource, const std::string& name) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "%s%s", resource, name.c_str());
+  return uri;
+}
+
+// Creates a job on the queue `name`: its id, or 0 when the server refuses it or does not
+// answer. Asked on the connection given, so that its time limits hold (the library's own
+// job creation looks the queue up again, on another connection, without them).
+int createJob(http_t* http, const std::string& name) {
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               serverUri("/printers/", name).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
+  ipp_t* response = cupsDoRequest(http, request, ("/printers/" + name).c_str());
+  int job = 0;
+  if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) {
+      job = ippGetInteger(id, 0);
+    }
+  }
+  ippDelete(response);
+  return job;
+}
+
+void cancelJob(http_t* http, int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+               serverUri("/jobs/", std::to_string(job)).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippDelete(cupsDoRequest(http, request, "/jobs/"));
+}
+
 }  // namespace
 
-CupsPort::CupsPort(std::string queue) : queue_(std::move(queue)) {}
+CupsPort::CupsPort(std::string queue, std::chrono::milliseconds answerTimeout)
+    : queue_(std::move(queue)), answerTimeout_(answerTimeout) {}
 
 CupsPort::~CupsPort() {
   dropSpool();
@@ -86,7 +207,9 @@ std::uint16_t CupsPort::address() {
 
 std::uint8_t CupsPort::status() {
   Dest dest = lookUp(queue_);
-  return dest && ready(*dest) ? kReadyStatus : kBusyStatus;
+  if (dest && ready(*dest)) return kReadyStatus;
+  notReady_ = notReadyText(queue_, dest.get());
+  return kBusyStatus;
 }
 
 int CupsPort::write(std::span<const std::uint8_t> bytes) {
@@ -117,18 +240,29 @@ void CupsPort::dropSpool() {
 
 // Sends the spooled bytes as one raw job. The job is created first and gets its document
 // in one request; when any step fails the job is cancelled, so the queue never prints a
-// part of a report.
+// part of a report. Every wait on the server is bounded (answerTimeout_).
 int CupsPort::submit() {
-  Dest dest = lookUp(queue_);
-  if (!dest) return numbers::codeNumber(numbers::FailureCode::deviceFault);
-  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kConnectTimeoutMs, nullptr));
-  if (!http) return numbers::codeNumber(numbers::FailureCode::deviceFault);
-  int job = cupsCreateJob(http.get(), dest->name, kJobTitle, 0, nullptr);
-  if (job <= 0) return numbers::codeNumber(numbers::FailureCode::deviceFault);
+  bool timedOut = false;
+  auto failure = [&timedOut] {
+    return numbers::codeNumber(timedOut ? numbers::FailureCode::deviceTimeout
+                                        : numbers::FailureCode::deviceFault);
+  };
+  Http http = connectBounded(answerTimeout_, timedOut);
+  if (!http) return failure();
+  // A named queue is not looked up again (the lookup of a name the server does not answer
+  // for goes on to search the network, unbounded): a queue that is gone refuses the job.
+  // The default destination's name is found on this connection.
+  std::string name = queue_.substr(0, queue_.find('/'));
+  if (name.empty()) {
+    Dest dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    if (!dest) return failure();
+    name = dest->name;
+  }
+  int job = createJob(http.get(), name);
+  if (job <= 0) return failure();
 
   bool sent = ::lseek(spool_, 0, SEEK_SET) == 0 &&
-              cupsStartDocument(http.get(), dest->name, job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
+              cupsStartDocument(http.get(), name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
                   HTTP_STATUS_CONTINUE;
   char buffer[16384];
   while (sent) {
@@ -141,13 +275,47 @@ int CupsPort::submit() {
     sent = cupsWriteRequestData(http.get(), buffer, static_cast<std::size_t>(n)) ==
            HTTP_STATUS_CONTINUE;
   }
-  if (sent) sent = cupsFinishDocument(http.get(), dest->name) == IPP_STATUS_OK;
+  if (sent) sent = cupsFinishDocument(http.get(), name.c_str()) == IPP_STATUS_OK;
   if (sent) return 0;
 
   // The document request may stand half done on this connection: cancel on a fresh one.
+  const int code = failure();
   http.reset();
-  cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
-  return numbers::codeNumber(numbers::FailureCode::deviceFault);
+  bool cancelTimedOut = false;
+  if (Http cancel = connectBounded(std::min(answerTimeout_, kCancelTimeout), cancelTimedOut)) {
+    cancelJob(cancel.get(), job);
+  }
+  return code;
+}
+
+std::optional<std::string> checkPrintQueue(const std::string& queue) {
+  if (lookUp(queue)) return std::nullopt;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-name");
+  Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  if (!response) {
+    return "no print server answers at " + serverName() + ", so the print queue " + queue +
+           " cannot be used";
+  }
+  // A server without queues answers "not found".
+  const ipp_status_t status = ippGetStatusCode(response.get());
+  if (status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND) {
+    return "the print server " + serverName() + " has no print queue " + queue +
+           " and does not list its queues (" + cupsLastErrorString() + ")";
+  }
+  std::vector<std::string> names;
+  for (ipp_attribute_t* attribute = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
+       attribute != nullptr;
+       attribute = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME)) {
+    if (const char* name = ippGetString(attribute, 0, nullptr)) names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string line = "the print server " + serverName() + " has no print queue " + queue;
+  if (names.empty()) return line + "; it has no queues at all";
+  line += "; its queues are";
+  for (std::size_t k = 0; k < names.size(); ++k) line += (k == 0 ? " " : ", ") + names[k];
+  return line;
 }
 
 }  // namespace console

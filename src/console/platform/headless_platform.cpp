@@ -170,6 +170,22 @@ void HeadlessPlatform::present(const Screen& screen, bool) {
   ++presents_;
 }
 
+GridSize HeadlessPlatform::panelRoom() {
+  if (terminal_.rows <= kRows && terminal_.columns <= kColumns) return {};
+  return terminal_;
+}
+
+void HeadlessPlatform::presentPanels(const PanelGrid& grid) {
+  panels_ = grid;
+  ++panelPresents_;
+}
+
+std::string HeadlessPlatform::panelText(int row, int column, int length) const {
+  std::string text;
+  for (int c = column; c < column + length; ++c) text += encodeUtf8(panels_.at(row, c).ch);
+  return text;
+}
+
 int HeadlessPlatform::openFile(const std::string& path, FileMode mode) {
   return files_.openFile(path, mode);
 }
@@ -198,6 +214,14 @@ int HeadlessPlatform::replaceFile(const std::string& source, const std::string& 
 int HeadlessPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);
 }
+int HeadlessPlatform::renameFile(const std::string& source, const std::string& target) {
+  return files_.renameFile(source, target);
+}
+
+int HeadlessPlatform::checkReplaceable(const std::string& path) {
+  return files_.checkReplaceable(path);
+}
+
 int HeadlessPlatform::createTemporaryFile(const std::string& target, std::string& path) {
   return files_.createTemporaryFile(target, path);
 }

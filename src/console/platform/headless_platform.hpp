@@ -83,6 +83,8 @@ class HeadlessPlatform : public Platform {
 
   // --- Drives and files ---
   const std::string& directory() const { return directory_; }
+  /// The files of the drives' directory, for a test to set their name source.
+  PosixFiles& posixFiles() { return files_; }
   /// The directory for a drive letter; nullopt makes the letter unknown.
   void setDrive(char letter, std::optional<std::string> dir);
   void writeFile(std::string_view name, std::span<const std::uint8_t> bytes);
@@ -97,8 +99,19 @@ class HeadlessPlatform : public Platform {
   std::string row(int r) const;
   int presents() const { return presents_; }
 
+  // --- Panels ---
+  /// The terminal is `rows` x `columns` with the panels on (80 x 25 at start: no room).
+  void setTerminalSize(int rows, int columns) { terminal_ = GridSize{rows, columns}; }
+  /// The last presented panel grid.
+  const PanelGrid& lastPanels() const { return panels_; }
+  /// `length` cells of the last panel grid from row, column on (1-based), as UTF-8.
+  std::string panelText(int row, int column, int length) const;
+  int panelPresents() const { return panelPresents_; }
+
   // --- Platform ---
   void present(const Screen& screen, bool urgent) override;
+  GridSize panelRoom() override;
+  void presentPanels(const PanelGrid& grid) override;
   std::optional<Key> nextKey() override;
   std::int64_t nowMicros() override { return now_; }
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override;
@@ -117,6 +130,8 @@ class HeadlessPlatform : public Platform {
   int truncateFile(int handle, std::int64_t length) override;
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
+  int renameFile(const std::string& source, const std::string& target) override;
+  int checkReplaceable(const std::string& path) override;
   int removeFile(const std::string& path) override;
   int createTemporaryFile(const std::string& target, std::string& path) override;
   int syncDirectory(const std::string& path) override;
@@ -147,6 +162,9 @@ class HeadlessPlatform : public Platform {
   std::map<char, std::optional<std::string>> drives_;
   Screen screen_;
   int presents_ = 0;
+  GridSize terminal_{kRows, kColumns};
+  PanelGrid panels_;
+  int panelPresents_ = 0;
   PosixFiles files_;
 };
 

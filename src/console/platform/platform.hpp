@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "console/panels.hpp"
 #include "console/screen.hpp"
 #include "numbers/failure.hpp"
 
@@ -31,6 +32,14 @@ class Platform {
   /// Shows the screen. With `urgent` false a platform may drop the frame when it drew one
   /// less than about 1/60 s ago; the Console passes true whenever it waits for a key.
   virtual void present(const Screen& screen, bool urgent) = 0;
+
+  /// The terminal's size when the panels are on and it has cells beside or below the
+  /// screen; 0 x 0 otherwise (the panels are off, or the terminal is 80 x 25 or smaller).
+  virtual GridSize panelRoom() { return {}; }
+
+  /// Shows the panel grid beside and below the screen. A grid of another size than the
+  /// terminal's (it was resized since) is not shown.
+  virtual void presentPanels(const PanelGrid& /*grid*/) {}
 
   /// The next key if one is waiting; never waits.
   virtual std::optional<Key> nextKey() = 0;
@@ -80,6 +89,12 @@ class Platform {
   virtual int closeFile(int handle) = 0;
   /// Replaces `target` by `source` in one step (rename).
   virtual int replaceFile(const std::string& source, const std::string& target) = 0;
+  /// Gives `source` the name `target` in one step (rename): whatever `target` named, a link
+  /// included, is replaced, never written through.
+  virtual int renameFile(const std::string& source, const std::string& target) = 0;
+  /// 0 when `path` names nothing or a regular file; 64 when it names anything else (a link,
+  /// a directory, a FIFO, a device). Nothing found there is opened or followed.
+  virtual int checkReplaceable(const std::string& path) = 0;
   virtual int removeFile(const std::string& path) = 0;
   /// Makes a new file of a unique name in the directory of `target`, open for reading and
   /// writing, with the permission bits `target` has; never follows or reuses anything

@@ -268,6 +268,19 @@ int PosixFiles::replaceFile(const std::string& source, const std::string& target
   return 0;
 }
 
+int PosixFiles::renameFile(const std::string& source, const std::string& target) {
+  if (::rename(source.c_str(), target.c_str()) != 0) return -failureCode(errno);
+  return 0;
+}
+
+int PosixFiles::checkReplaceable(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos)
+    return -codeNumber(FailureCode::badFileName);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : -failureCode(errno);
+  return S_ISREG(st.st_mode) ? 0 : -codeNumber(FailureCode::badFileName);
+}
+
 int PosixFiles::removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return -failureCode(errno);
   return 0;
@@ -279,25 +292,26 @@ int PosixFiles::createTemporaryFile(const std::string& target, std::string& path
   const int slot = freeSlot();
   if (slot < 0) return -codeNumber(FailureCode::tooManyFiles);
   // The new file takes the permission bits and, where allowed, the owner of the file it
-  // is to replace.
+  // is to replace; a file that replaces nothing gets the usual bits the umask leaves.
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   const std::string dir = directoryOf(target);
   const std::string name = target.substr(dir.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = dir + name + "." + randomName(6) + ".new";
+    const std::string candidate =
+        dir + name + "." + (nameSource_ != nullptr ? nameSource_(6) : randomName(6)) + ".new";
     // A new name, made here and now: nothing planted under it can be followed or reused.
     int fd;
     do {
       fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                  0600);
+                  replacing ? 0600 : 0644);
     } while (fd < 0 && retry());
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -failureCode(errno);
     if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
       [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
-    if (::fchmod(fd, replacing ? (old.st_mode & 0777) : 0644) != 0) {
+    if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) {
       const int code = -failureCode(errno);
       ::unlink(candidate.c_str());
       ::close(fd);

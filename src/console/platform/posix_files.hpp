@@ -31,6 +31,8 @@ class PosixFiles {
   int truncateFile(int handle, std::int64_t length);
   int closeFile(int handle);
   int replaceFile(const std::string& source, const std::string& target);
+  int renameFile(const std::string& source, const std::string& target);
+  int checkReplaceable(const std::string& path);
   int removeFile(const std::string& path);
   int createTemporaryFile(const std::string& target, std::string& path);
   int syncDirectory(const std::string& path);
@@ -40,10 +42,16 @@ class PosixFiles {
   /// The program's failure code for an errno value: ENOENT 53, ENOSPC 61, EROFS 70, ...
   static int failureCode(int error);
 
+  /// Where the random part of a temporary file's name comes from: `count` letters and
+  /// digits. A test gives its own to know the names the next temporary files try.
+  using NameSource = std::string (*)(std::size_t count);
+  void setNameSource(NameSource source) { nameSource_ = source; }
+
  private:
   static constexpr int kMaxHandles = 32;
   std::array<int, kMaxHandles> descriptors_;
   bool (*endAsked_)();
+  NameSource nameSource_ = nullptr;  // nullptr: hard to guess, from the system
   int descriptor(int handle) const;
   int freeSlot() const;
   /// True when an interrupted call is to be tried again.

@@ -25,6 +25,10 @@ class PrinterPort {
   /// is printed; otherwise it is dropped where it has not reached the paper yet. 0 on
   /// success or a failure code.
   virtual int endJob(bool complete) = 0;
+  /// The printer's name and its own reason for the last "not ready" it gave, for a line on
+  /// standard error after the program ends; empty when it was never found not ready or has
+  /// no reason to give.
+  virtual std::string notReadySeen() const { return {}; }
 };
 
 /// Which printer the program uses.

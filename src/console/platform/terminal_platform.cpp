@@ -180,10 +180,12 @@ bool TerminalPlatform::askedToEnd() {
   return endAsked();
 }
 
-TerminalPlatform::TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset)
+TerminalPlatform::TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset,
+                                   bool panels)
     : files_(endAsked),
       shown_(std::make_unique<Screen>()),
       drawn_(std::make_unique<Screen>()),
+      panels_(panels),
       printer_(std::move(printer)) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
@@ -279,6 +281,22 @@ void TerminalPlatform::present(const Screen& screen, bool urgent) {
   if (urgent || nowMicros() - lastDraw_ >= kFrameMicros) draw();
 }
 
+GridSize TerminalPlatform::panelRoom() {
+  if (!active_) return {};
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  return terminal::panelRoomFor(rows, columns, panels_);
+}
+
+void TerminalPlatform::presentPanels(const PanelGrid& grid) {
+  checkSignals();
+  if (grid == shownPanels_) return;
+  shownPanels_ = grid;
+  dirty_ = true;
+  drawIfDue();
+}
+
 void TerminalPlatform::drawIfDue() {
   if (dirty_ && nowMicros() - lastDraw_ >= kFrameMicros) draw();
 }
@@ -293,7 +311,7 @@ void TerminalPlatform::draw() {
   bool resized = rows != lastRows_ || columns != lastColumns_;
   const Screen& s = *shown_;
   const Screen& d = *drawn_;
-  if (!forceDraw_ && !resized && !looksDifferent(s, d)) return;
+  if (!forceDraw_ && !resized && !looksDifferent(s, d) && shownPanels_ == drawnPanels_) return;
   if (resized && requestedSize_) {
     gSizeRestoreArmed =
         terminal::sizeToRestore(startSize_, requestedSize_, {rows, columns}) ? 1 : 0;
@@ -303,10 +321,13 @@ void TerminalPlatform::draw() {
   lastRows_ = rows;
   lastColumns_ = columns;
   *drawn_ = s;
+  drawnPanels_ = shownPanels_;
 
-  terminal::Layout layout = terminal::layoutFor(rows, columns);
+  terminal::Layout layout = terminal::layoutFor(rows, columns, panels_);
   if (layout.fits) {
     drawScreen(s, layout);
+    // A grid made for another size waits for the program's next one.
+    if (panels_ && shownPanels_.size() == GridSize{rows, columns}) drawPanels(shownPanels_);
   } else {
     drawTooSmallNotice(rows, columns);
   }
@@ -334,6 +355,17 @@ void TerminalPlatform::put(int y, int x, char32_t ch, int fg, int bg) {
   cchar_t cell;
   setcchar(&cell, text, attr, pair, nullptr);
   mvwadd_wch(stdscr, y, x, &cell);
+}
+
+void TerminalPlatform::drawPanels(const PanelGrid& grid) {
+  // Only the cells outside the screen: the screen is at the top left.
+  for (int row = 1; row <= grid.rows(); ++row) {
+    for (int column = row > kRows ? 1 : kColumns + 1; column <= grid.columns(); ++column) {
+      const PanelCell& cell = grid.at(row, column);
+      put(row - 1, column - 1, terminal::panelCharacter(cell.ch, utf8_), cell.foreground,
+          cell.background);
+    }
+  }
 }
 
 void TerminalPlatform::drawTooSmallNotice(int rows, int columns) {
@@ -459,7 +491,7 @@ void TerminalPlatform::sleepUntil(std::int64_t micros, bool wakeOnKey) {
     // Wake for the next frame still to draw and the next bell, whichever comes first.
     std::int64_t until = micros;
     if (dirty_) until = std::min(until, lastDraw_ + kFrameMicros);
-    if (!bells_.empty()) until = std::min(until, bells_.front());
+    if (auto bell = bells_.next()) until = std::min(until, *bell);
     if (auto escape = decoder_.deadline()) until = std::min(until, *escape);
     std::int64_t wait = std::max<std::int64_t>(until - now, 0);
     timespec ts = asTimespec(wait);
@@ -483,7 +515,7 @@ void TerminalPlatform::tone(double hz, std::int64_t startMicros, std::int64_t du
     return;
   }
   // Without a sound card only the beep can be heard: as the bell.
-  if (terminal::ringsBell(hz, durationMicros)) bells_.push_back(startMicros);
+  bells_.tone(hz, startMicros, durationMicros);
 }
 
 void TerminalPlatform::silence() {
@@ -492,14 +524,8 @@ void TerminalPlatform::silence() {
 }
 
 void TerminalPlatform::ringDueBells() {
-  if (bells_.empty() || !active_) return;
-  std::int64_t now = nowMicros();
-  bool rang = false;
-  while (!bells_.empty() && bells_.front() <= now) {
-    bells_.pop_front();
-    if (!rang) ::beep();  // bells due at the same moment ring once
-    rang = true;
-  }
+  if (!active_) return;
+  if (bells_.ringAt(nowMicros())) ::beep();
 }
 
 // --- Printer ----------------------------------------------------------------------------------
@@ -568,6 +594,12 @@ int TerminalPlatform::closeFile(int handle) {
 }
 int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
   return fileCall<int>([&] { return files_.replaceFile(source, target); });
+}
+int TerminalPlatform::renameFile(const std::string& source, const std::string& target) {
+  return fileCall<int>([&] { return files_.renameFile(source, target); });
+}
+int TerminalPlatform::checkReplaceable(const std::string& path) {
+  return fileCall<int>([&] { return files_.checkReplaceable(path); });
 }
 int TerminalPlatform::removeFile(const std::string& path) {
   return files_.removeFile(path);

@@ -12,6 +12,7 @@
 #include "console/platform/posix_files.hpp"
 #include "console/platform/printer_port.hpp"
 #include "console/platform/terminal_keys.hpp"
+#include "console/platform/terminal_sound.hpp"
 #include "console/platform/terminal_view.hpp"
 
 namespace console {
@@ -38,8 +39,10 @@ class TerminalPlatform final : public Platform {
   /// Takes over the terminal and prints through `printer`; throws std::runtime_error when
   /// stdin/stdout is no terminal and TerminalRefused when it is one the screen cannot be
   /// shown on (or when UTF-8 is forced and no UTF-8 locale is installed). `charset` chooses
-  /// the screen output's encoding.
-  TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset);
+  /// the screen output's encoding; with `panels` the screen sits at the top left and the
+  /// panel grid is shown in the room beside and below it.
+  TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset,
+                   bool panels = false);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -53,6 +56,8 @@ class TerminalPlatform final : public Platform {
   static bool askedToEnd();
 
   void present(const Screen& screen, bool urgent) override;
+  GridSize panelRoom() override;
+  void presentPanels(const PanelGrid& grid) override;
   std::optional<Key> nextKey() override;
   std::int64_t nowMicros() override;
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override;
@@ -71,6 +76,8 @@ class TerminalPlatform final : public Platform {
   int truncateFile(int handle, std::int64_t length) override;
   int closeFile(int handle) override;
   int replaceFile(const std::string& source, const std::string& target) override;
+  int renameFile(const std::string& source, const std::string& target) override;
+  int checkReplaceable(const std::string& path) override;
   int removeFile(const std::string& path) override;
   int createTemporaryFile(const std::string& target, std::string& path) override;
   int syncDirectory(const std::string& path) override;
@@ -85,6 +92,7 @@ class TerminalPlatform final : public Platform {
   // screen the terminal is too small for; one cell with its attributes and colour pair.
   void drawScreen(const Screen& s, const terminal::Layout& layout);
   void drawTooSmallNotice(int rows, int columns);
+  void drawPanels(const PanelGrid& grid);
   void put(int y, int x, char32_t ch, int fg, int bg);
   void readKeys();
   void ringDueBells();
@@ -98,6 +106,9 @@ class TerminalPlatform final : public Platform {
   int colourCount_ = 0;
   std::unique_ptr<Screen> shown_;  // what the program last presented
   std::unique_ptr<Screen> drawn_;  // what is on the terminal
+  bool panels_ = false;            // the panels are on
+  PanelGrid shownPanels_;          // the panel grid the program last presented
+  PanelGrid drawnPanels_;          // the one on the terminal
   bool dirty_ = false;
   bool forceDraw_ = true;  // after a resize or at start
   std::int64_t lastDraw_ = 0;
@@ -110,7 +121,7 @@ class TerminalPlatform final : public Platform {
   std::optional<terminal::Size> requestedSize_;  // the size it was asked to take, if any
   terminal::KeyDecoder decoder_;  // joins the escape sequences terminfo does not name
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
-  std::deque<std::int64_t> bells_;  // when to ring the bell where no sound card opens
+  terminal::BellQueue bells_;  // the bell where no sound card opens
   std::unique_ptr<PrinterPort> printer_;
 };
 

@@ -6,10 +6,11 @@
 #include <chrono>
 #include <vector>
 
+#include "console/platform/terminal_view.hpp"
+
 namespace console::terminal {
 namespace {
 
-constexpr unsigned kRate = 48000;
 constexpr unsigned kLatencyMicros = 60000;  // what the sound card buffers ahead
 constexpr std::int16_t kAmplitude = 5000;   // a quiet, clear square wave
 constexpr std::size_t kChunk = 480;         // 10 ms: how soon silence() takes effect
@@ -23,6 +24,24 @@ snd_pcm_t* asPcm(void* p) {
 
 }  // namespace
 
+void BellQueue::tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) {
+  if (ringsBell(hz, durationMicros)) starts_.push_back(startMicros);
+}
+
+bool BellQueue::ringAt(std::int64_t nowMicros) {
+  bool due = false;
+  while (!starts_.empty() && starts_.front() <= nowMicros) {
+    starts_.pop_front();
+    due = true;
+  }
+  return due;
+}
+
+std::optional<std::int64_t> BellQueue::next() const {
+  if (starts_.empty()) return std::nullopt;
+  return starts_.front();
+}
+
 std::unique_ptr<SquareWaveVoice> SquareWaveVoice::open(std::function<std::int64_t()> clockMicros,
                                                        const char* device) {
   snd_lib_error_set_handler(quietAlsa);
@@ -35,11 +54,18 @@ std::unique_ptr<SquareWaveVoice> SquareWaveVoice::open(std::function<std::int64_
     snd_pcm_close(pcm);
     return nullptr;
   }
-  return std::unique_ptr<SquareWaveVoice>(new SquareWaveVoice(pcm, kRate, std::move(clockMicros)));
+  return std::unique_ptr<SquareWaveVoice>(
+      new SquareWaveVoice(pcm, nullptr, std::move(clockMicros)));
 }
 
-SquareWaveVoice::SquareWaveVoice(void* pcm, unsigned rate, std::function<std::int64_t()> clock)
-    : pcm_(pcm), rate_(rate), clock_(std::move(clock)), thread_([this] { run(); }) {}
+std::unique_ptr<SquareWaveVoice> SquareWaveVoice::openSink(
+    std::function<std::int64_t()> clockMicros, SampleSink sink) {
+  return std::unique_ptr<SquareWaveVoice>(
+      new SquareWaveVoice(nullptr, std::move(sink), std::move(clockMicros)));
+}
+
+SquareWaveVoice::SquareWaveVoice(void* pcm, SampleSink sink, std::function<std::int64_t()> clock)
+    : pcm_(pcm), sink_(std::move(sink)), clock_(std::move(clock)), thread_([this] { run(); }) {}
 
 SquareWaveVoice::~SquareWaveVoice() {
   {
@@ -50,6 +76,7 @@ SquareWaveVoice::~SquareWaveVoice() {
   }
   wake_.notify_all();
   thread_.join();
+  if (pcm_ == nullptr) return;
   snd_pcm_drop(asPcm(pcm_));
   snd_pcm_close(asPcm(pcm_));
 }
@@ -77,8 +104,10 @@ void SquareWaveVoice::run() {
   while (!stopping_) {
     if (generation_ != heard) {
       // silence(): throw away what the card still holds.
-      snd_pcm_drop(asPcm(pcm_));
-      snd_pcm_prepare(asPcm(pcm_));
+      if (pcm_ != nullptr) {
+        snd_pcm_drop(asPcm(pcm_));
+        snd_pcm_prepare(asPcm(pcm_));
+      }
       heard = generation_;
     }
     if (queue_.empty()) {
@@ -124,6 +153,11 @@ void SquareWaveVoice::play(const Tone& tone, std::uint64_t generation) {
       samples[i] = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
       phase_ += step;
       phase_ -= static_cast<double>(static_cast<long>(phase_));
+    }
+    if (pcm_ == nullptr) {
+      sink_(samples.data(), n);
+      total -= n;
+      continue;
     }
     snd_pcm_sframes_t written = snd_pcm_writei(asPcm(pcm_), samples.data(), n);
     if (written < 0) {

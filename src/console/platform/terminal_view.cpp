@@ -65,19 +65,35 @@ bool blankDefault(const Screen& screen, int row) {
 
 }  // namespace
 
-Layout layoutFor(int rows, int columns) {
+Layout layoutFor(int rows, int columns, bool panels) {
   Layout layout;
   layout.fits = rows >= kRows && columns >= kColumns;
-  if (!layout.fits) return layout;
+  if (!layout.fits || panels) return layout;
   layout.top = (rows - kRows) / 2;
   layout.left = (columns - kColumns) / 2;
   layout.frame = rows >= kRows + 2 && columns >= kColumns + 2;
   return layout;
 }
 
+GridSize panelRoomFor(int rows, int columns, bool panels) {
+  if (!panels || !layoutFor(rows, columns, true).fits) return {};
+  if (rows == kRows && columns == kColumns) return {};
+  return GridSize{rows, columns};
+}
+
+char32_t panelCharacter(char32_t ch, bool utf8) {
+  if (utf8 || ch < 128) return ch;
+  if (ch >= 0x2800 && ch <= 0x28FF) {
+    const int dots = dotCount(ch);
+    return dots == 0 ? U' ' : dots <= 2 ? U'.' : dots <= 4 ? U':' : U'#';
+  }
+  if (auto byte = cp437FromUnicode(ch)) return static_cast<char32_t>(asciiFor(*byte));
+  return U'?';
+}
+
 std::string tooSmallNotice(int rows, int columns) {
   std::string words = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(columns) +
-                      " x " + std::to_string(rows) + " now).";
+                      " x " + std::to_string(rows) + " now). Ctrl-C ends the program.";
   if (columns < 1) return words;
   std::string out;
   std::size_t lineLength = 0;

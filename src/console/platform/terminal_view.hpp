@@ -14,14 +14,23 @@
 
 namespace console::terminal {
 
-/// Where the 80 x 25 screen goes in a terminal of `rows` x `columns`.
+/// Where the 80 x 25 screen goes in a terminal of `rows` x `columns`: centred, or with
+/// `panels` at the top left, so that the panels have the room beside and below it.
 struct Layout {
   bool fits = false;   // false: the terminal is too small, show the notice instead
   int top = 0;         // terminal row of screen row 1 (0-based)
   int left = 0;        // terminal column of screen column 1 (0-based)
   bool frame = false;  // a one-cell frame in the border colour fits around the screen
 };
-Layout layoutFor(int rows, int columns);
+Layout layoutFor(int rows, int columns, bool panels = false);
+
+/// The size the panel grid takes in a terminal of `rows` x `columns`: the whole terminal
+/// when the panels are on and it has cells beside or below the screen, else 0 x 0.
+GridSize panelRoomFor(int rows, int columns, bool panels);
+
+/// What a panel cell shows: its character, or with `utf8` false a plain-ASCII stand-in
+/// (braille as . : # by its dots, as the map; other characters through code page 437).
+char32_t panelCharacter(char32_t ch, bool utf8);
 
 /// The notice shown while the terminal is smaller than 80 x 25, wrapped to `columns`.
 std::string tooSmallNotice(int rows, int columns);

@@ -73,6 +73,27 @@ inline SinCos turnedBy(SinCos a, double d) {
   return {a.s * cd + a.c * sd, a.c * cd - a.s * sd};
 }
 
+/// sin and cos of (x + d), given those of x, for |d| <= 0.12: the series to d^11 and d^12,
+/// whose remainders stay under 1e-21.
+inline SinCos turnedByWide(SinCos a, double d) {
+  const double d2 = d * d;
+  const double sd =
+      d *
+      (1.0 - d2 * (1.0 / 6.0) *
+                 (1.0 - d2 * (1.0 / 20.0) *
+                            (1.0 - d2 * (1.0 / 42.0) *
+                                       (1.0 - d2 * (1.0 / 72.0) * (1.0 - d2 * (1.0 / 110.0))))));
+  const double cd =
+      1.0 -
+      d2 * 0.5 *
+          (1.0 -
+           d2 * (1.0 / 12.0) *
+               (1.0 - d2 * (1.0 / 30.0) *
+                          (1.0 - d2 * (1.0 / 56.0) *
+                                     (1.0 - d2 * (1.0 / 90.0) * (1.0 - d2 * (1.0 / 132.0))))));
+  return {a.s * cd + a.c * sd, a.c * cd - a.s * sd};
+}
+
 /// sin and cos of (x + d), given those of x.
 inline SinCos sinCosPlus(SinCos a, double x, double d) {
   return std::fabs(d) < 0.01 ? turnedBy(a, d) : sinCos(x + d);

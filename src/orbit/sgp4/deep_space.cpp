@@ -353,7 +353,7 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
 
   // Integrate the resonance in steps of half a day toward t, on from the last evaluation's
   // step when t lies beyond it on the same side of the epoch (the same steps either way).
-  const double theta = std::fmod(gsto_ + t * kRptim, kTwoPi);
+  const double theta = reduced(gsto_ + t * kRptim);
   Integrator& it = integrator_;
   if (it.atime == 0.0 || t * it.atime <= 0.0 || std::fabs(t) < std::fabs(it.atime)) {
     it = Integrator{0.0, xlamo_, no_};
@@ -387,11 +387,12 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
 }
 
 void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp,
-                              double& mp) const {
+                              double& mp, PeriodicAngles& angles) const {
   // The Sun's periodics at its mean anomaly now, then the Moon's.
   double zm = zmos_ + kZns * t;
-  double zf = zm + 2.0 * kZes * sinCos(zm).s;
-  SinCos sczf = sinCos(zf);
+  // The equation of the centre, 2 e sin M, is at most 0.11 radian: turned by the series.
+  SinCos sczm = sinCos(zm);
+  SinCos sczf = turnedByWide(sczm, 2.0 * kZes * sczm.s);
   double sinzf = sczf.s;
   double f2 = 0.5 * sinzf * sinzf - 0.25;
   double f3 = -0.5 * sinzf * sczf.c;
@@ -401,8 +402,8 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
   const double sghs = sgh2_ * f2 + sgh3_ * f3 + sgh4_ * sinzf;
   const double shs = sh2_ * f2 + sh3_ * f3;
   zm = zmol_ + kZnl * t;
-  zf = zm + 2.0 * kZel * sinCos(zm).s;
-  sczf = sinCos(zf);
+  sczm = sinCos(zm);
+  sczf = turnedByWide(sczm, 2.0 * kZel * sczm.s);
   sinzf = sczf.s;
   f2 = 0.5 * sinzf * sinzf - 0.25;
   f3 = -0.5 * sinzf * sczf.c;
@@ -422,6 +423,8 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
   const SinCos scip = sinCos(inclp);
   const double sinip = scip.s;
   const double cosip = scip.c;
+  angles.sinInc = sinip;
+  angles.cosInc = cosip;
   if (inclp >= 0.2) {
     // Applied directly.
     ph = ph / sinip;
@@ -442,7 +445,7 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
   const double dbet = -ph * sinop + pinc * cosip * cosop;
   alfdp = alfdp + dalf;
   betdp = betdp + dbet;
-  nodep = std::fmod(nodep, kTwoPi);
+  nodep = reduced(nodep);
   double xls = mp + argpp + cosip * nodep;
   const double dls = pl + pgh - pinc * nodep * sinip;
   xls = xls + dls;
@@ -457,6 +460,12 @@ void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep
   }
   mp = mp + pl;
   argpp = xls - mp - cosip * nodep;
+  const double norm = std::sqrt(alfdp * alfdp + betdp * betdp);
+  if (norm > 0.0) {
+    angles.sinNode = alfdp / norm;
+    angles.cosNode = betdp / norm;
+    angles.nodeKnown = true;
+  }
 }
 
 }  // namespace orbit::sgp4

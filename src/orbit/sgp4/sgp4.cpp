@@ -69,6 +69,8 @@ const char* describe(Status status) {
       return "satellite has decayed";
     case Status::invalidElements:
       return "elements are not finite numbers";
+    case Status::invalidTime:
+      return "time is not a finite number";
   }
   return "unknown error";
 }
@@ -205,8 +207,8 @@ Status Propagator::init(const Elements& elements) {
 
 State Propagator::propagate(double t) const {
   State out;
-  if (initStatus_ != Status::ok) {
-    out.status = initStatus_;
+  if (initStatus_ != Status::ok || !std::isfinite(t)) {
+    out.status = initStatus_ != Status::ok ? initStatus_ : Status::invalidTime;
     return out;
   }
   const double ke = ke_;
@@ -247,8 +249,15 @@ State Propagator::propagate(double t) const {
       out.status = Status::meanMotionNotPositive;
       return out;
     }
-    const double kn = ke / nm;
-    am = std::cbrt(kn * kn) * tempa * tempa;
+    // (ke / nm)^(2/3) as the epoch's semi-major axis times (no / nm)^(2/3); the resonances
+    // move the mean motion by little, so the binomial series serves where it can.
+    const double d = no_ / nm - 1.0;
+    const double ratio =
+        std::fabs(d) < 1e-3
+            ? 1.0 + d * (2.0 / 3.0 + d * (-1.0 / 9.0 + d * (4.0 / 81.0 + d * (-7.0 / 243.0 +
+                                                                              d * (14.0 / 729.0)))))
+            : std::cbrt((no_ / nm) * (no_ / nm));
+    am = ao_ * ratio * tempa * tempa;
   }
   nm = ke / (am * std::sqrt(am));
   em = em - tempe;
@@ -273,10 +282,18 @@ State Propagator::propagate(double t) const {
   SinCos scip{sinio_, cosio_};
   double aycof = aycof_;
   double xlcof = xlcof_;
+  PeriodicAngles angles;
+  SinCos scnodep{};
+  bool nodeKnown = false;
   if (deep_) {
-    deepPeriodic(t, ep, xincp, nodep, argpp, mp);
+    deepPeriodic(t, ep, xincp, nodep, argpp, mp, angles);
+    scip = {angles.sinInc, angles.cosInc};
+    scnodep = {angles.sinNode, angles.cosNode};
+    nodeKnown = angles.nodeKnown;
     if (xincp < 0.0) {
       xincp = -xincp;
+      scip.s = -scip.s;
+      scnodep = {-scnodep.s, -scnodep.c};
       nodep = nodep + kPi;
       argpp = argpp - kPi;
     }
@@ -284,7 +301,6 @@ State Propagator::propagate(double t) const {
       out.status = Status::perturbedEccentricityOutOfRange;
       return out;
     }
-    scip = sinCos(xincp);
     aycof = -0.5 * kJ3OverJ2 * scip.s;
     const double onePlusCos = std::fabs(scip.c + 1.0) > 1.5e-12 ? (1.0 + scip.c) : 1.5e-12;
     xlcof = -0.25 * kJ3OverJ2 * scip.s * (3.0 + 5.0 * scip.c) / onePlusCos;
@@ -367,7 +383,7 @@ State Propagator::propagate(double t) const {
   // Orientation vectors, then position and velocity in km and km/s.
   const SinCos scsu =
       std::fabs(dsu) < 0.01 ? turnedBy(scu, dsu) : sinCos(std::atan2(scu.s, scu.c) + dsu);
-  const SinCos scnode = sinCosPlus(sinCos(nodep), nodep, dnode);
+  const SinCos scnode = sinCosPlus(nodeKnown ? scnodep : sinCos(nodep), nodep, dnode);
   const SinCos scinc = sinCosPlus(scip, xincp, dinc);
   const double sinsu = scsu.s, cossu = scsu.c;
   const double snod = scnode.s, cnod = scnode.c;

@@ -44,6 +44,7 @@ enum class Status : std::uint8_t {
   semiLatusRectumNegative = 4,          // the orbit has no real shape any more
   decayed = 6,                          // the radius fell below the Earth's
   invalidElements = 7,                  // an element is not a finite number
+  invalidTime = 8,                      // the time asked for is not a finite number
 };
 
 /// A short English description of a status: "satellite has decayed".
@@ -90,8 +91,14 @@ class Propagator {
   void resonanceRates(const Integrator& it, double& xndt, double& xnddt) const;
   void deepSecular(double t, double& em, double& argpm, double& inclm, double& mm, double& nodem,
                    double& nm) const;
-  void deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp,
-                    double& mp) const;
+  // Also gives the sine and cosine of the perturbed inclination, and of the node where the
+  // orbit normal gives them (below 0.2 radian of inclination).
+  struct PeriodicAngles {
+    double sinInc = 0, cosInc = 0, sinNode = 0, cosNode = 0;
+    bool nodeKnown = false;
+  };
+  void deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp,
+                    PeriodicAngles& angles) const;
 
   Status initStatus_ = Status::invalidElements;
   bool deep_ = false;

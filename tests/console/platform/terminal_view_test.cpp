@@ -48,10 +48,59 @@ TEST(TerminalLayout, CentresTheScreenAndFramesItWhenThereIsRoom) {
   }
 }
 
+// With the panels on the screen stays at the top left without a frame, and the panel grid
+// takes the whole terminal once there is any cell beside or below the screen.
+TEST(TerminalLayout, PanelsPutTheScreenTopLeftAndTakeTheRoomAroundIt) {
+  struct Row {
+    int rows, columns;
+    bool panels;
+    Layout expected;
+    GridSize room;
+  };
+  const Row rows[] = {
+      {40, 160, true, {true, 0, 0, false}, {40, 160}},
+      {25, 80, true, {true, 0, 0, false}, {0, 0}},    // exactly the screen: no room
+      {25, 81, true, {true, 0, 0, false}, {25, 81}},  // one column beside it
+      {26, 80, true, {true, 0, 0, false}, {26, 80}},  // one row below it
+      {24, 160, true, {false, 0, 0, false}, {0, 0}},  // too low: the notice, no panels
+      {40, 160, false, {true, 7, 40, true}, {0, 0}},  // panels off: centred and framed
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.rows) + " x " + std::to_string(row.columns) +
+                 (row.panels ? " with panels" : ""));
+    Layout got = layoutFor(row.rows, row.columns, row.panels);
+    EXPECT_EQ(got.fits, row.expected.fits);
+    EXPECT_EQ(got.top, row.expected.top);
+    EXPECT_EQ(got.left, row.expected.left);
+    EXPECT_EQ(got.frame, row.expected.frame);
+    EXPECT_EQ(panelRoomFor(row.rows, row.columns, row.panels), row.room);
+  }
+}
+
+TEST(TerminalPanels, CharactersFallBackToAsciiWithoutUtf8) {
+  struct Row {
+    char32_t ch;
+    char32_t utf8, ascii;
+  };
+  const Row rows[] = {
+      {U'N', U'N', U'N'},           {U'\u2800', U'\u2800', U' '},  // braille without dots
+      {U'\u2803', U'\u2803', U'.'},                                // two dots
+      {U'\u28FF', U'\u28FF', U'#'},                                // all eight
+      {U'\u00B0', U'\u00B0', U'o'},  // the degree sign, through code page 437
+      {U'\u4E00', U'\u4E00', U'?'},  // no stand-in
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<unsigned>(row.ch));
+    EXPECT_EQ(panelCharacter(row.ch, true), row.utf8);
+    EXPECT_EQ(panelCharacter(row.ch, false), row.ascii);
+  }
+}
+
 TEST(TerminalLayout, TooSmallNoticeNamesTheSizesAndFitsTheWidth) {
   std::string notice = tooSmallNotice(10, 20);
   EXPECT_NE(notice.find("80 x 25"), std::string::npos);
   EXPECT_NE(notice.find("20 x 10"), std::string::npos);
+  EXPECT_NE(notice.find("Ctrl-C"), std::string::npos) << "the notice names the way out";
   std::size_t start = 0;
   while (start <= notice.size()) {
     std::size_t end = notice.find('\n', start);

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Two copies of the program writing a report to the file on one drive at the same time,
+# each in its own terminal: each writes its own new file beside SATDATA.TXT, and
+# SATDATA.TXT ends as one whole report of the two (the one renamed last), never a mix, with
+# no file of either left beside it. Each copy's report alone is written first, to compare.
+source "$E2E_LIB"
+
+fail() { echo "$*"; e2e_screen; exit 1; }
+
+SERVER=$E2E_SESSION
+tmux() { command tmux -L "$SERVER" "$@"; }
+A=$E2E_SESSION
+B="$E2E_SESSION-b"
+
+start_copy() {
+  tmux kill-session -t "$1" 2>/dev/null
+  tmux -f /dev/null new-session -d -s "$1" -x 80 -y 25 -c "$E2E_DIR" \
+    "env LANG=C.UTF-8 '$ORBITDESK'; echo '[exited]'; sleep 30"
+}
+on() {
+  local session=$1
+  shift
+  E2E_SESSION=$session "$@"
+}
+
+# to_the_drive SESSION SATELLITE: a long request to the file, up to the drive question.
+# 600 hours from 1 December 1999 at one-minute steps with every row: about 2.3 MB.
+to_the_drive() {
+  on "$1" e2e_wait_for "SELECT    (P,R,E,G,D)-->"
+  on "$1" e2e_keys P
+  on "$1" e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
+    "Start  UTC Time (HH) =" 12 "    Min. =" 0 "Timespan in Hours    =" 600 "  + Min. =" 0 \
+    "Timestep    in Min.  =" 1 "MINIMUM ELEVATION ? (Default  0) dgr. =" -90
+  on "$1" e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
+  on "$1" e2e_keys F
+  on "$1" e2e_answers "SATELLITE No." "$2" "Enter changed Frequ. or 0 for Default" ""
+  on "$1" e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
+}
+
+finish() {
+  on "$1" e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 100
+  on "$1" e2e_screen | grep -qF "NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C:" ||
+    fail "$1: the report was not saved"
+  on "$1" e2e_keys n
+  on "$1" e2e_wait_for "SELECT    (P,R,E,G,D)-->"
+  on "$1" e2e_keys D
+  on "$1" e2e_wait_for "[exited]"
+}
+
+only_data_files() {
+  local left
+  left=$(cd "$E2E_DIR" && ls | grep -v -x -e SATKEP.DAT -e SATGRD.DAT -e SATMAP.DAT \
+    -e SATDATA.TXT -e alone-1 -e alone-2)
+  [ -z "$left" ] || fail "files left beside the report: $left"
+}
+
+e2e_seed
+# Each report alone.
+for satellite in 1 2; do
+  start_copy "$A"
+  to_the_drive "$A" "$satellite"
+  on "$A" e2e_keys C Enter
+  finish "$A"
+  mv "$E2E_DIR/SATDATA.TXT" "$E2E_DIR/alone-$satellite"
+done
+cmp -s "$E2E_DIR/alone-1" "$E2E_DIR/alone-2" && fail "the two reports are the same"
+
+# Both at once: the drive is given to one copy and then at once to the other, and both
+# write their reports side by side.
+start_copy "$A"
+start_copy "$B"
+to_the_drive "$A" 1
+to_the_drive "$B" 2
+on "$A" e2e_keys C Enter
+on "$B" e2e_keys C Enter
+both=0
+for ((i = 0; i < 200; i++)); do
+  [ "$(cd "$E2E_DIR" && ls SATDATA.TXT.*.new 2>/dev/null | wc -l)" -eq 2 ] && { both=1; break; }
+  sleep 0.02
+done
+[ "$both" -eq 1 ] || echo "note: the two reports were not seen being written side by side"
+finish "$A"
+finish "$B"
+if cmp -s "$E2E_DIR/SATDATA.TXT" "$E2E_DIR/alone-1"; then
+  echo "SATDATA.TXT is copy A's whole report"
+elif cmp -s "$E2E_DIR/SATDATA.TXT" "$E2E_DIR/alone-2"; then
+  echo "SATDATA.TXT is copy B's whole report"
+else
+  fail "SATDATA.TXT is neither report whole: $(grep -ac 'ORBIT DATA for' "$E2E_DIR/SATDATA.TXT") headers, $(stat -c %s "$E2E_DIR/SATDATA.TXT") bytes"
+fi
+only_data_files
+exit 0
