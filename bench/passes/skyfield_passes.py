@@ -26,7 +26,9 @@ station = wgs84.latlon(40.015, -105.27, elevation_m=1655)
 satellites = []
 for k in range(20):
     r = rows[k % len(rows)]
-    year = 1900 + r['year'] if r['year'] >= 57 else 2000 + r['year']
+    year = r['year']  # four digits, or two (57-99 for 1957-1999, 00-56 for 2000-2056)
+    if year < 100:
+        year += 1900 if year >= 57 else 2000
     # Days since 1949-12-31 0 h UTC.
     epoch = (ts.utc(year, 1, 1).tt - ts.utc(1949, 12, 31).tt) + r['day'] - 1.0
     s = Satrec()
