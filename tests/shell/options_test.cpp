@@ -224,6 +224,8 @@ TEST(CommandLine, PanelsAreAskedForOrImplied) {
       {{}, false},
       {{"--panels"}, true},
       {{"--extended-years"}, true},
+      {{"--model=sgp4"}, true},
+      {{"--model=classic"}, false},
       {{"--rotator", "2:localhost:4533"}, true},
       {{"--rig", "2:localhost:4532"}, true},
       {{"--follow", "ISS"}, false},
