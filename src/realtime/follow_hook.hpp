@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "orbit/instant.hpp"
 #include "orbit/model_types.hpp"
 #include "orbit/propagator.hpp"
@@ -27,6 +31,18 @@ class FollowHook {
   virtual void unfollow() = 0;
   /// The realtime mode ends.
   virtual void leave() = 0;
+  /// A key that the realtime mode itself does not take (not Escape, F9 or F10); true when
+  /// the hook acted on it.
+  virtual bool key(std::string_view key) {
+    (void)key;
+    return false;
+  }
+  /// The rows of the station strip below the classic screen, each at most `width`
+  /// characters; none when the hook shows nothing there.
+  virtual std::vector<std::string> panelRows(int width) {
+    (void)width;
+    return {};
+  }
 };
 
 }  // namespace realtime

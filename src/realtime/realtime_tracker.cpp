@@ -107,6 +107,12 @@ bool RealtimeTracker::setUp() {
   planner_.emplace(table_, propagators_, settings_.minElevation, settings_.model.years);
   sky_.emplace(state_, *planner_, settings_.model.years, settings_.localOffset);
   beside_ = {&*sky_};
+  // The station strip below the screen, drawn after the sky panel so that its rows stand
+  // over the end of the sky panel's list.
+  if (settings_.hook != nullptr) {
+    strip_.emplace(state_, *settings_.hook);
+    beside_.push_back(&*strip_);
+  }
   if (settings_.aosAlertMinutes) alert_.emplace(*settings_.aosAlertMinutes);
   return true;
 }
@@ -145,8 +151,15 @@ activity::Next RealtimeTracker::idleLoop() {
 }
 
 bool RealtimeTracker::escapePressed() {
-  // Any other key, ordinary or extended, is dropped.
-  return con_.pollKey() == kEscape;
+  // Any other key, ordinary or extended, goes to the hook or is dropped.
+  const std::string key = con_.pollKey();
+  if (key == kEscape) return true;
+  offerKey(key);
+  return false;
+}
+
+void RealtimeTracker::offerKey(const std::string& key) {
+  if (!key.empty() && settings_.hook != nullptr && !hookLeft_) settings_.hook->key(key);
 }
 
 orbit::Look RealtimeTracker::lookAtClock(int i) {
@@ -216,6 +229,7 @@ bool RealtimeTracker::restUntilNextSecond(const std::string& passStartTime) {
     const bool cutShort = con_.rest(kRestSliceMicros);
     std::string key = con_.pollKey();
     if (key == kEscape) return true;
+    offerKey(key);
     if (!key.empty() || cutShort) return false;
   }
   return false;

@@ -17,6 +17,7 @@
 #include "realtime/pass_planner.hpp"
 #include "realtime/realtime.hpp"
 #include "realtime/sky_panel.hpp"
+#include "realtime/station_strip_view.hpp"
 #include "realtime/views.hpp"
 
 namespace realtime {
@@ -44,6 +45,8 @@ class RealtimeTracker {
   activity::Next stepLoop();
   activity::Next idleLoop();
   bool escapePressed();
+  // Hands a key the realtime mode does not take to the hook.
+  void offerKey(const std::string& key);
   void outputStep(int i, const orbit::Look& look);
   void eventWindow();
   void onF9();
@@ -78,6 +81,7 @@ class RealtimeTracker {
   RealtimeView* classic_ = &tableScreen_;  // the view on the classic screen
   std::optional<PassPlanner> planner_;     // the passes ahead, once the table is loaded
   std::optional<SkyPanel> sky_;            // beside the classic view, where there is room
+  std::optional<StationStripView> strip_;  // below it, with a follow hook
   std::vector<RealtimeView*> beside_;      // the panels beside the classic view
   std::optional<PassAlert> alert_;         // with --aos-alert
   bool rebuildPending_ = false;

@@ -10,9 +10,10 @@ namespace shell {
 /// The data files whose new contents are written under a temporary name beside them and
 /// renamed into place, the X's letters and digits: by the editors and the report as
 /// NAME.XXXXXX.new, and by the element tool (with the element file's previous copy) as
-/// .NAME.XXXXXX.
+/// .NAME.XXXXXX (the element file's whole sets and the previous copies of both too).
 inline constexpr const char* kProgramReplacedFiles[] = {"SATKEP.DAT", "SATGRD.DAT", "SATDATA.TXT"};
-inline constexpr const char* kToolReplacedFiles[] = {"SATKEP.DAT", "SATKEP.DAT~", "SATGRD.DAT"};
+inline constexpr const char* kToolReplacedFiles[] = {"SATKEP.DAT", "SATKEP.DAT~", "SATKEP.OMM",
+                                                     "SATKEP.OMM~", "SATGRD.DAT"};
 
 /// True when `name` is exactly a temporary name of one of kReplacedFiles.
 bool isTemporaryName(std::string_view name);

@@ -212,7 +212,8 @@ int main(int argc, char** argv) {
       using station_control::DaemonKind;
       for (const auto& [device, kind, what] :
            {std::tuple{&options.control.rotator, DaemonKind::rotator, "rotator"},
-            std::tuple{&options.control.rig, DaemonKind::radio, "radio"}}) {
+            std::tuple{&options.control.rig, DaemonKind::radio, "radio"},
+            std::tuple{&options.control.uplinkRig, DaemonKind::radio, "uplink radio"}}) {
         if (!*device) continue;
         if (const std::string hint = station_control::nothingAnswers(kind, **device);
             !hint.empty()) {
@@ -224,6 +225,15 @@ int main(int argc, char** argv) {
       tellRemoved();
       return 2;
     }
+    // The transponder plans beside the element file; a wrong line ends the program here.
+    std::vector<station_control::TransponderPlan> plans;
+    if (const std::optional<std::string> wrong =
+            station_control::readTransponderFile(station_control::kTransponderFileName, plans)) {
+      std::fprintf(stderr, "orbitdesk: %s\n", wrong->c_str());
+      tellRemoved();
+      return 2;
+    }
+    control->usePlans(std::move(plans), currentDirectory() + station_control::kTransponderFileName);
   }
 
   // The report file of each drive as it is before the run, to say where one was written.

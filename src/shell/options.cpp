@@ -67,7 +67,23 @@ constexpr const char* kUsage =
     "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
     "  --rotator-park AZ,EL     park the rotator there on leaving the realtime mode\n"
     "                           (default: it stops where it is)\n"
-    "  --rig-step HZ            round the frequency to HZ hertz (default 10)\n"
+    "  --rotator-lead[=SECONDS] plan each pass ahead: the rotator waits at the AOS\n"
+    "                           azimuth on the horizon from SECONDS (default 90)\n"
+    "                           before AOS\n"
+    "  --rotator-azimuth MIN,MAX  the rotator's azimuth range, as 0,450 for one with\n"
+    "                           overlap (default: the range Hamlib gives); each pass\n"
+    "                           takes a path within it that never crosses the stop\n"
+    "  --rig-step HZ            round the frequencies to HZ hertz (default 10)\n"
+    "  --uplink-rig MODEL:DEVICE  transmit the uplink of a transponder plan on this\n"
+    "                           second radio\n"
+    "  --rig-vfos RX,TX         or on the --rig radio's VFO TX while it receives on RX\n"
+    "                           (Hamlib's VFO names, as VFOA,VFOB or Main,Sub; split)\n"
+    "A satellite with a plan in transponders.txt beside the element file is worked by\n"
+    "its plan: uplink and downlink each with its own Doppler shift, a linear\n"
+    "transponder's uplink following the receiver's dial through the passband.\n"
+    "Keys while a plan is followed: [ and ] move the downlink's offset down and up\n"
+    "by the step, { and } the uplink's, p goes on to the satellite's next plan; the\n"
+    "offsets are written back to transponders.txt when the follow ends.\n"
     "A link lost while tracking is retried every few seconds and written to\n"
     "orbitdesk-control.log in the current directory. A rotator or radio daemon that\n"
     "is not running is named at start with its address and the command to start it.\n"
@@ -90,8 +106,8 @@ constexpr const char* kUsage =
     "Exit status: 0 when ended from the menu, 1 when ended by a failure (a missing\n"
     "data file, or a failure report on the screen), 2 for a wrong argument, a\n"
     "--follow name or print queue that does not exist, a terminal the screen cannot\n"
-    "be shown on, or a rotator or radio that cannot be opened, 128 plus the signal's\n"
-    "number when ended by a signal.\n";
+    "be shown on, a rotator or radio that cannot be opened, or a wrong line in\n"
+    "transponders.txt, 128 plus the signal's number when ended by a signal.\n";
 
 // The values getopt_long returns for the long options; above the character range.
 enum OptionId : int {
@@ -108,6 +124,10 @@ enum OptionId : int {
   kOptRotatorFlip,
   kOptRotatorPark,
   kOptRigStep,
+  kOptRotatorLead,
+  kOptRotatorAzimuth,
+  kOptUplinkRig,
+  kOptRigVfos,
   kOptPanels,
   kOptNoPanels,
   kOptMinElevation,
@@ -128,6 +148,10 @@ constexpr option kLongOptions[] = {
     {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
     {"rotator-park", required_argument, nullptr, kOptRotatorPark},
     {"rig-step", required_argument, nullptr, kOptRigStep},
+    {"rotator-lead", optional_argument, nullptr, kOptRotatorLead},
+    {"rotator-azimuth", required_argument, nullptr, kOptRotatorAzimuth},
+    {"uplink-rig", required_argument, nullptr, kOptUplinkRig},
+    {"rig-vfos", required_argument, nullptr, kOptRigVfos},
     {"panels", no_argument, nullptr, kOptPanels},
     {"no-panels", no_argument, nullptr, kOptNoPanels},
     {"min-elevation", required_argument, nullptr, kOptMinElevation},
@@ -176,6 +200,33 @@ bool readControlOption(int id, const char* value, station_control::Settings& con
       }
       return false;
     }
+    case kOptRotatorLead: {
+      if (value == nullptr) {
+        control.leadSeconds = 90;
+        return true;
+      }
+      const std::optional<double> seconds = station_control::parseNumber(value, 0, 3600);
+      if (!seconds || *seconds != static_cast<double>(static_cast<long>(*seconds))) return false;
+      control.leadSeconds = static_cast<long>(*seconds);
+      return true;
+    }
+    case kOptRotatorAzimuth:
+      control.azimuthRange = station_control::parseAzimuthRange(value);
+      return control.azimuthRange.has_value();
+    case kOptUplinkRig:
+      control.uplinkRig = station_control::parseDevice(value);
+      return control.uplinkRig.has_value();
+    case kOptRigVfos: {
+      const std::string text = value;
+      const std::size_t comma = text.find(',');
+      if (comma == std::string::npos || comma == 0 || comma + 1 == text.size() ||
+          text.find(',', comma + 1) != std::string::npos) {
+        return false;
+      }
+      control.rxVfo = text.substr(0, comma);
+      control.txVfo = text.substr(comma + 1);
+      return control.rxVfo != control.txVfo;
+    }
     default:
       return false;
   }
@@ -186,7 +237,14 @@ const char* controlWants(int id) {
   switch (id) {
     case kOptRotator:
     case kOptRig:
+    case kOptUplinkRig:
       return "MODEL:DEVICE with a model number, as 2:localhost:4533";
+    case kOptRotatorLead:
+      return "whole seconds from 0 to 3600";
+    case kOptRotatorAzimuth:
+      return "MIN,MAX in degrees from -360 to 720, a whole turn at least, as 0,450";
+    case kOptRigVfos:
+      return "two different VFO names RX,TX, as VFOA,VFOB";
     case kOptFollow:
       return "a satellite name";
     case kOptRotatorTolerance:
@@ -200,12 +258,22 @@ const char* controlWants(int id) {
 
 // Options that refine a rotator or a radio need that device.
 CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRefined,
-                         bool rigRefined) {
+                         const char* rigRefined, const char* plannedBy) {
   const station_control::Settings& control = line.options.control;
   const char* missing = nullptr;
   if (rotatorRefined && !control.rotator)
     missing = "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator";
-  if (rigRefined && !control.rig) missing = "--rig-step needs --rig";
+  std::string needsRig, needsRotator;
+  if (plannedBy != nullptr && !control.rotator) {
+    needsRotator = std::string("--") + plannedBy + " needs --rotator";
+    missing = needsRotator.c_str();
+  }
+  if (rigRefined != nullptr && !control.rig) {
+    needsRig = std::string("--") + rigRefined + " needs --rig";
+    missing = needsRig.c_str();
+  }
+  if (control.uplinkRig && !control.txVfo.empty())
+    missing = "--uplink-rig and --rig-vfos are two ways to give the uplink: one of them";
   if (missing == nullptr) return line;
   std::fprintf(err, "orbitdesk: %s (see orbitdesk --help)\n", missing);
   return CommandLine{.options = {}, .run = false, .exitStatus = 2};
@@ -246,8 +314,10 @@ std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
 
 CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   CommandLine line;
-  bool rotatorRefined = false, rigRefined = false;
-  opterr = 0;  // the messages are ours
+  bool rotatorRefined = false;
+  const char* rigRefined = nullptr;  // the first option that refines the radio
+  const char* plannedBy = nullptr;   // the first option that plans the rotator's passes
+  opterr = 0;                        // the messages are ours
   optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
@@ -309,20 +379,30 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
       case kOptRotatorFlip:
       case kOptRotatorPark:
       case kOptRigStep:
+      case kOptUplinkRig:
+      case kOptRigVfos:
+      case kOptRotatorLead:
+      case kOptRotatorAzimuth:
         if (!readControlOption(id, optarg, line.options.control)) {
           const std::string name = std::string("--") + kLongOptions[index].name;
           return wrongValue(err, name.c_str(), controlWants(id));
         }
         rotatorRefined = rotatorRefined || id == kOptRotatorTolerance || id == kOptRotatorFlip ||
                          id == kOptRotatorPark;
-        rigRefined = rigRefined || id == kOptRigStep;
+        if (plannedBy == nullptr && (id == kOptRotatorLead || id == kOptRotatorAzimuth)) {
+          plannedBy = kLongOptions[index].name;
+        }
+        if (rigRefined == nullptr &&
+            (id == kOptRigStep || id == kOptUplinkRig || id == kOptRigVfos)) {
+          rigRefined = kLongOptions[index].name;
+        }
         break;
       default:
         return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);
     }
   }
   if (optind < argc) return wrongArgument(err, argv[optind]);
-  return checkControl(err, line, rotatorRefined, rigRefined);
+  return checkControl(err, line, rotatorRefined, rigRefined, plannedBy);
 }
 
 }  // namespace shell

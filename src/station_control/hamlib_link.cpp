@@ -2,7 +2,9 @@
 
 #include <hamlib/rig.h>
 #include <hamlib/rotator.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -20,7 +22,8 @@ std::string reasonOf(int status) {
 // An invalid value is refused by the device or the library; any other error is the link's.
 std::optional<LinkFailure> checked(int status) {
   if (status == RIG_OK) return std::nullopt;
-  return LinkFailure{status == -RIG_EINVAL, reasonOf(status)};
+  return LinkFailure{status == -RIG_EINVAL || status == -RIG_ENAVAIL || status == -RIG_ENIMPL,
+                     reasonOf(status)};
 }
 
 // Once per program: the library writes nothing on the terminal (the screen is ours), and a
@@ -43,11 +46,20 @@ void numbersInTheCLocale() {
   if (numeric == nullptr || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
 }
 
-class RotatorLink final : public HamlibLink {
+// A network link's socket, shut down so that a read or write blocked on it returns.
+void shutDown(const std::atomic<int>& socketFd) {
+  const int fd = socketFd.load();
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
+
+class RotatorLink final : public Rotator {
  public:
-  explicit RotatorLink(ROT* rot) : rot_(rot) {}
+  explicit RotatorLink(ROT* rot) : rot_(rot) {
+    if (rot_->state.rotport.type.rig == RIG_PORT_NETWORK) fd_ = rot_->state.rotport.fd;
+  }
   ~RotatorLink() override {
     numbersInTheCLocale();
+    fd_ = -1;
     rot_close(rot_);
     rot_cleanup(rot_);
   }
@@ -56,102 +68,146 @@ class RotatorLink final : public HamlibLink {
 
   std::optional<LinkFailure> setPosition(float azimuth, float elevation) override {
     numbersInTheCLocale();
-    // A rotator of -180 to 180 degrees takes the western half as negative azimuths.
-    if (azimuth > rot_->state.max_az && azimuth - 360.0f >= rot_->state.min_az) {
-      azimuth -= 360.0f;
-    }
     return checked(rot_set_position(rot_, azimuth, elevation));
+  }
+  std::optional<LinkFailure> getPosition(Position& position) override {
+    numbersInTheCLocale();
+    azimuth_t azimuth = 0;
+    elevation_t elevation = 0;
+    const int status = rot_get_position(rot_, &azimuth, &elevation);
+    if (status == RIG_OK) position = Position{azimuth, elevation};
+    return checked(status);
   }
   std::optional<LinkFailure> stop() override {
     numbersInTheCLocale();
     return checked(rot_stop(rot_));
   }
-  std::optional<LinkFailure> setFrequency(double) override {
-    return LinkFailure{true, "not a radio"};
+  std::pair<float, float> azimuthRange() const override {
+    return {rot_->state.min_az, rot_->state.max_az};
   }
+  void interrupt() override { shutDown(fd_); }
 
  private:
   ROT* rot_;
+  std::atomic<int> fd_{-1};
 };
 
-class RadioLink final : public HamlibLink {
+vfo_t vfoNamed(const std::string& name) {
+  return name.empty() ? RIG_VFO_CURR : rig_parse_vfo(name.c_str());
+}
+
+class RadioLink final : public Radio {
  public:
-  explicit RadioLink(RIG* rig) : rig_(rig) {}
+  explicit RadioLink(RIG* rig) : rig_(rig) {
+    if (rig_->state.rigport.type.rig == RIG_PORT_NETWORK) fd_ = rig_->state.rigport.fd;
+  }
   ~RadioLink() override {
     numbersInTheCLocale();
+    fd_ = -1;
     rig_close(rig_);
     rig_cleanup(rig_);
   }
   RadioLink(const RadioLink&) = delete;
   RadioLink& operator=(const RadioLink&) = delete;
 
-  std::optional<LinkFailure> setPosition(float, float) override {
-    return LinkFailure{true, "not a rotator"};
-  }
-  std::optional<LinkFailure> stop() override { return std::nullopt; }
-  std::optional<LinkFailure> setFrequency(double hz) override {
+  std::optional<LinkFailure> setFrequency(const std::string& vfo, double hz) override {
     numbersInTheCLocale();
-    return checked(rig_set_freq(rig_, RIG_VFO_CURR, hz));
+    return checked(rig_set_freq(rig_, vfoNamed(vfo), hz));
   }
+  std::optional<LinkFailure> getFrequency(const std::string& vfo, double& hz) override {
+    numbersInTheCLocale();
+    freq_t freq = 0;
+    const int status = rig_get_freq(rig_, vfoNamed(vfo), &freq);
+    if (status == RIG_OK) hz = freq;
+    return checked(status);
+  }
+  std::optional<LinkFailure> setMode(const std::string& vfo, const std::string& mode) override {
+    numbersInTheCLocale();
+    const rmode_t m = rig_parse_mode(mode.c_str());
+    if (m == RIG_MODE_NONE) return LinkFailure{true, "no mode " + mode};
+    return checked(rig_set_mode(rig_, vfoNamed(vfo), m, RIG_PASSBAND_NORMAL));
+  }
+  std::optional<LinkFailure> setTone(const std::string& vfo, double hz) override {
+    numbersInTheCLocale();
+    // The library counts tones in tenths of a hertz.
+    return checked(rig_set_ctcss_tone(rig_, vfoNamed(vfo), static_cast<tone_t>(hz * 10.0 + 0.5)));
+  }
+  std::optional<LinkFailure> setSplit(const std::string& rxVfo, const std::string& txVfo) override {
+    numbersInTheCLocale();
+    return checked(rig_set_split_vfo(rig_, vfoNamed(rxVfo), RIG_SPLIT_ON, vfoNamed(txVfo)));
+  }
+  bool tunable(double hz, bool transmit) const override {
+    const freq_range_t* ranges = transmit ? rig_->state.tx_range_list : rig_->state.rx_range_list;
+    if (ranges[0].startf == 0 && ranges[0].endf == 0) return true;
+    for (int k = 0; k < HAMLIB_FRQRANGESIZ; ++k) {
+      if (ranges[k].startf == 0 && ranges[k].endf == 0) break;
+      if (hz >= ranges[k].startf && hz <= ranges[k].endf) return true;
+    }
+    return false;
+  }
+  std::optional<LinkFailure> nameVfos() override {
+    if (rig_->caps->rig_model != RIG_MODEL_NETRIGCTL || rig_->state.vfo_opt != 0) {
+      return std::nullopt;
+    }
+    numbersInTheCLocale();
+    return checked(rig_set_vfo_opt(rig_, 1));
+  }
+  void interrupt() override { shutDown(fd_); }
 
  private:
   RIG* rig_;
+  std::atomic<int> fd_{-1};
 };
 
-std::unique_ptr<HamlibLink> openRotator(const Device& device, std::string& reason) {
-  ROT* rot = rot_init(device.model);
-  if (rot == nullptr) {
-    reason = "no such rotator model";
+template <class Handle, class Init, class Conf, class Lookup, class Open, class Cleanup>
+Handle* opened(const Device& device, std::string& reason, const char* noModel, Init init, Conf conf,
+               Lookup lookup, const char* pathToken, Open open, Cleanup cleanup) {
+  Handle* handle = init(device.model);
+  if (handle == nullptr) {
+    reason = noModel;
     return nullptr;
   }
   if (!device.device.empty()) {
-    const int status =
-        rot_set_conf(rot, rot_token_lookup(rot, "rot_pathname"), device.device.c_str());
+    const int status = conf(handle, lookup(handle, pathToken), device.device.c_str());
     if (status != RIG_OK) {
       reason = reasonOf(status);
-      rot_cleanup(rot);
+      cleanup(handle);
       return nullptr;
     }
   }
-  const int status = rot_open(rot);
+  const int status = open(handle);
   if (status != RIG_OK) {
     reason = reasonOf(status);
-    rot_cleanup(rot);
+    cleanup(handle);
     return nullptr;
   }
-  return std::make_unique<RotatorLink>(rot);
-}
-
-std::unique_ptr<HamlibLink> openRadio(const Device& device, std::string& reason) {
-  RIG* rig = rig_init(device.model);
-  if (rig == nullptr) {
-    reason = "no such radio model";
-    return nullptr;
-  }
-  if (!device.device.empty()) {
-    const int status =
-        rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), device.device.c_str());
-    if (status != RIG_OK) {
-      reason = reasonOf(status);
-      rig_cleanup(rig);
-      return nullptr;
-    }
-  }
-  const int status = rig_open(rig);
-  if (status != RIG_OK) {
-    reason = reasonOf(status);
-    rig_cleanup(rig);
-    return nullptr;
-  }
-  return std::make_unique<RadioLink>(rig);
+  return handle;
 }
 
 }  // namespace
 
-std::unique_ptr<HamlibLink> HamlibLink::open(Kind kind, const Device& device, std::string& reason) {
+std::unique_ptr<Rotator> Rotator::open(const Device& device, std::string& reason) {
   prepareLibrary();
   numbersInTheCLocale();
-  return kind == Kind::rotator ? openRotator(device, reason) : openRadio(device, reason);
+  ROT* rot = opened<ROT>(device, reason, "no such rotator model", rot_init, rot_set_conf,
+                         rot_token_lookup, "rot_pathname", rot_open, rot_cleanup);
+  if (rot == nullptr) return nullptr;
+  return std::make_unique<RotatorLink>(rot);
+}
+
+std::unique_ptr<Radio> Radio::open(const Device& device, std::string& reason) {
+  prepareLibrary();
+  numbersInTheCLocale();
+  RIG* rig = opened<RIG>(device, reason, "no such radio model", rig_init, rig_set_conf,
+                         rig_token_lookup, "rig_pathname", rig_open, rig_cleanup);
+  if (rig == nullptr) return nullptr;
+  // The operator turns the dial: a frequency read must be the radio's.
+  rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+  return std::make_unique<RadioLink>(rig);
+}
+
+bool Radio::knownVfo(const std::string& vfo) {
+  return rig_parse_vfo(vfo.c_str()) != RIG_VFO_NONE;
 }
 
 }  // namespace station_control

@@ -43,4 +43,13 @@ std::optional<Position> parsePosition(std::string_view text) {
   return Position{static_cast<float>(*azimuth), static_cast<float>(*elevation)};
 }
 
+std::optional<std::pair<float, float>> parseAzimuthRange(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<double> low = parseNumber(text.substr(0, comma), -360, 720);
+  const std::optional<double> high = parseNumber(text.substr(comma + 1), -360, 720);
+  if (!low || !high || *high - *low < 360) return std::nullopt;
+  return std::make_pair(static_cast<float>(*low), static_cast<float>(*high));
+}
+
 }  // namespace station_control

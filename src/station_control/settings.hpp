@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "station_control/transponders.hpp"
 
 namespace station_control {
 
@@ -29,9 +33,19 @@ struct Settings {
   float tolerance = 2.0f;        // degrees: smaller moves are not sent
   bool flip = false;             // fly a pass across the north stop turned over
   std::optional<Position> park;  // where the rotator goes on leaving; else it stops
-  long stepHz = 10;              // the receive frequency is rounded to this step
+  long stepHz = 10;              // the frequencies are rounded to this step
+  // Passes planned ahead: the rotator waits at the AOS azimuth from this many seconds before
+  // AOS, and each pass takes a path within the azimuth range that never crosses its stop.
+  std::optional<long> leadSeconds;
+  std::optional<std::pair<float, float>> azimuthRange;  // else the range the library gives
+  std::optional<Device> uplinkRig;                      // a second radio that transmits
+  std::string rxVfo, txVfo;  // one radio with two VFOs; empty: its current VFO
+  std::vector<TransponderPlan> plans;
 
+  bool planned() const { return leadSeconds.has_value() || azimuthRange.has_value(); }
   bool active() const { return rotator.has_value() || rig.has_value(); }
+  /// The VFO the radio receives on: "currVFO" (the library's name) unless two are named.
+  std::string receiveVfo() const { return rxVfo.empty() ? "currVFO" : rxVfo; }
 };
 
 /// MODEL:DEVICE with a positive model number: parseDevice("2:localhost:4533") is model 2,
@@ -40,6 +54,10 @@ std::optional<Device> parseDevice(std::string_view text);
 
 /// AZ,EL in degrees, azimuth 0 to 360 and elevation 0 to 180: parsePosition("180,0").
 std::optional<Position> parsePosition(std::string_view text);
+
+/// MIN,MAX in degrees, an azimuth range of a rotator: at least a whole turn, within -360 and
+/// 720 (parseAzimuthRange("0,450")).
+std::optional<std::pair<float, float>> parseAzimuthRange(std::string_view text);
 
 /// A decimal number in [low, high]; nothing for any other text.
 std::optional<double> parseNumber(std::string_view text, double low, double high);

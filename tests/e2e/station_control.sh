@@ -43,8 +43,28 @@ grep -q "dummy_rot_set_position called" "$E2E_DIR/rotctld.log" || { echo "rotato
 grep -q "rig_set_freq called" "$E2E_DIR/rigctld.log" || { echo "radio not told"; exit 1; }
 [ ! -e "$E2E_DIR/orbitdesk-control.log" ] || { echo "a log without a loss"; exit 1; }
 
+# The rotator daemon freezes (stopped with its port open): the clock on the screen goes on
+# second by second, none skipped while a command waits on the daemon.
+kill -STOP $rotator_pid
+seconds_of() { local t=$1; echo $((10#${t:0:2} * 3600 + 10#${t:3:2} * 60 + 10#${t:6:2})); }
+clock() { e2e_row 4 | cut -c37-44; }
+previous=$(seconds_of "$(clock)")
+seen=0
+for ((i = 0; i < 150 && seen < 8; i++)); do
+  now=$(seconds_of "$(clock)")
+  if [ "$now" != "$previous" ]; then
+    [ $((now - previous)) -eq 1 ] ||
+      { echo "the clock went from $previous to $now while the rotator was frozen"; exit 1; }
+    previous=$now
+    seen=$((seen + 1))
+  fi
+  sleep 0.1
+done
+[ "$seen" -ge 8 ] || { echo "the clock stopped while the rotator was frozen"; e2e_screen; exit 1; }
+
 # The rotator daemon goes away: tracking goes on, the loss is logged.
 kill $rotator_pid
+kill -CONT $rotator_pid
 wait $rotator_pid 2>/dev/null
 before=$(e2e_row 4)
 sleep 3

@@ -1,7 +1,7 @@
 // orbitdesk-elements refreshing an element file: the sets a shorter selection drops are
-// named and the previous file is kept beside the new one, a dry run writes nothing, a bad
-// set of the download stops the import only when it is selected, and the years 1999 and
-// 2000 go together as the program takes them.
+// named and the previous file is kept beside the new one, and so are its whole sets; a dry
+// run writes nothing, a bad set of the download stops the import only when it is selected,
+// and the years 1999 and 2000 go together as the program takes them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "elements/element_record.hpp"
+#include "elements/whole_sets.hpp"
 #include "tool_fixture.hpp"
 
 namespace {
@@ -50,12 +51,14 @@ TEST_F(Refresh, AShorterSelectionNamesWhatItDropsAndKeepsThePreviousFile) {
   EXPECT_FALSE(fs::exists(path("K.DAT~")));  // there was no previous file
   const std::string first = read("K.DAT");
 
+  const std::string firstWhole = read("K.OMM");
   ASSERT_EQ(import("sets.tle", "40002 TWO\n"), 0) << err_.str();
   const std::string k = path("K.DAT");
   EXPECT_EQ(out_.str(),
             "slot  1  TWO         epoch 2026-12-24 12:00:00 UTC  age   0.00 days\n"
             "1 element set written to " +
-                k + "; the previous file is kept as " + k + "~\n");
+                k + "; the previous file is kept as " + k + "~ and its whole sets as " +
+                path("K.OMM") + "~\n");
   EXPECT_NE(err_.str().find("orbitdesk-elements: warning: " + k +
                             ": slot 1 ONE (epoch 2026-12-24 12:00:00 UTC) is dropped: the new "
                             "file has no set of that name\n"),
@@ -64,12 +67,13 @@ TEST_F(Refresh, AShorterSelectionNamesWhatItDropsAndKeepsThePreviousFile) {
   EXPECT_NE(err_.str().find(": slot 3 THREE (epoch 2026-12-24 12:00:00 UTC) is dropped"),
             std::string::npos)
       << err_.str();
-  EXPECT_EQ(linesWith(err_.str(), "dropped"), 2);
+  EXPECT_EQ(linesWith(err_.str(), "dropped: the new file has no set of that name"), 2);
   EXPECT_EQ(read("K.DAT~"), first);
+  EXPECT_EQ(read("K.OMM~"), firstWhole);
   const std::string second = read("K.DAT");
   EXPECT_EQ(second.size(), 20u * 56u);
-  // sets.tle, sel.txt, K.DAT, K.DAT~ and the whole sets K.OMM: no temporary file
-  EXPECT_EQ(files().size(), 5u);
+  // sets.tle, sel.txt, K.DAT, K.DAT~, the whole sets K.OMM and K.OMM~: no temporary file
+  EXPECT_EQ(files().size(), 6u);
 
   // A dry run says the same and writes nothing, neither the file nor its copy.
   ASSERT_EQ(import("sets.tle", "40001 ONE\n", {"--dry-run"}), 0) << err_.str();
@@ -85,7 +89,114 @@ TEST_F(Refresh, AShorterSelectionNamesWhatItDropsAndKeepsThePreviousFile) {
   fs::remove(path("K.DAT"));
   fs::remove(path("K.DAT~"));
   ASSERT_EQ(import("sets.tle", "40001 ONE\n", {"--dry-run"}), 0) << err_.str();
-  EXPECT_EQ(files().size(), 3u);  // sets.tle, sel.txt and the K.OMM of the earlier import
+  EXPECT_EQ(files().size(), 4u);  // sets.tle, sel.txt and the K.OMM and K.OMM~ from before
+}
+
+// The whole sets beside the element file on a refresh: each one whose satellite (its
+// catalogue number) the new whole sets lack is named, the previous file is kept as K.OMM~,
+// and a dry run names the same and writes neither.
+TEST_F(Refresh, TheWholeSetsARefreshDropsAreNamedAndThePreviousOnesKept) {
+  write("all.tle", satellite("ONE", "40001").text() + satellite("TWO", "40002").text() +
+                       satellite("THREE", "40003").text());
+  write("two.tle", satellite("TWO", "40002").text());
+  const struct {
+    const char* what;
+    const char* download;
+    const char* selection;
+    std::vector<std::string> more;
+    std::string oldWhole;              // K.OMM before the refresh; empty: the first import's
+    std::vector<std::string> dropped;  // what the warnings name
+    std::vector<std::string> names;    // the names in K.OMM after the refresh
+  } cases[] = {
+      {"a shorter selection",
+       "all.tle",
+       "40002 TWO\n",
+       {},
+       "",
+       {"ONE (40001, epoch 2026-12-24 12:00:00 UTC) is dropped",
+        "THREE (40003, epoch 2026-12-24 12:00:00 UTC) is dropped"},
+       {"TWO"}},
+      {"a set kept from the element file keeps its whole set",
+       "two.tle",
+       "40001 ONE\n40002 TWO\n",
+       {"--keep-missing"},
+       "",
+       {"THREE (40003, epoch 2026-12-24 12:00:00 UTC) is dropped"},
+       {"ONE", "TWO"}},
+      {"a new name for the same satellite",
+       "all.tle",
+       "40001 UNO\n40002 TWO\n40003 THREE\n",
+       {},
+       "",
+       {},
+       {"UNO", "TWO", "THREE"}},
+      {"a dry run",
+       "all.tle",
+       "40003 THREE\n",
+       {"--dry-run"},
+       "",
+       {"ONE (40001, epoch 2026-12-24 12:00:00 UTC) would be dropped",
+        "TWO (40002, epoch 2026-12-24 12:00:00 UTC) would be dropped"},
+       {"ONE", "TWO", "THREE"}},
+      {"an old file that cannot be read", "all.tle", "40002 TWO\n", {}, "[{", {}, {"TWO"}},
+  };
+  const std::string omm = path("K.OMM");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    for (const char* name : {"K.DAT", "K.DAT~", "K.OMM", "K.OMM~"}) fs::remove(path(name));
+    ASSERT_EQ(import("all.tle", "40001 ONE\n40002 TWO\n40003 THREE\n"), 0) << err_.str();
+    if (!row.oldWhole.empty()) write("K.OMM", row.oldWhole);
+    const std::string before = read("K.OMM");
+    const bool dryRun = !row.more.empty() && row.more[0] == "--dry-run";
+
+    ASSERT_EQ(import(row.download, row.selection, row.more), 0) << err_.str();
+    EXPECT_EQ(linesWith(err_.str(), "the new file has no set of that satellite"),
+              static_cast<int>(row.dropped.size()))
+        << err_.str();
+    for (const std::string& d : row.dropped) {
+      EXPECT_NE(err_.str().find("orbitdesk-elements: warning: " + omm + ": " + d +
+                                ": the new file has no set of that satellite\n"),
+                std::string::npos)
+          << d << "\n"
+          << err_.str();
+    }
+    EXPECT_EQ(linesWith(err_.str(), "cannot be read"), row.oldWhole.empty() ? 0 : 1) << err_.str();
+    if (!row.oldWhole.empty()) {
+      EXPECT_NE(
+          err_.str().find("orbitdesk-elements: warning: " + omm + " cannot be read (not JSON"),
+          std::string::npos)
+          << err_.str();
+      EXPECT_NE(err_.str().find("): the sets in it are dropped\n"), std::string::npos);
+    }
+    std::vector<std::string> names;
+    for (const elements::WholeSet& w : elements::readWholeSets(read("K.OMM"))) {
+      names.push_back(w.name);
+    }
+    EXPECT_EQ(names, row.names);
+    if (dryRun) {
+      EXPECT_EQ(read("K.OMM"), before);
+      EXPECT_FALSE(fs::exists(path("K.OMM~")));
+      EXPECT_FALSE(fs::exists(path("K.DAT~")));
+    } else {
+      EXPECT_EQ(read("K.OMM~"), before);
+      EXPECT_NE(out_.str().find("; the previous file is kept as " + path("K.DAT") +
+                                "~ and its whole sets as " + omm + "~\n"),
+                std::string::npos)
+          << out_.str();
+    }
+    for (const std::string& name : files()) EXPECT_NE(name[0], '.') << "a temporary file";
+  }
+
+  // Without an element file the previous whole sets are still kept.
+  fs::remove(path("K.DAT"));
+  fs::remove(path("K.OMM~"));
+  const std::string before = read("K.OMM");
+  ASSERT_EQ(import("all.tle", "40001 ONE\n"), 0) << err_.str();
+  EXPECT_NE(out_.str().find("1 element set written to " + path("K.DAT") +
+                            "; the previous whole sets are kept as " + omm + "~\n"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_EQ(read("K.OMM~"), before);
 }
 
 TEST_F(Refresh, ABadSetStopsTheImportOnlyWhenItIsSelected) {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,21 +80,29 @@ const std::map<std::pair<long, double>, Status> kStops = {
     {{20413, 1844000.0}, Status::decayed},
 };
 
-TEST(Sgp4Verification, EveryRowOfTheStandardSetAgrees) {
+// The sets of SGP4-VER.TLE and the rows tcppver.out expects of each; false without them.
+bool readStandardSet(std::vector<TleSpan>& tests, std::vector<ExpectedBlock>& blocks) {
   const std::string folder = verificationFolder();
   std::ifstream sets(folder + "/SGP4-VER.TLE");
   std::ifstream expected(folder + "/tcppver.out");
-  if (folder.empty() || !sets || !expected) {
-    GTEST_SKIP() << "python3-sgp4 is not installed: no SGP4-VER.TLE and tcppver.out to test with";
-  }
-  const std::vector<ExpectedBlock> blocks = readExpected(expected);
-  std::vector<TleSpan> tests;
+  if (folder.empty() || !sets || !expected) return false;
+  blocks = readExpected(expected);
   std::string line1, line2;
   while (std::getline(sets, line1)) {
     if (line1.rfind("1 ", 0) != 0) continue;
     std::getline(sets, line2);
     tests.push_back(readTleSpan(line1, line2));
   }
+  return true;
+}
+
+constexpr const char* kNoStandardSet =
+    "python3-sgp4 is not installed: no SGP4-VER.TLE and tcppver.out to test with";
+
+TEST(Sgp4Verification, EveryRowOfTheStandardSetAgrees) {
+  std::vector<TleSpan> tests;
+  std::vector<ExpectedBlock> blocks;
+  if (!readStandardSet(tests, blocks)) GTEST_SKIP() << kNoStandardSet;
   ASSERT_EQ(tests.size(), blocks.size());
   ASSERT_GE(tests.size(), 30u);
 
@@ -135,6 +145,34 @@ TEST(Sgp4Verification, EveryRowOfTheStandardSetAgrees) {
   }
   EXPECT_TRUE(sawDeepSpace);
   EXPECT_GT(rowsCompared, 600u);
+}
+
+// A resonant set's integrator goes on from the step of the evaluation before: asked for its
+// rows backwards, then in a scrambled order, one model must give every row just the same.
+TEST(Sgp4Verification, DeepSpaceRowsAgreeInAnyOrder) {
+  std::vector<TleSpan> tests;
+  std::vector<ExpectedBlock> blocks;
+  if (!readStandardSet(tests, blocks)) GTEST_SKIP() << kNoStandardSet;
+  ASSERT_EQ(tests.size(), blocks.size());
+  std::mt19937 scramble(20261225);
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    Propagator model;
+    if (model.init(tests[k].elements) != Status::ok || !model.deepSpace()) continue;
+    SCOPED_TRACE("catalogue " + std::to_string(blocks[k].catalogue));
+    std::vector<Row> order(blocks[k].rows.rbegin(), blocks[k].rows.rend());
+    std::vector<Row> scrambled = blocks[k].rows;
+    std::shuffle(scrambled.begin(), scrambled.end(), scramble);
+    order.insert(order.end(), scrambled.begin(), scrambled.end());
+    for (const Row& row : order) {
+      SCOPED_TRACE("minute " + std::to_string(row.minutes));
+      const State state = model.propagate(row.minutes);
+      ASSERT_EQ(state.status, Status::ok) << describe(state.status);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(state.position[i], row.r[i], 1e-6) << "axis " << i;
+        EXPECT_NEAR(state.velocity[i], row.v[i], 1e-9) << "axis " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

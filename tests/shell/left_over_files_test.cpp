@@ -64,6 +64,9 @@ TEST_F(LeftOverFiles, OnlyOldRegularFilesOfTheExactPatternsGo) {
       {".SATKEP.DAT.x9Y8z7", 86400, true},      // the element tool's import
       {".SATGRD.DAT.abcdef", 3600, true},       // the element tool's station file
       {".SATKEP.DAT~.Zz00aa", 3600, true},      // the tool's copy of the previous file
+      {".SATKEP.OMM.x9Y8z7", 3600, true},       // the whole sets beside the element file
+      {".SATKEP.OMM~.Zz00aa", 3600, true},      // and the copy of the previous ones
+      {"SATKEP.OMM.Ab12Cd.new", 3600, false},   // the program writes no whole sets
       {".SATDATA.TXT.Qw3Er5", 3600, false},     // the tool writes no report
       {"SATKEP.DAT~.Zz00aa.new", 3600, false},  // nor does the program write that copy
       {"SATKEP.DAT.Ab12Ce.new", 60, false},     // a minute old: may be in use

@@ -174,6 +174,26 @@ TEST(CommandLine, StationControlOptions) {
   EXPECT_EQ(c.park->elevation, 0.0f);
   EXPECT_EQ(c.stepHz, 100);
 
+  const Parsed lead = parse({"--rotator", "1:", "--rotator-lead"});
+  ASSERT_TRUE(lead.line.run) << lead.err;
+  EXPECT_EQ(lead.line.options.control.leadSeconds, 90);  // the default of the bare option
+  EXPECT_FALSE(lead.line.options.control.azimuthRange.has_value());
+  const Parsed range =
+      parse({"--rotator", "1:", "--rotator-lead=120", "--rotator-azimuth", "-180,180"});
+  ASSERT_TRUE(range.line.run) << range.err;
+  EXPECT_EQ(range.line.options.control.leadSeconds, 120);
+  EXPECT_EQ(range.line.options.control.azimuthRange, std::make_pair(-180.0f, 180.0f));
+  EXPECT_FALSE(parse({"--rotator", "1:"}).line.options.control.planned());
+
+  const Parsed vfos = parse({"--rig", "1:", "--rig-vfos", "Main,Sub"});
+  ASSERT_TRUE(vfos.line.run) << vfos.err;
+  EXPECT_EQ(vfos.line.options.control.rxVfo, "Main");
+  EXPECT_EQ(vfos.line.options.control.txVfo, "Sub");
+  const Parsed two = parse({"--rig", "1:", "--uplink-rig", "2:localhost:4534"});
+  ASSERT_TRUE(two.line.run) << two.err;
+  ASSERT_TRUE(two.line.options.control.uplinkRig.has_value());
+  EXPECT_EQ(two.line.options.control.uplinkRig->device, "localhost:4534");
+
   // A satellite to follow needs no device: it is only the F10 choice then.
   const Parsed follow = parse({"--follow", "ISS"});
   EXPECT_TRUE(follow.line.run);
@@ -201,6 +221,21 @@ TEST(CommandLine, StationControlWrongValues) {
        "--rig-step wants a whole number of hertz from 1 to 1000000"},
       {{"--rotator-flip"}, "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator"},
       {{"--rotator", "1:", "--rig-step", "100"}, "--rig-step needs --rig"},
+      {{"--uplink-rig", "2:localhost:4534"}, "--uplink-rig needs --rig"},
+      {{"--rotator-lead"}, "--rotator-lead needs --rotator"},
+      {{"--rotator-azimuth", "0,450"}, "--rotator-azimuth needs --rotator"},
+      {{"--rotator", "1:", "--rotator-lead=-5"},
+       "--rotator-lead wants whole seconds from 0 to 3600"},
+      {{"--rotator", "1:", "--rotator-azimuth", "0,300"},
+       "--rotator-azimuth wants MIN,MAX in degrees from -360 to 720, a whole turn at least, as "
+       "0,450"},
+      {{"--rig-vfos=Main,Sub"}, "--rig-vfos needs --rig"},
+      {{"--rig", "1:", "--rig-vfos", "VFOA"},
+       "--rig-vfos wants two different VFO names RX,TX, as VFOA,VFOB"},
+      {{"--rig", "1:", "--rig-vfos", "VFOA,VFOA"},
+       "--rig-vfos wants two different VFO names RX,TX, as VFOA,VFOB"},
+      {{"--rig", "1:", "--uplink-rig", "1:", "--rig-vfos", "VFOA,VFOB"},
+       "--uplink-rig and --rig-vfos are two ways to give the uplink: one of them"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);

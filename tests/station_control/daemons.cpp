@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,9 +118,22 @@ Daemon::~Daemon() {
 
 void Daemon::stop() {
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);  // a frozen one ends too
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+void Daemon::signal(int number) const {
+  if (pid_ <= 0) return;
+  kill(pid_, number);
+  // A stop takes effect a moment later, when every thread of the daemon has stopped: wait
+  // for that, so nothing the daemon answers afterwards is taken as answered before.
+  if (number == SIGSTOP) {
+    int status = 0;
+    while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+  }
 }
 
 std::string Daemon::log() const {

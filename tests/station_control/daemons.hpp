@@ -28,6 +28,10 @@ class Daemon {
   /// Ends the daemon (SIGTERM, then waits for it); its log is complete afterwards.
   void stop();
 
+  /// Sends the daemon a signal: SIGSTOP freezes it with its port open (and returns once it
+  /// has stopped), SIGCONT thaws it.
+  void signal(int number) const;
+
   int port() const { return port_; }
   /// host:port for the network models.
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/panels.hpp"
 #include "orbit/observer.hpp"
 #include "orbit/propagator.hpp"
 #include "passes/pass_search.hpp"
@@ -25,6 +27,13 @@
 #include "realtime/realtime_fixture.hpp"
 #include "station_control/daemons.hpp"
 #include "support/worked_example.hpp"
+
+// Hamlib 4.5 keeps the capabilities of its network radio model once for every handle, and a
+// second radio opened through it leaves the first one's level tables unfreed: the library's
+// leak, not the program's, and the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libhamlib.so\n";
+}
 
 namespace station_control {
 namespace {
@@ -145,6 +154,38 @@ std::optional<std::pair<int, int>> tableAngles(const RealtimeRun& run, UtcSecond
   return shown;
 }
 
+// Hands each fix to the station control and waits until the devices have done its orders,
+// so that the daemons' logs show every command of the virtual seconds; `at` runs first, with
+// the second of the fix.
+class Paced : public realtime::FollowHook {
+ public:
+  explicit Paced(StationControl& control, std::function<void(UtcSeconds)> at = {})
+      : control_(control), at_(std::move(at)) {}
+  void follow(const realtime::FollowedFix& f) override {
+    if (at_) at_(f.instant);
+    control_.follow(f);
+    control_.waitForDevices();
+  }
+  void unfollow() override {
+    control_.unfollow();
+    control_.waitForDevices();
+  }
+  void leave() override {
+    control_.leave();
+    control_.waitForDevices();
+  }
+  bool key(std::string_view key) override {
+    const bool taken = control_.key(key);
+    control_.waitForDevices();
+    return taken;
+  }
+  std::vector<std::string> panelRows(int width) override { return control_.panelRows(width); }
+
+ private:
+  StationControl& control_;
+  std::function<void(UtcSeconds)> at_;
+};
+
 // The realtime mode on the virtual clock from `from` to `to`, following the worked set.
 void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
                  UtcSeconds to) {
@@ -152,6 +193,12 @@ void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hoo
   run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
   run.run();
+}
+
+void trackWorked(RealtimeRun& run, WorkedModel& model, StationControl& control, UtcSeconds from,
+                 UtcSeconds to) {
+  Paced paced(control);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(paced), from, to);
 }
 
 // Starts a daemon or skips the test, saying why.
@@ -331,24 +378,6 @@ TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
   EXPECT_NE(summary.find(" commands (see " + logPath + ")"), std::string::npos) << summary;
 }
 
-// Stops and starts the daemon at given seconds of the followed fixes, then lets the station
-// control have the fix.
-class Interrupting : public realtime::FollowHook {
- public:
-  Interrupting(StationControl& control, std::function<void(UtcSeconds)> at)
-      : control_(control), at_(std::move(at)) {}
-  void follow(const realtime::FollowedFix& f) override {
-    at_(f.instant);
-    control_.follow(f);
-  }
-  void unfollow() override { control_.unfollow(); }
-  void leave() override { control_.leave(); }
-
- private:
-  StationControl& control_;
-  std::function<void(UtcSeconds)> at_;
-};
-
 TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
   TempDir dir;
   START_DAEMON(first, "rotctld", dir.path, "-m", "1");
@@ -365,12 +394,12 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
   StationControl control(settings, logPath);
   ASSERT_EQ(control.open(), std::nullopt);
   std::optional<Daemon> second;
-  Interrupting hook(control, [&](UtcSeconds t) {
+  Paced hook(control, [&](UtcSeconds t) {
     if (t == killed) first->stop();
     if (t == restarted) second = Daemon::start("rotctld", dir.path, {"-m", "1"}, port);
   });
   RealtimeRun run(from * kMicros);
-  trackWorked(run, model, hook, from, to);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
   ASSERT_TRUE(second.has_value()) << "rotctld did not start again on port " << port;
   second->stop();
 
@@ -393,6 +422,204 @@ TEST(StationControl, ALostRotatorIsRetriedLoggedAndFollowsAgain) {
   expectSamePositions(sent, expectedPositions(model, back, to, 0.0f, false));
   EXPECT_EQ(control.summary(),
             "orbitdesk: " + device + " lost 1 time, back 1 (see " + logPath + ")");
+}
+
+// The lines of a daemon's log that hold `word`, for a failure's message.
+std::string linesWith(const std::string& log, const std::string& word) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.find(word) != std::string::npos) out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+// Range rate in km/s at second t, from the ranges a second apart.
+double rangeRateAt(WorkedModel& model, UtcSeconds t) {
+  return static_cast<double>(model.at(t).range) - static_cast<double>(model.at(t - 1).range);
+}
+
+constexpr double kLight = 299792.458;  // km/s
+
+// The frequency a radio was left on: `rigctl f`, with the VFO for a daemon of VFO names.
+double tunedTo(const Daemon& daemon, const std::string& vfo = "") {
+  const std::string out = commandOutput("rigctl -m 2 -r " + daemon.address() +
+                                        (vfo.empty() ? " f" : " --vfo f " + vfo));
+  return out.empty() ? 0 : std::stod(out);
+}
+
+std::vector<TransponderPlan> plansOf(const char* text) {
+  TransponderFile file = parseTransponders(text);
+  EXPECT_EQ(file.badLine, 0) << file.wrong;
+  return file.plans;
+}
+
+TEST(StationControl, AnInvertingLinearPassFollowsTheDialOnTwoRadios) {
+  TempDir dir;
+  START_DAEMON(receiver, "rigctld", dir.path, "-m", "1");
+  START_DAEMON(transmitter, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  // About the highest point, where the range rate changes fastest.
+  const UtcSeconds from = pass.highest.t - 30, turned = from + 10, to = from + 50;
+
+  Settings settings;
+  settings.rig = parseDevice("2:" + receiver->address());
+  settings.uplinkRig = parseDevice("2:" + transmitter->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plansOf("WORKED linear 435.610-435.670 145.935-145.995 USB inverting\n"));
+  // The operator turns the receiver's dial to 435.650 MHz from a second client; a second
+  // later the transmitter's frequency is read, and at the end the receiver's.
+  constexpr double dial = 435.650e6;
+  double upAfterTurn = 0, downAtEnd = 0;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == turned) commandOutput("rigctl -m 2 -r " + receiver->address() + " F 435650000");
+    if (t == turned + 1) upAfterTurn = tunedTo(*transmitter);
+    if (t == to) downAtEnd = tunedTo(*receiver);
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+  receiver->stop();
+  transmitter->stop();
+
+  // The start: the middle of both passbands, each with its own Doppler shift.
+  const std::vector<long> up = frequenciesIn(transmitter->log());
+  const std::vector<long> down = frequenciesIn(receiver->log());
+  ASSERT_FALSE(up.empty());
+  ASSERT_FALSE(down.empty());
+  const double firstRate = rangeRateAt(model, from + 1);
+  EXPECT_NEAR(static_cast<double>(down.front()), 435.640e6 * (1 - firstRate / kLight), 50);
+  EXPECT_NEAR(static_cast<double>(up.front()), 145.965e6 / (1 - firstRate / kLight), 50);
+  // After the turn: the downlink at the satellite is the dial less its Doppler shift, the
+  // uplink its mirror in the inverting passband, sent with its own shift.
+  const double rate = rangeRateAt(model, turned);
+  const double downAtSatellite = dial / (1 - rate / kLight);
+  const double upAtSatellite = 145.995e6 - (downAtSatellite - 435.610e6);
+  EXPECT_NEAR(upAfterTurn, upAtSatellite / (1 - rate / kLight), 50);
+  // The downlink at the satellite stays where the operator put it while the shift changes.
+  EXPECT_NEAR(downAtEnd, downAtSatellite * (1 - rangeRateAt(model, to - 1) / kLight), 50);
+  EXPECT_GT(std::fabs(downAtEnd - dial), 100.0);  // the shift did change meanwhile
+  // The modes: the downlink's on the receiver, the other sideband on the transmitter.
+  EXPECT_NE(receiver->log().find("rig_set_mode called, vfo=currVFO, mode=USB"), std::string::npos);
+  EXPECT_NE(transmitter->log().find("rig_set_mode called, vfo=currVFO, mode=LSB"),
+            std::string::npos);
+  EXPECT_EQ(control.summary(), "");
+}
+
+TEST(StationControl, AnFmPassSetsBothVfosOfOneRadio) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1", "--vfo");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 30;
+
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  settings.rxVfo = "Main";
+  settings.txVfo = "Sub";
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plansOf("WORKED fm 436.795 145.850 FM tone=67.0\n"));
+  double down = 0, up = 0;
+  std::string tone;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == to) {
+      down = tunedTo(*radio, "Main");
+      up = tunedTo(*radio, "Sub");
+      tone = commandOutput("rigctl -m 2 -r " + radio->address() + " --vfo c Sub");
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+  radio->stop();
+
+  const std::string log = radio->log();
+  EXPECT_NE(log.find("dummy_set_split_vfo: split=1, vfo="), std::string::npos)
+      << linesWith(log, "split");
+  EXPECT_NE(log.find("rig_set_split_vfo: rx_vfo=VFOA, split=1, tx_vfo=Sub"), std::string::npos)
+      << linesWith(log, "split");
+  EXPECT_NE(log.find("rig_set_mode called, vfo=Main, mode=FM"), std::string::npos);
+  EXPECT_NE(log.find("rig_set_mode called, vfo=Sub, mode=FM"), std::string::npos);
+  EXPECT_NE(log.find("rig_set_ctcss_tone called"), std::string::npos);
+  EXPECT_EQ(tone, "670\n");  // tenths of a hertz
+  const double rate = rangeRateAt(model, to - 1);
+  EXPECT_NEAR(down, 436.795e6 * (1 - rate / kLight), 10);
+  EXPECT_NEAR(up, 145.850e6 / (1 - rate / kLight), 10);
+  EXPECT_EQ(control.summary(), "");
+}
+
+// Freezes both daemons at a second of the pass and lets the table run on: the realtime loop
+// leaves its orders and goes on, while the devices' thread waits on the frozen daemons.
+TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, frozen = from + 5, to = frozen + 60;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.rig = parseDevice("2:" + radio->address());
+  settings.tolerance = 0.0f;
+  auto control = std::make_unique<StationControl>(settings, dir.path + "/control.log");
+  ASSERT_EQ(control->open(), std::nullopt);
+
+  struct Freezing : realtime::FollowHook {
+    StationControl& control;
+    std::function<void(UtcSeconds)> at;
+    std::vector<UtcSeconds> seconds;  // of the fixes handed over
+    long answeredAtFreeze = 0, answeredAtLeave = 0;
+    Freezing(StationControl& c, std::function<void(UtcSeconds)> a) : control(c), at(std::move(a)) {}
+    void follow(const realtime::FollowedFix& f) override {
+      const UtcSeconds t = f.instant;
+      at(t);
+      seconds.push_back(t);
+      control.follow(f);
+    }
+    void unfollow() override { control.unfollow(); }
+    void leave() override {
+      answeredAtLeave = control.deviceCallsAnswered();
+      control.leave();
+    }
+  } hook(*control, [&](UtcSeconds t) {
+    if (t == frozen) {
+      hook.answeredAtFreeze = control->deviceCallsAnswered();
+      rotator->signal(SIGSTOP);
+      radio->signal(SIGSTOP);
+    } else if (t < frozen) {
+      control->waitForDevices();  // before the freeze, each second's commands are done
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+
+  // Every second reached the table and the hook, and Escape was taken at the end, while the
+  // frozen daemons answered nothing: each call on them waits out the library's time-out
+  // (seconds), so a loop that waited for the devices would have seen a call returned for
+  // every few of the 60 seconds it went through.
+  EXPECT_EQ(run.headless.row(4).substr(36, 8), passes::clockTimeText(to));
+  ASSERT_FALSE(hook.seconds.empty());
+  EXPECT_EQ(hook.seconds.front(), from);
+  EXPECT_EQ(hook.seconds.back(), to);
+  EXPECT_EQ(hook.seconds.size(), static_cast<std::size_t>(to - from + 1));
+  EXPECT_LT(hook.answeredAtLeave - hook.answeredAtFreeze, 6);
+  // Ending with the daemons still frozen: the blocked call is cut short.
+  control.reset();
+  // Before the freeze the rotator got each second's position.
+  rotator->stop();
+  radio->stop();
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  ASSERT_GE(sent.size(), static_cast<std::size_t>(frozen - from));
+  const std::vector<SentPosition> expected =
+      expectedPositions(model, from, frozen - 1, 0.0f, false);
+  expectSamePositions(std::vector<SentPosition>(sent.begin(), sent.begin() + expected.size()),
+                      expected);
 }
 
 // The refusal's reason for a daemon that is not running at 127.0.0.1:PORT.
@@ -427,6 +654,356 @@ TEST(StationControl, ADeviceAbsentAtStartEndsTheProgramWithOneLine) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()),
               c.line);
     EXPECT_FALSE(std::ifstream(dir.path + "/" + kLogFileName).good());
+  }
+}
+
+TEST(StationControl, AWrongTransponderLineEndsTheProgramAtStart) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  std::ofstream(dir.path + "/SATKEP.DAT").put('\0');  // data files here: no data directory
+  std::ofstream(dir.path + "/transponders.txt")
+      << "# my plans\nSO-50 fm 436.795 145.850 FM tone=67.0\nRS-44 ssb 435.640 145.965 USB\n";
+  const std::string command = "cd '" + dir.path + "' && " + ORBITDESK_BINARY +
+                              " --rig 2:" + radio->address() + " </dev/null >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream err(dir.path + "/err.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()),
+            "orbitdesk: transponders.txt line 3: the kind is beacon, fm or linear, not 'ssb'\n");
+}
+
+TEST(StationControl, AFrequencyBeyondTheRadioIsLoggedOnceAndNotSent) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  const std::string limits = commandOutput("rigctl -m 2 -r " + radio->address() + " 1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 20;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  const std::string logPath = dir.path + "/control.log";
+  StationControl control(settings, logPath);
+  ASSERT_EQ(control.open(), std::nullopt);
+  // 10 GHz: beyond every receive range of the dummy radio.
+  control.usePlans(plansOf("WORKED beacon 10489.550 - USB\n"));
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  radio->stop();
+
+  EXPECT_TRUE(frequenciesIn(radio->log()).empty());
+  std::ifstream in(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << limits;
+  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(from + 1) + " ");
+  EXPECT_NE(lines[0].find(" radio 2:" + radio->address() + " cannot receive 104"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find(" Hz (currVFO): not sent"), std::string::npos) << lines[0];
+}
+
+TEST(StationControl, APassTakesThePathWithinTheRotatorsRange) {
+  const struct {
+    std::vector<float> azimuths;
+    float minimum, maximum;
+    std::optional<float> near;
+    std::optional<float> shift;
+  } cases[] = {
+      // Across north, clockwise: 0-450 takes 300 to 390, -180-180 takes -60 to 30.
+      {{300, 330, 359, 10, 30}, 0, 450, {}, 0.0f},
+      {{300, 330, 359, 10, 30}, -180, 180, {}, -360.0f},
+      {{300, 330, 359, 10, 30}, 0, 360, {}, std::nullopt},
+      // Across north, anticlockwise: 0-450 takes 370 down to 340.
+      {{10, 355, 340}, 0, 450, {}, 360.0f},
+      // Across south: -180-180 cannot, 0-360 can.
+      {{150, 180, 210}, -180, 180, {}, std::nullopt},
+      {{150, 180, 210}, 0, 360, {}, 0.0f},
+      // Two ways fit: the start nearest the rotator, else the smallest shift.
+      {{20, 40, 60}, 0, 450, {}, 0.0f},
+      {{20, 40, 60}, 0, 450, 370.0f, 360.0f},
+      {{20, 40, 60}, -180, 450, 300.0f, 360.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.azimuths.front()) + " in " + std::to_string(c.minimum) + "," +
+                 std::to_string(c.maximum));
+    EXPECT_EQ(trackShift(c.azimuths, c.minimum, c.maximum, c.near), c.shift);
+  }
+  EXPECT_EQ(alongTrack(10, 359), 370);
+  EXPECT_EQ(alongTrack(350, 5), -10);
+  EXPECT_EQ(alongTrack(180, 170), 180);
+}
+
+// The azimuth `a` as 0 to 360.
+double turnOf(double a) {
+  return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
+}
+
+// The first second at or above the horizon at or after `t`, as the table's fixes show it.
+UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
+  while (model.at(t).elevation < 0.0f) ++t;
+  return t;
+}
+
+TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds aos = firstUp(model, pass.aos.t - 60);
+  const UtcSeconds from = aos - 150, to = aos + 60;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.leadSeconds = 90;
+  settings.tolerance = 0.0f;
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  std::size_t sentBeforeLead = 0, sentBeforeAos = 0;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == aos - 91) sentBeforeLead = positionsIn(rotator->log()).size();
+    if (t == aos) sentBeforeAos = positionsIn(rotator->log()).size();
+  });
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, static_cast<realtime::FollowHook&>(hook), from, to);
+  const ControlStatus status = control.status();
+  rotator->stop();
+
+  // Nothing until the lead, then one position before AOS: the AOS azimuth on the horizon.
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  EXPECT_EQ(sentBeforeLead, 0u);
+  ASSERT_EQ(sentBeforeAos, 1u);
+  EXPECT_NEAR(turnOf(sent[0].azimuth), static_cast<double>(model.at(aos).azimuth), 0.006);
+  EXPECT_EQ(sent[0].elevation, 0.0);
+  // Then the pass, from AOS on, along the same track.
+  ASSERT_GT(sent.size(), 2u);
+  for (std::size_t k = 1; k < sent.size(); ++k) {
+    EXPECT_LT(std::fabs(sent[k].azimuth - sent[k - 1].azimuth), 5.0) << k;
+  }
+  // The position is read back.
+  ASSERT_TRUE(status.rotatorAt.has_value());
+  ASSERT_TRUE(status.rotatorTarget.has_value());
+  EXPECT_NEAR(status.rotatorTarget->azimuth, sent.back().azimuth, 0.006);
+}
+
+TEST(StationControl, AnOverlapRotatorFliesAPassAcrossNorthWithoutCrossingItsStop) {
+  TempDir dir;
+  START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", "min_az=0,max_az=450");
+  WorkedModel model;
+  const std::optional<passes::Pass> across = passAcrossNorth(model);
+  ASSERT_TRUE(across.has_value());
+  const UtcSeconds from = across->aos.t - 100, to = across->los.t + 5;
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + rotator->address());
+  settings.leadSeconds = 90;
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  rotator->stop();
+
+  // Every position within 0-450, no move the long way round (through the stop), and the part
+  // past north beyond 360.
+  const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  ASSERT_GT(sent.size(), 3u);
+  bool beyond = false;
+  for (std::size_t k = 0; k < sent.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_GE(sent[k].azimuth, 0.0);
+    EXPECT_LE(sent[k].azimuth, 450.0);
+    if (k > 0) {
+      EXPECT_LT(std::fabs(sent[k].azimuth - sent[k - 1].azimuth), 180.0);
+    }
+    beyond = beyond || sent[k].azimuth > 360.0;
+  }
+  EXPECT_TRUE(beyond);
+  // The positions are the table's azimuths, whole turns apart; the first, waiting on the
+  // horizon, stands for the table's AOS (the rotator is there already).
+  const std::vector<SentPosition> table = expectedPositions(model, across->aos.t, to, 2.0f, false);
+  ASSERT_EQ(sent.size(), table.size());
+  EXPECT_EQ(sent[0].elevation, 0.0);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    EXPECT_NEAR(turnOf(sent[k].azimuth), table[k].azimuth, 0.006) << k;
+    if (k > 0) {
+      EXPECT_NEAR(sent[k].elevation, table[k].elevation, 0.006) << k;
+    }
+  }
+}
+
+TEST(StationControl, CalibrationKeysMoveTheOffsetsAndTheyAreWrittenBackToThePlansLine) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1", "--vfo");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 20;
+  const std::string path = dir.path + "/transponders.txt";
+  const std::string text =
+      "# hand-edited: my station's plans\n"
+      "WORKED fm 436.795 145.850 FM tone=67.0   # the repeater, calibrated by ear\n"
+      "OTHER  beacon 145.810 - CW\n";
+  std::ofstream(path) << text;
+  std::vector<TransponderPlan> plans;
+  ASSERT_EQ(readTransponderFile(path, plans), std::nullopt);
+
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  settings.rxVfo = "Main";
+  settings.txVfo = "Sub";
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plans, path);
+  double down = 0, up = 0;
+  std::vector<std::string> strip;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == to) {
+      down = tunedTo(*radio, "Main");
+      up = tunedTo(*radio, "Sub");
+      strip = stationStrip(control.stripState(), 200);
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
+  // The downlink up three steps, the uplink down two, a few seconds into the pass.
+  run.textAt(5000, "]]]{{");
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+  radio->stop();
+
+  // The radio took the offsets on top of each link's Doppler shift.
+  const double rate = rangeRateAt(model, to - 1);
+  EXPECT_NEAR(down, 436.795e6 * (1 - rate / kLight) + 30, 10);
+  EXPECT_NEAR(up, 145.850e6 / (1 - rate / kLight) - 20, 10);
+  // On leaving, the offsets went into the plan's line; the comments and the other line stay.
+  std::ifstream in(path);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written,
+            "# hand-edited: my station's plans\n"
+            "WORKED fm 436.795 145.850 FM tone=67.0 down-offset=30 up-offset=-20   # the "
+            "repeater, calibrated by ear\n"
+            "OTHER  beacon 145.810 - CW\n");
+  EXPECT_EQ(control.status().downOffset, 30);
+  EXPECT_EQ(control.status().upOffset, -20);
+  // The strip showed them, with the frequencies the radio was left on.
+  ASSERT_EQ(strip.size(), 6u);
+  EXPECT_EQ(strip[0],
+            "Following  WORKED  plan 1/1: fm 436.795 145.850 FM tone=67.0 down-offset=30 "
+            "up-offset=-20");
+  EXPECT_NE(strip[2].find(" offset +30 Hz"), std::string::npos) << strip[2];
+  EXPECT_NE(strip[3].find(" offset -20 Hz"), std::string::npos) << strip[3];
+  EXPECT_NE(strip[2].find("radio " + std::to_string(std::lround(down) / 1000000) + "."),
+            std::string::npos)
+      << strip[2];
+  EXPECT_NE(strip[4].find("LOS in "), std::string::npos) << strip[4];
+  // No temporary file is left beside it.
+  EXPECT_EQ(commandOutput("ls '" + dir.path + "' | grep -c '^transponders'"), "1\n");
+}
+
+TEST(StationControl, TheNextPlanKeyStepsThroughTheSatellitesPlans) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, stepped = from + 5, to = from + 10;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(
+      plansOf("WORKED fm 436.795 145.850 FM\n"
+              "OTHER beacon 145.810 - CW\n"
+              "WORKED beacon 437.025 - CW\n"));
+  double before = 0, after = 0;
+  std::string planShown;
+  Paced hook(control, [&](UtcSeconds t) {
+    if (t == stepped) before = tunedTo(*radio);
+    if (t == to) {
+      after = tunedTo(*radio);
+      planShown = stationStrip(control.stripState(), 200)[0];
+    }
+  });
+  RealtimeRun run(from * kMicros);
+  run.writeElements({model.entry});
+  run.settings = realtime::RealtimeSettings{.model = {}, .follow = "WORKED", .hook = &hook};
+  run.textAt((stepped - from) * 1000 + 500, "p");
+  run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
+  run.run();
+  radio->stop();
+
+  // The first plan's downlink, then the second's; the mode of each set as it starts.
+  EXPECT_NEAR(before, 436.795e6 * (1 - rangeRateAt(model, stepped - 1) / kLight), 10);
+  EXPECT_NEAR(after, 437.025e6 * (1 - rangeRateAt(model, to - 1) / kLight), 10);
+  EXPECT_EQ(planShown, "Following  WORKED  plan 2/2: beacon 437.025 - CW");
+  const std::string log = radio->log();
+  const std::size_t fm = log.find("rig_set_mode called, vfo=currVFO, mode=FM");
+  const std::size_t cw = log.find("rig_set_mode called, vfo=currVFO, mode=CW");
+  ASSERT_NE(cw, std::string::npos);
+  EXPECT_LT(fm, cw);
+}
+
+// A row of a panel grid as text, trailing blanks cut.
+std::string panelRow(const console::PanelGrid& grid, int row) {
+  std::string out;
+  for (int c = 1; c <= grid.columns(); ++c) out += console::encodeUtf8(grid.at(row, c).ch);
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+TEST(StationControl, TheStationStripStandsBelowTheScreenInALargerTerminal) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 10;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  control.usePlans(plansOf("WORKED fm 436.795 145.850 FM tone=67.0\n"));
+  RealtimeRun run(from * kMicros);
+  run.headless.setTerminalSize(34, 120);
+  trackWorked(run, model, control, from, to);
+  const double down = tunedTo(*radio);  // as the last second left it
+  radio->stop();
+
+  // The last strip shown before the end took it away: rows 27 to 32, row 26 blank, the
+  // classic screen's rows never written.
+  const console::PanelGrid* shown = nullptr;
+  for (const auto& frame : run.recorder.panelFrames()) {
+    if (panelRow(frame.grid, 27).starts_with("Following")) shown = &frame.grid;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(panelRow(*shown, 26).substr(0, 80), "");
+  EXPECT_EQ(panelRow(*shown, 27), "Following  WORKED  plan 1/1: fm 436.795 145.850 FM tone=67.0");
+  EXPECT_EQ(panelRow(*shown, 28), "Rotator    none");
+  char radioText[32];
+  std::snprintf(radioText, sizeof radioText, "radio %.6f MHz", down / 1e6);
+  EXPECT_NE(panelRow(*shown, 29).find(radioText), std::string::npos) << panelRow(*shown, 29);
+  EXPECT_NE(panelRow(*shown, 29).find("satellite 436.795000 MHz"), std::string::npos);
+  EXPECT_EQ(panelRow(*shown, 30).rfind("Uplink     radio -  satellite 145.850000 MHz", 0), 0u)
+      << panelRow(*shown, 30);  // one radio: no uplink sent
+  EXPECT_NE(panelRow(*shown, 31).find("LOS in "), std::string::npos) << panelRow(*shown, 31);
+  EXPECT_EQ(panelRow(*shown, 32).rfind("Keys       [ ] downlink offset", 0), 0u);
+  // On leaving, the strip is taken away.
+  ASSERT_FALSE(run.recorder.panelFrames().empty());
+  EXPECT_EQ(panelRow(run.recorder.panelFrames().back().grid, 27), "");
+}
+
+TEST(StationControl, AtTheClassicSizeNoStripIsDrawn) {
+  TempDir dir;
+  START_DAEMON(radio, "rigctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const UtcSeconds from = pass.aos.t + 10, to = from + 5;
+  Settings settings;
+  settings.rig = parseDevice("2:" + radio->address());
+  StationControl control(settings, dir.path + "/control.log");
+  ASSERT_EQ(control.open(), std::nullopt);
+  RealtimeRun run(from * kMicros);
+  trackWorked(run, model, control, from, to);
+  for (const auto& frame : run.recorder.panelFrames()) {
+    EXPECT_FALSE(frame.grid.hasSpare());
   }
 }
 

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "elements/element_record.hpp"
+#include "elements/whole_sets.hpp"
 #include "ephemeris_command.hpp"
 #include "numbers/failure.hpp"
 #include "omm.hpp"
@@ -26,6 +27,7 @@
 #include "tool_input.hpp"
 #include "tool_names.hpp"
 #include "tool_set_warnings.hpp"
+#include "transponder_command.hpp"
 #include "whole_set_input.hpp"
 
 namespace elements_tool {
@@ -63,12 +65,13 @@ constexpr const char* kUsage =
     "      bad set of the download that the selection does not name is skipped with a\n"
     "      warning; a bad set of a selected satellite is refused.\n"
     "      Each set written is shown with its slot, epoch and the age of its epoch\n"
-    "      against the computer's clock. A set of the element file that the new one\n"
-    "      drops is named, and the previous file is kept as FILE~.\n"
-    "      --dry-run shows all of this and writes nothing. The whole sets (with their\n"
-    "      drag terms, catalogue numbers and identifiers) are written beside the element\n"
-    "      file as OMM JSON, in slot order: SATKEP.OMM for SATKEP.DAT (the name with .OMM\n"
-    "      for .DAT).\n"
+    "      against the computer's clock. The whole sets (with their drag terms,\n"
+    "      catalogue numbers and identifiers) are written beside the element file as OMM\n"
+    "      JSON, in slot order: SATKEP.OMM for SATKEP.DAT (the name with .OMM for .DAT).\n"
+    "      A set of the element file that the new one drops is named, and so is a whole\n"
+    "      set of SATKEP.OMM whose satellite the new whole sets lack; the previous files\n"
+    "      are kept as FILE~ and SATKEP.OMM~. --dry-run shows all of this and writes\n"
+    "      nothing.\n"
     "  ephemeris FILE (--from MIN --to MIN | --start UTC --span MIN) --step MIN\n"
     "            [--station FILE] [--csv]\n"
     "      SGP4 positions (km) and velocities (km/s) in the TEME frame of every set of\n"
@@ -83,6 +86,14 @@ constexpr const char* kUsage =
     "      vy_km_s,vz_km_s[,azimuth,elevation,range_km,range_rate_km_s]. A set that\n"
     "      stops propagating is named on standard error with the minute and the error,\n"
     "      the others go on, and the exit status is 1.\n"
+    "  transponders LIST.json --select FILE [--out FILE]\n"
+    "      Builds orbitdesk's transponder plans (default transponders.txt) for the\n"
+    "      satellites a selection file names, from a transmitter list in JSON as the\n"
+    "      public satellite databases export it (frequencies in Hz). A downlink and an\n"
+    "      uplink passband make a linear plan (inverting where the list says so), one\n"
+    "      frequency each way an fm plan (with the tone its description names), a\n"
+    "      downlink alone a beacon; transmitters not alive are left out. A plan the\n"
+    "      file already has keeps its offsets and its doppler= choice.\n"
     "  station [TEXTFILE] [--callsign X] [--location Y] [--height M]\n"
     "          [--west-longitude L | --east-longitude E] [--latitude P]\n"
     "          [--locator LOC] [--out FILE]\n"
@@ -359,6 +370,19 @@ int importCommand(const std::vector<std::string>& args, tool_common::UtcSeconds 
   std::optional<std::string> oldBytes;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) oldBytes = tool_common::readRegularFile(target);
+  // The whole sets beside it (the file a link there names), read under the same lock.
+  const std::string wholeTarget = tool_common::replaceablePath(elements::wholeSetsPath(target));
+  std::optional<std::string> oldWholeBytes;
+  std::vector<elements::WholeSet> oldWhole;
+  std::string oldWholeProblem;
+  if (::stat(wholeTarget.c_str(), &st) == 0) {
+    oldWholeBytes = tool_common::readRegularFile(wholeTarget);
+    try {
+      oldWhole = elements::readWholeSets(*oldWholeBytes);
+    } catch (const elements::WholeSetError& e) {
+      oldWholeProblem = e.what();
+    }
+  }
   const auto oldSlots = slotsInUse(oldBytes.value_or(""));
   std::vector<orbit::ElementSet> old;
   for (const auto& slot : oldSlots) old.push_back(slot.second);
@@ -389,11 +413,14 @@ int importCommand(const std::vector<std::string>& args, tool_common::UtcSeconds 
                                                : elements::blankElementRecord();
     bytes.append(record.begin(), record.end());
   }
+  const std::vector<elements::WholeSet> whole = wholeSetsOfImport(wholeNamed, oldWhole);
   const std::string backup = target + "~";
+  const std::string wholeBackup = wholeTarget + "~";
   if (!dryRun) {
-    // The previous file first, so that a failure between the two leaves both old files.
+    // The previous files first, so that a failure on the way leaves the old files.
     if (oldBytes) writeEntry(backup, *oldBytes);
-    writeWholeSetsBeside(target, wholeNamed);
+    if (oldWholeBytes) writeEntry(wholeBackup, *oldWholeBytes);
+    writeEntry(wholeTarget, elements::writeWholeSets(whole));
     writeEntry(target, bytes);
   }
   reportWrittenSets(sets, now, out);
@@ -407,12 +434,31 @@ int importCommand(const std::vector<std::string>& args, tool_common::UtcSeconds 
                   epochText(s.epochYear, s.epochDay) + " UTC) " + (dryRun ? "would be" : "is") +
                   " dropped: the new file has no set of that name");
   }
+  // The whole sets the new file has no set of the satellite for, named as the user named
+  // the element file.
+  const std::string wholeShown = elements::wholeSetsPath(outPath);
+  const std::string dropped = dryRun ? " would be dropped" : " is dropped";
+  if (!oldWholeProblem.empty()) {
+    warn(err, wholeShown + " cannot be read (" + oldWholeProblem + "): the sets in it" +
+                  (dryRun ? " would be" : " are") + " dropped");
+  }
+  for (const elements::WholeSet* d : droppedWholeSets(oldWhole, whole)) {
+    const auto epoch = elements::epochOfText(d->epoch);
+    warn(err, wholeShown + ": " + d->name + " (" +
+                  (d->catalogue != 0 ? std::to_string(d->catalogue) + ", " : "") + "epoch " +
+                  (epoch ? epochText(static_cast<float>(epoch->first), epoch->second) : d->epoch) +
+                  " UTC)" + dropped + ": the new file has no set of that satellite");
+  }
   out << sets.size() << (sets.size() == 1 ? " element set" : " element sets")
       << (dryRun ? " would be written to " : " written to ") << outPath;
   if (dryRun) {
     out << " (a dry run: nothing was written)";
+  } else if (oldBytes && oldWholeBytes) {
+    out << "; the previous file is kept as " << backup << " and its whole sets as " << wholeBackup;
   } else if (oldBytes) {
     out << "; the previous file is kept as " << backup;
+  } else if (oldWholeBytes) {
+    out << "; the previous whole sets are kept as " << wholeBackup;
   }
   out << "\n";
   return 0;
@@ -491,6 +537,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "import") return importCommand(args, now, out, err);
     if (command == "station") return stationCommand(args, out);
     if (command == "ephemeris") return ephemerisCommand(args, out, err);
+    if (command == "transponders") return transpondersCommand(args, out);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& e) {
     refused(e.what());

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "element_tool.hpp"
 #include "elements/element_record.hpp"
 #include "tle.hpp"
 #include "tool_data_files.hpp"
@@ -131,19 +130,8 @@ WholeSetsBeside wholeSetsBeside(const std::string& elementFile) {
   return beside;
 }
 
-void writeWholeSetsBeside(const std::string& elementFile, const std::vector<TleSet>& sets) {
-  const std::string path = elements::wholeSetsPath(elementFile);
-  std::vector<elements::WholeSet> old;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    try {
-      old = elements::readWholeSets(tool_common::readRegularFile(path));
-    } catch (const elements::WholeSetError&) {
-      // An unreadable old file, or one that is no regular file, only means the kept sets
-      // have no whole set.
-    } catch (const tool_common::FileError&) {
-    }
-  }
+std::vector<elements::WholeSet> wholeSetsOfImport(const std::vector<TleSet>& sets,
+                                                  const std::vector<elements::WholeSet>& old) {
   std::vector<elements::WholeSet> whole;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const TleSet& t = sets[i];
@@ -158,7 +146,21 @@ void writeWholeSetsBeside(const std::string& elementFile, const std::vector<TleS
       whole.push_back(*kept);
     }
   }
-  writeFileAtomically(path, elements::writeWholeSets(whole));
+  return whole;
+}
+
+std::vector<const elements::WholeSet*> droppedWholeSets(
+    const std::vector<elements::WholeSet>& old, const std::vector<elements::WholeSet>& now) {
+  const auto sameSatellite = [](const elements::WholeSet& a, const elements::WholeSet& b) {
+    return a.catalogue != 0 && b.catalogue != 0 ? a.catalogue == b.catalogue : a.name == b.name;
+  };
+  std::vector<const elements::WholeSet*> dropped;
+  for (const elements::WholeSet& o : old) {
+    bool kept = false;
+    for (const elements::WholeSet& n : now) kept = kept || sameSatellite(o, n);
+    if (!kept) dropped.push_back(&o);
+  }
+  return dropped;
 }
 
 }  // namespace elements_tool

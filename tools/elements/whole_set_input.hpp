@@ -37,9 +37,15 @@ struct WholeSetsBeside {
 };
 WholeSetsBeside wholeSetsBeside(const std::string& elementFile);
 
-/// Writes the whole sets of the sets being imported beside the element file (wholeSetsPath)
-/// in slot order. A set without its own (an old set kept from the element file) takes the
-/// one the old whole-set file has for it, if any; the others are left out.
-void writeWholeSetsBeside(const std::string& elementFile, const std::vector<TleSet>& sets);
+/// The whole sets an import writes beside the element file, in slot order: each set's
+/// own; a set without one (an old set kept from the element file) takes the one of `old`
+/// (the previous whole-set file) that belongs to its record, if any.
+std::vector<elements::WholeSet> wholeSetsOfImport(const std::vector<TleSet>& sets,
+                                                  const std::vector<elements::WholeSet>& old);
+
+/// The sets of `old` whose satellite has no set in `now`: none with its catalogue number,
+/// or, where either has no catalogue number, with its name.
+std::vector<const elements::WholeSet*> droppedWholeSets(const std::vector<elements::WholeSet>& old,
+                                                        const std::vector<elements::WholeSet>& now);
 
 }  // namespace elements_tool

@@ -132,36 +132,36 @@ void Propagator::initDeepSpace() {
   const BodyFactors moon =
       bodyFactors(o, zcosgl, zsingl, zcosil, zsinil, zcoshl * cnodm + zsinhl * snodm,
                   snodm * zcoshl - cnodm * zsinhl, 4.7968065e-7);
-  zmol_ = std::fmod(4.7199672 + 0.22997150 * day - gam, kTwoPi);
-  zmos_ = std::fmod(6.2565837 + 0.017201977 * day, kTwoPi);
+  zmo_.moon = std::fmod(4.7199672 + 0.22997150 * day - gam, kTwoPi);
+  zmo_.sun = std::fmod(6.2565837 + 0.017201977 * day, kTwoPi);
   const double emsq = o.emsq;
 
   // Periodic coefficients of the Sun.
-  se2_ = 2.0 * sun.s1 * sun.s6;
-  se3_ = 2.0 * sun.s1 * sun.s7;
-  si2_ = 2.0 * sun.s2 * sun.z12;
-  si3_ = 2.0 * sun.s2 * (sun.z13 - sun.z11);
-  sl2_ = -2.0 * sun.s3 * sun.z2;
-  sl3_ = -2.0 * sun.s3 * (sun.z3 - sun.z1);
-  sl4_ = -2.0 * sun.s3 * (-21.0 - 9.0 * emsq) * kZes;
-  sgh2_ = 2.0 * sun.s4 * sun.z32;
-  sgh3_ = 2.0 * sun.s4 * (sun.z33 - sun.z31);
-  sgh4_ = -18.0 * sun.s4 * kZes;
-  sh2_ = -2.0 * sun.s2 * sun.z22;
-  sh3_ = -2.0 * sun.s2 * (sun.z23 - sun.z21);
+  e2_.sun = 2.0 * sun.s1 * sun.s6;
+  e3_.sun = 2.0 * sun.s1 * sun.s7;
+  i2_.sun = 2.0 * sun.s2 * sun.z12;
+  i3_.sun = 2.0 * sun.s2 * (sun.z13 - sun.z11);
+  l2_.sun = -2.0 * sun.s3 * sun.z2;
+  l3_.sun = -2.0 * sun.s3 * (sun.z3 - sun.z1);
+  l4_.sun = -2.0 * sun.s3 * (-21.0 - 9.0 * emsq) * kZes;
+  gh2_.sun = 2.0 * sun.s4 * sun.z32;
+  gh3_.sun = 2.0 * sun.s4 * (sun.z33 - sun.z31);
+  gh4_.sun = -18.0 * sun.s4 * kZes;
+  h2_.sun = -2.0 * sun.s2 * sun.z22;
+  h3_.sun = -2.0 * sun.s2 * (sun.z23 - sun.z21);
   // And of the Moon.
-  ee2_ = 2.0 * moon.s1 * moon.s6;
-  e3_ = 2.0 * moon.s1 * moon.s7;
-  xi2_ = 2.0 * moon.s2 * moon.z12;
-  xi3_ = 2.0 * moon.s2 * (moon.z13 - moon.z11);
-  xl2_ = -2.0 * moon.s3 * moon.z2;
-  xl3_ = -2.0 * moon.s3 * (moon.z3 - moon.z1);
-  xl4_ = -2.0 * moon.s3 * (-21.0 - 9.0 * emsq) * kZel;
-  xgh2_ = 2.0 * moon.s4 * moon.z32;
-  xgh3_ = 2.0 * moon.s4 * (moon.z33 - moon.z31);
-  xgh4_ = -18.0 * moon.s4 * kZel;
-  xh2_ = -2.0 * moon.s2 * moon.z22;
-  xh3_ = -2.0 * moon.s2 * (moon.z23 - moon.z21);
+  e2_.moon = 2.0 * moon.s1 * moon.s6;
+  e3_.moon = 2.0 * moon.s1 * moon.s7;
+  i2_.moon = 2.0 * moon.s2 * moon.z12;
+  i3_.moon = 2.0 * moon.s2 * (moon.z13 - moon.z11);
+  l2_.moon = -2.0 * moon.s3 * moon.z2;
+  l3_.moon = -2.0 * moon.s3 * (moon.z3 - moon.z1);
+  l4_.moon = -2.0 * moon.s3 * (-21.0 - 9.0 * emsq) * kZel;
+  gh2_.moon = 2.0 * moon.s4 * moon.z32;
+  gh3_.moon = 2.0 * moon.s4 * (moon.z33 - moon.z31);
+  gh4_.moon = -18.0 * moon.s4 * kZel;
+  h2_.moon = -2.0 * moon.s2 * moon.z22;
+  h3_.moon = -2.0 * moon.s2 * (moon.z23 - moon.z21);
 
   // Secular rates from the Sun and the Moon.
   const double ses = sun.s1 * kZns * sun.s5;
@@ -285,6 +285,8 @@ void Propagator::initDeepSpace() {
     xlamo_ = std::fmod(mo_ + nodeo_ + argpo_ - theta, kTwoPi);
     xfact_ = mdot_ + (argpdot_ + nodedot_) - kRptim + dmdt_ + domdt_ + dnodt_ - no_;
   }
+  // The integrator starts at the epoch.
+  integrator_ = Integrator{0.0, xlamo_, no_};
 }
 
 namespace {
@@ -355,28 +357,27 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
   // step when t lies beyond it on the same side of the epoch (the same steps either way).
   const double theta = reduced(gsto_ + t * kRptim);
   Integrator& it = integrator_;
-  if (it.atime == 0.0 || t * it.atime <= 0.0 || std::fabs(t) < std::fabs(it.atime)) {
-    it = Integrator{0.0, xlamo_, no_};
-  }
+  if (t * it.atime < 0.0 || std::fabs(t) < std::fabs(it.atime)) it = Integrator{0.0, xlamo_, no_};
   const double delt = t > 0.0 ? kStep : -kStep;
-  double xndt = 0.0;
-  double xldot = 0.0;
-  double xnddt = 0.0;
-  double ft = 0.0;
   for (;;) {
-    resonanceRates(it, xndt, xnddt);
-    xldot = it.xni + xfact_;
-    xnddt = xnddt * xldot;
-    if (std::fabs(t - it.atime) < kStep) {
-      ft = t - it.atime;
-      break;
+    if (!it.ratesKnown) {
+      resonanceRates(it, it.xndt, it.xnddt);
+      it.xldot = it.xni + xfact_;
+      it.xnddt = it.xnddt * it.xldot;
+      it.ratesKnown = true;
     }
-    it.xli = it.xli + xldot * delt + xndt * kStep2;
-    it.xni = it.xni + xndt * delt + xnddt * kStep2;
+    if (std::fabs(t - it.atime) < kStep) break;
+    it.xli = it.xli + it.xldot * delt + it.xndt * kStep2;
+    it.xni = it.xni + it.xndt * delt + it.xnddt * kStep2;
     it.atime = it.atime + delt;
+    it.ratesKnown = false;
   }
+  const double ft = t - it.atime;
   const double xli = it.xli;
   const double xni = it.xni;
+  const double xndt = it.xndt;
+  const double xldot = it.xldot;
+  const double xnddt = it.xnddt;
   nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
   const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
   if (resonance_ != 1) {
@@ -388,35 +389,24 @@ void Propagator::deepSecular(double t, double& em, double& argpm, double& inclm,
 
 void Propagator::deepPeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp,
                               double& mp, PeriodicAngles& angles) const {
-  // The Sun's periodics at its mean anomaly now, then the Moon's.
-  double zm = zmos_ + kZns * t;
-  // The equation of the centre, 2 e sin M, is at most 0.11 radian: turned by the series.
-  SinCos sczm = sinCos(zm);
-  SinCos sczf = turnedByWide(sczm, 2.0 * kZes * sczm.s);
-  double sinzf = sczf.s;
-  double f2 = 0.5 * sinzf * sinzf - 0.25;
-  double f3 = -0.5 * sinzf * sczf.c;
-  const double ses = se2_ * f2 + se3_ * f3;
-  const double sis = si2_ * f2 + si3_ * f3;
-  const double sls = sl2_ * f2 + sl3_ * f3 + sl4_ * sinzf;
-  const double sghs = sgh2_ * f2 + sgh3_ * f3 + sgh4_ * sinzf;
-  const double shs = sh2_ * f2 + sh3_ * f3;
-  zm = zmol_ + kZnl * t;
-  sczm = sinCos(zm);
-  sczf = turnedByWide(sczm, 2.0 * kZel * sczm.s);
-  sinzf = sczf.s;
-  f2 = 0.5 * sinzf * sinzf - 0.25;
-  f3 = -0.5 * sinzf * sczf.c;
-  const double sel = ee2_ * f2 + e3_ * f3;
-  const double sil = xi2_ * f2 + xi3_ * f3;
-  const double sll = xl2_ * f2 + xl3_ * f3 + xl4_ * sinzf;
-  const double sghl = xgh2_ * f2 + xgh3_ * f3 + xgh4_ * sinzf;
-  const double shll = xh2_ * f2 + xh3_ * f3;
-  const double pe = ses + sel;
-  const double pinc = sis + sil;
-  const double pl = sls + sll;
-  double pgh = sghs + sghl;
-  double ph = shs + shll;
+  // The Sun's periodics (first lane) beside the Moon's (second) at their mean anomalies now;
+  // the equation of the centre, 2 e sin M, is at most 0.11 radian: turned by the series.
+  const auto pair = [](const SunMoon& v) { return Pair{v.sun, v.moon}; };
+  const SinCosPair sczm = sinCos(pair(zmo_) + Pair{kZns, kZnl} * t);
+  const SinCosPair sczf = turnedByWide(sczm, Pair{2.0 * kZes, 2.0 * kZel} * sczm.s);
+  const Pair sinzf = sczf.s;
+  const Pair f2 = 0.5 * sinzf * sinzf - 0.25;
+  const Pair f3 = -0.5 * sinzf * sczf.c;
+  const Pair se = pair(e2_) * f2 + pair(e3_) * f3;
+  const Pair si = pair(i2_) * f2 + pair(i3_) * f3;
+  const Pair sl = pair(l2_) * f2 + pair(l3_) * f3 + pair(l4_) * sinzf;
+  const Pair sgh = pair(gh2_) * f2 + pair(gh3_) * f3 + pair(gh4_) * sinzf;
+  const Pair sh = pair(h2_) * f2 + pair(h3_) * f3;
+  const double pe = se[0] + se[1];
+  const double pinc = si[0] + si[1];
+  const double pl = sl[0] + sl[1];
+  double pgh = sgh[0] + sgh[1];
+  double ph = sh[0] + sh[1];
 
   inclp = inclp + pinc;
   ep = ep + pe;

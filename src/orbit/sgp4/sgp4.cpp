@@ -308,12 +308,16 @@ State Propagator::propagate(double t) const {
   const double sinip = scip.s;
   const double cosip = scip.c;
 
-  // Long-period periodics.
-  const SinCos scw = sinCos(argpp);
+  // Long-period periodics. The sines and cosines of the perigee and of the argument of
+  // latitude mp + argpp are taken together: the long-period term turns the latter by little
+  // into the first estimate of Kepler's equation.
+  const SinCosPair scwl = sinCos(Pair{argpp, mp + argpp});
+  const SinCos scw{scwl.s[0], scwl.c[0]};
   const double axnl = ep * scw.c;
   double temp = 1.0 / (am * (1.0 - ep * ep));
   const double aynl = ep * scw.s + temp * aycof;
-  const double xl = mp + argpp + nodep + temp * xlcof * axnl;
+  const double longPeriod = temp * xlcof * axnl;
+  const double xl = mp + argpp + nodep + longPeriod;
 
   // Kepler's equation in the elements (axnl, aynl): E - axnl sin E + aynl cos E = u, by
   // Halley's steps (Newton's with the second derivative), each at most 0.95 radian, at most
@@ -321,7 +325,8 @@ State Propagator::propagate(double t) const {
   // theorem.
   const double u = reduced(xl - nodep);
   double eo1 = u;
-  SinCos sce = sinCos(eo1);
+  SinCos sce = std::fabs(longPeriod) < 0.01 ? turnedBy(SinCos{scwl.s[1], scwl.c[1]}, longPeriod)
+                                            : sinCos(eo1);
   double tem5 = 9999.9;
   for (int k = 1;; ++k) {
     const double f = u - aynl * sce.c + axnl * sce.s - eo1;  // minus the residual

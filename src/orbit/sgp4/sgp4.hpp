@@ -82,9 +82,13 @@ class Propagator {
   double epochDays1950() const { return epoch_; }
 
  private:
-  // The resonance integrator's state: minutes from the epoch, mean longitude, mean motion.
+  // The resonance integrator's state: minutes from the epoch, mean longitude, mean motion;
+  // and the rates at that state, kept until the next step since every evaluation within
+  // half a day of it needs the same ones.
   struct Integrator {
     double atime = 0, xli = 0, xni = 0;
+    bool ratesKnown = false;
+    double xndt = 0, xldot = 0, xnddt = 0;
   };
 
   void initDeepSpace();
@@ -114,11 +118,13 @@ class Propagator {
   double d2_ = 0, d3_ = 0, d4_ = 0, eta_ = 0, delmo_ = 0, sinmao_ = 0;
   double aycof_ = 0, xlcof_ = 0, con41_ = 0, x1mth2_ = 0, x7thm1_ = 0;
 
-  // Deep-space lunar-solar coefficients.
-  double e3_ = 0, ee2_ = 0, se2_ = 0, se3_ = 0, sgh2_ = 0, sgh3_ = 0, sgh4_ = 0;
-  double sh2_ = 0, sh3_ = 0, si2_ = 0, si3_ = 0, sl2_ = 0, sl3_ = 0, sl4_ = 0;
-  double xgh2_ = 0, xgh3_ = 0, xgh4_ = 0, xh2_ = 0, xh3_ = 0, xi2_ = 0, xi3_ = 0;
-  double xl2_ = 0, xl3_ = 0, xl4_ = 0, zmol_ = 0, zmos_ = 0;
+  // Deep-space lunar-solar coefficients, the Sun's beside the Moon's, as the evaluation
+  // takes both bodies together: eccentricity (e2, e3), inclination (i2, i3), mean longitude
+  // (l2, l3, l4), perigee (gh2, gh3, gh4), node (h2, h3); and the mean anomalies at the epoch.
+  struct SunMoon {
+    double sun = 0, moon = 0;
+  };
+  SunMoon e2_, e3_, i2_, i3_, l2_, l3_, l4_, gh2_, gh3_, gh4_, h2_, h3_, zmo_;
   // Deep-space secular rates.
   double dedt_ = 0, didt_ = 0, dmdt_ = 0, domdt_ = 0, dnodt_ = 0;
   // Resonance: 0 none, 1 one day (synchronous), 2 half a day.
