@@ -45,6 +45,28 @@ struct TempDir {
   std::string path;
 };
 
+// Hands each fix to the station control and waits until the devices have done its orders,
+// so that the daemon's log shows the command of every virtual second.
+class Paced : public realtime::FollowHook {
+ public:
+  explicit Paced(StationControl& control) : control_(control) {}
+  void follow(const realtime::FollowedFix& f) override {
+    control_.follow(f);
+    control_.waitForDevices();
+  }
+  void unfollow() override {
+    control_.unfollow();
+    control_.waitForDevices();
+  }
+  void leave() override {
+    control_.leave();
+    control_.waitForDevices();
+  }
+
+ private:
+  StationControl& control_;
+};
+
 std::vector<long> frequenciesIn(const std::string& log) {
   std::vector<long> out;
   static const std::regex line(R"(rig_set_freq called vfo=[A-Za-z]+, freq=([0-9]+))");
@@ -83,6 +105,7 @@ TEST(Sgp4Radio, FollowsTheReferenceDopplerSmoothlyThroughAPass) {
   settings.rig = parseDevice("2:" + radio->address());
   StationControl control(settings, dir.path + "/control.log");
   ASSERT_EQ(control.open(), std::nullopt);
+  Paced paced(control);
   RealtimeRun run(from * kMicros);
   run.writeElements({record});
   std::ofstream(std::filesystem::path(run.headless.directory()) / "SATKEP.OMM")
@@ -90,7 +113,7 @@ TEST(Sgp4Radio, FollowsTheReferenceDopplerSmoothlyThroughAPass) {
   run.settings = realtime::RealtimeSettings{
       .model = {.model = orbit::ModelChoice::sgp4, .years = orbit::YearSpan::extended},
       .follow = "ISS",
-      .hook = &control};
+      .hook = &paced};
   run.keyAt((to - from) * 1000 + 500, HeadlessPlatform::escape());
   run.run();
   const std::string tuned = commandOutput("rigctl -m 2 -r " + radio->address() + " f");
