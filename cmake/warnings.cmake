@@ -4,7 +4,9 @@ function(orbitdesk_target target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Werror -Wdouble-promotion -Wfloat-conversion
-    -ffp-contract=off)
+    -ffp-contract=off
+    # Each function in a section of its own, so a program's link keeps only what it calls.
+    -ffunction-sections -fdata-sections)
 endfunction()
 
 # Test code (test programs and the fixture libraries they share): GCC 12 at -O3 reports

@@ -2,6 +2,8 @@
 # Sourced by scripts/orbitdesk and scripts/test. As root it runs apt-get; otherwise it
 # prints the apt-get line to run and stops.
 orbitdesk_build_packages="g++ cmake ninja-build pkg-config libncurses-dev libasound2-dev libpng-dev libhamlib-dev libcups2-dev nlohmann-json3-dev"
+# The benchmarks' peers (bench/*/compare.sh): skyfield for the pass list.
+orbitdesk_bench_packages="python3-skyfield"
 orbitdesk_test_packages="libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev libhamlib-utils cups-daemon cups-client python3-sgp4 groff-base man-db dpkg-dev file time strace"
 
 # orbitdesk_missing_packages PACKAGE...: prints the ones not installed, each after a blank.

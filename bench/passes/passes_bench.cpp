@@ -41,12 +41,18 @@ orbit::GroundStation bundledStation() {
   return passes_tool::readStation(readAll(std::string(ORBITDESK_DATA) + "/SATGRD.DAT"));
 }
 
+// The pass list with the model of `state.range(0)`: 0 classic, 1 SGP4 (on the records' own
+// fields, no drag), as orbitdesk-passes --model gives it.
 void BM_PassList20Satellites7Days(benchmark::State& state) {
   const std::vector<orbit::SatelliteEntry> satellites = twentySatellites();
   const orbit::GroundStation station = bundledStation();
   passes_tool::Request request;
   request.start = *passes::parseIsoText("1999-12-01T00:00:00Z");
   request.days = 7;
+  if (state.range(0) == 1) {
+    request.model = {.model = orbit::ModelChoice::sgp4, .years = orbit::YearSpan::extended};
+  }
+  state.SetLabel(state.range(0) == 1 ? "sgp4" : "classic");
   passes_tool::PassList list;
   for (auto _ : state) {
     list = passes_tool::listPasses(request, satellites, station, nullptr);
@@ -55,7 +61,7 @@ void BM_PassList20Satellites7Days(benchmark::State& state) {
   state.counters["passes"] = static_cast<double>(list.passes.size());
   state.counters["evaluations"] = static_cast<double>(list.evaluations);
 }
-BENCHMARK(BM_PassList20Satellites7Days)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassList20Satellites7Days)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One look of the pass search: the first bundled set from the bundled station, at instants
 // 30 s apart, through the propagator (the civil time, the day number and the classic fix).

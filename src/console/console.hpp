@@ -176,6 +176,9 @@ class Console {
   /// Opens a data file by bare name in the current directory for reading (failure 53 when
   /// missing) and closes it again.
   void checkFile(std::string_view name);
+  /// The whole contents of a file by bare name in the current directory, read without a
+  /// channel; nothing when it is missing, cannot be read or holds more than `maxBytes`.
+  std::optional<std::string> readWholeFile(std::string_view name, std::size_t maxBytes);
   /// Opens a file of fixed records for reading and writing; never truncates.
   int openRecordFile(std::string_view name, int recordLength);
   /// Record k (from 1); bytes past the end read as zero.

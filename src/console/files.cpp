@@ -129,6 +129,24 @@ void Console::checkFile(std::string_view name) {
   impl_->platform.closeFile(handle);
 }
 
+std::optional<std::string> Console::readWholeFile(std::string_view name, std::size_t maxBytes) {
+  if (!plainName(name)) return std::nullopt;
+  const std::optional<std::string> dir = impl_->platform.driveDirectory('\0');
+  if (!dir) return std::nullopt;
+  const int handle = impl_->platform.openFile(*dir + std::string(name), FileMode::readExisting);
+  if (handle < 0) return std::nullopt;
+  std::optional<std::string> text;
+  const std::int64_t size = impl_->platform.fileSize(handle);
+  if (size >= 0 && static_cast<std::uint64_t>(size) <= maxBytes) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (impl_->platform.readAt(handle, 0, bytes) == static_cast<long>(bytes.size())) {
+      text.emplace(bytes.begin(), bytes.end());
+    }
+  }
+  impl_->platform.closeFile(handle);
+  return text;
+}
+
 int Console::openRecordFile(std::string_view name, int recordLength) {
   if (recordLength < 1 || recordLength > 32767) fail(FailureCode::illegalFunctionCall);
   Channel c;

@@ -5,6 +5,7 @@
 #include "numbers/failure.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
+#include "orbit/sgp4_propagator.hpp"
 
 namespace orbit {
 namespace {
@@ -112,10 +113,13 @@ class ClassicPropagator final : public Propagator {
 
 }  // namespace
 
-std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry) {
+std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry,
+                                           const std::optional<sgp4::Elements>& whole) {
   switch (observer.options.model) {
     case ModelChoice::classic:
       break;
+    case ModelChoice::sgp4:
+      return makeSgp4Propagator(observer, entry, whole);
   }
   return std::make_unique<ClassicPropagator>(observer, entry);
 }

@@ -9,6 +9,7 @@ namespace orbit {
 /// The orbit models a propagator can run.
 enum class ModelChoice {
   classic,  // the single-precision Kepler model with the sidereal table
+  sgp4,     // SGP4/SDP4 in double precision from a WGS-84 station (works in the extended years)
 };
 
 /// What the command line chooses for the orbit model: made once in main and handed to the

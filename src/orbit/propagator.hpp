@@ -6,6 +6,7 @@
 #include "orbit/instant.hpp"
 #include "orbit/model_types.hpp"
 #include "orbit/observer.hpp"
+#include "orbit/sgp4/sgp4.hpp"
 
 namespace orbit {
 
@@ -54,6 +55,9 @@ struct OrbitShape {
   double semiMajorAxis = 0;  // km
   double eccentricity = 0;
   double meanMotion = 0;  // revolutions per day
+  /// True when the looks move smoothly from second to second (no stairs of a rounded orbit
+  /// count), so a pass's highest point is the one maximum of a smooth curve.
+  bool smooth = false;
 };
 
 /// The steps of one prediction run at day numbers T on the count of the element set's epoch
@@ -96,7 +100,10 @@ class Propagator {
 
 /// The propagator of the observer's model for one element set. The observer must outlive it.
 /// It does not fail: a set the model cannot prepare fails at the first look, as the model
-/// would at the step that asked.
-std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry);
+/// would at the step that asked (the classic model), or gives looks that are not
+/// `propagated` (SGP4). `whole` is the set's whole elements from the file beside the element
+/// file, which SGP4 runs on when given; the classic model needs the record alone.
+std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry,
+                                           const std::optional<sgp4::Elements>& whole = {});
 
 }  // namespace orbit

@@ -27,6 +27,8 @@ class Search {
     // apogee, over the shortest range at which the satellite can stand below the horizon
     // (the tangent at perigee height) or above it (straight up at perigee).
     const orbit::OrbitShape shape = model.propagator().shape();
+    smooth_ = shape.smooth;
+    stairDegrees_ = smooth_ ? 0.0 : kStairDegrees;
     const double a = shape.semiMajorAxis;
     const double ecc = shape.eccentricity;
     const double rate = shape.meanMotion * 2.0 * 3.141592653589793 / 86400.0;
@@ -42,7 +44,7 @@ class Search {
   // How far on (or back) from a sample at this elevation the satellite cannot have crossed the
   // horizon: the angle to it over the fastest turn of the line of sight, at least the step.
   UtcSeconds stride(float elevation) const {
-    const double degrees = std::fabs(static_cast<double>(elevation)) - kStairDegrees;
+    const double degrees = std::fabs(static_cast<double>(elevation)) - stairDegrees_;
     if (!(degrees > 0.0)) return kCoarseStep;
     const double seconds = degrees * (3.141592653589793 / 180.0) *
                            (elevation < 0.0f ? belowPerSpeed_ : abovePerSpeed_);
@@ -97,10 +99,49 @@ class Search {
     return PassPoint{t, look.azimuth, look.elevation};
   }
 
+  // The highest second of a smooth curve in [from, to]: golden-section search down to a few
+  // seconds, then each of those seconds (the first of equal ones).
+  PassPoint smoothTop(UtcSeconds from, UtcSeconds to) {
+    constexpr double kRatio = 0.6180339887498949;
+    double a = static_cast<double>(from), b = static_cast<double>(to);
+    auto at = [this](double x) {
+      return model_.elevationAt(static_cast<UtcSeconds>(std::llround(x)));
+    };
+    double c = b - kRatio * (b - a), d = a + kRatio * (b - a);
+    float fc = at(c), fd = at(d);
+    while (b - a > 4.0) {
+      if (fc < fd) {
+        a = c;
+        c = d;
+        fc = fd;
+        d = a + kRatio * (b - a);
+        fd = at(d);
+      } else {
+        b = d;
+        d = c;
+        fd = fc;
+        c = b - kRatio * (b - a);
+        fc = at(c);
+      }
+    }
+    PassPoint top{from, 0.0f, -91.0f};
+    const UtcSeconds first = std::max(from, static_cast<UtcSeconds>(std::floor(a)) - 1);
+    const UtcSeconds last = std::min(to, static_cast<UtcSeconds>(std::ceil(b)) + 1);
+    for (UtcSeconds t = first; t <= last; ++t) {
+      const orbit::Look look = model_.lookAt(t);
+      if (look.propagated && look.elevation > top.elevation) {
+        top = PassPoint{t, look.azimuth, look.elevation};
+      }
+    }
+    return top;
+  }
+
   // The highest second: every second around the coarse samples near the best one. The
-  // orbit count is a single, so the elevation moves in small stairs; near a flat top
-  // (a high orbit) the highest second can lie several samples away from the best one.
+  // classic orbit count is a single, so the elevation moves in small stairs; near a flat
+  // top (a high orbit) the highest second can lie several samples away from the best one.
+  // A smooth model's pass has one maximum, found by golden-section search.
   PassPoint highest(UtcSeconds aos, UtcSeconds los) {
+    if (smooth_) return smoothTop(aos, los);
     std::vector<std::pair<UtcSeconds, float>> samples;
     float best = -91.0f;
     for (UtcSeconds t = aos; t <= los; t += kCoarseStep) {
@@ -129,8 +170,17 @@ class Search {
     out.push_back(Pass{point(aos), highest(aos, los), point(los)});
   }
 
-  // Grazing passes between from and to (both below the horizon), second by second.
+  // Grazing passes between from and to (both below the horizon), second by second; for a
+  // smooth model the highest second between them, and AOS and LOS by bisection when it is
+  // at or above the horizon.
   void grazing(UtcSeconds from, UtcSeconds to, std::vector<Pass>& out) {
+    if (smooth_) {
+      if (to - from < 2) return;
+      const PassPoint top = smoothTop(from + 1, to - 1);
+      if (top.elevation < 0.0f) return;
+      add(rising(from, top.t), setting(top.t, to), out);
+      return;
+    }
     std::optional<UtcSeconds> aos;
     for (UtcSeconds t = from + 1; t < to; ++t) {
       const bool isUp = up(t);
@@ -147,6 +197,8 @@ class Search {
   SatelliteModel& model_;
   UtcSeconds lo_, hi_;
   double belowPerSpeed_ = 0, abovePerSpeed_ = 0;  // km over km/s
+  bool smooth_ = false;
+  double stairDegrees_ = kStairDegrees;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "orbit/instant.hpp"
 #include "orbit/propagator.hpp"
 
@@ -24,7 +26,11 @@ class SatelliteModel {
 
   orbit::Look lookAt(UtcSeconds t) {
     ++evaluations_;
-    return propagator_.lookAt(t);
+    orbit::Look look = propagator_.lookAt(t);
+    if (!look.propagated && (!firstUnpropagated_ || t < *firstUnpropagated_)) {
+      firstUnpropagated_ = t;
+    }
+    return look;
   }
   float elevationAt(UtcSeconds t) {
     const orbit::Look look = lookAt(t);
@@ -34,10 +40,13 @@ class SatelliteModel {
   const orbit::Propagator& propagator() const { return propagator_; }
   /// Looks taken so far.
   long evaluations() const { return evaluations_; }
+  /// The earliest instant asked about that the model could not give, if any.
+  std::optional<UtcSeconds> firstUnpropagated() const { return firstUnpropagated_; }
 
  private:
   const orbit::Propagator& propagator_;
   long evaluations_ = 0;
+  std::optional<UtcSeconds> firstUnpropagated_;
 };
 
 }  // namespace passes

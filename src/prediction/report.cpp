@@ -8,6 +8,7 @@
 
 #include "activity/blank_row.hpp"
 #include "activity/choice.hpp"
+#include "elements/table_whole_sets.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
@@ -211,12 +212,12 @@ void ReportWriter::orbitLine(float orbitNumber) {
 void ReportWriter::row(double T, float D, const orbit::Look& fix) {
   const orbit::ModelConstants& constants = model_.observer.constants;
   float doppler = orbit::dopplerShift(fix.rangeRate.value_or(0.0f), request_.frequency, constants);
-  float height = fix.radius - constants.earthRadius;
   sink_.text(timeOfDay(T, D));
   std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
                               Number::single(doppler)};
   sink_.formatted(rowFirstPart_, first, console::LineEnd::none);
-  std::array<Number, 5> second{Number::single(fix.range), Number::single(height),
+  // The model's height: above the classic sphere, or the WGS-84 ellipsoid under SGP4.
+  std::array<Number, 5> second{Number::single(fix.range), Number::single(fix.height),
                                Number::single(fix.subLatitude),
                                Number::single(fix.subWestLongitude), Number::single(fix.phase)};
   sink_.formatted(rowSecondPart_, second, console::LineEnd::end);
@@ -306,8 +307,14 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
     progress.emplace(con, request.startDay, request.endDay, shift);
   }
   // The run prepares what depends on the element set alone once, for every step.
+  // SGP4 runs on the entry's whole set from SATKEP.OMM where it has one.
+  std::optional<orbit::sgp4::Elements> whole;
+  if (model.observer.options.model == orbit::ModelChoice::sgp4) {
+    whole = elements::wholeElementsOfTable(con, model.table)
+                .at(static_cast<std::size_t>(request.entry - 1));
+  }
   const std::unique_ptr<orbit::Propagator> propagator =
-      orbit::makePropagator(model.observer, entry);
+      orbit::makePropagator(model.observer, entry, whole);
   const std::unique_ptr<orbit::PredictionRun> run = propagator->predictionRun();
   run->propagate(T);
   if (progress) progress->show(T);
@@ -337,7 +344,8 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
       lastDay.reset();
       lastOrbit.reset();
     }
-    if (fix.elevation >= request.minElevation) {
+    // A step the model cannot give is below the horizon, whatever the minimum.
+    if (fix.propagated && fix.elevation >= request.minElevation) {
       con.step(kLocReportRow);
       // A blocking printer write comes next: the screen shows this step while it waits.
       if (progress && request.sink == SinkKind::printer) progress->update();

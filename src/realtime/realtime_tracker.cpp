@@ -7,6 +7,7 @@
 
 #include "activity/years_note.hpp"
 #include "elements/element_record.hpp"
+#include "elements/table_whole_sets.hpp"
 #include "realtime/locations.hpp"
 #include "realtime/table_view.hpp"
 #include "station/station_file.hpp"
@@ -75,9 +76,15 @@ bool RealtimeTracker::setUp() {
       elements::TableLoadOutcome::stale) {
     return false;
   }
+  // SGP4 runs on each entry's whole set from SATKEP.OMM where it has one.
+  std::vector<std::optional<orbit::sgp4::Elements>> whole(static_cast<std::size_t>(table_.count));
+  if (settings_.model.model == orbit::ModelChoice::sgp4) {
+    whole = elements::wholeElementsOfTable(con_, table_);
+  }
   propagators_.clear();
   for (int i = 1; i <= table_.count; ++i) {
-    propagators_.push_back(orbit::makePropagator(observer_, table_.entry(i)));
+    propagators_.push_back(
+        orbit::makePropagator(observer_, table_.entry(i), whole[static_cast<std::size_t>(i - 1)]));
   }
 
   // F9 is stopped and F10 off until the first event window opens them.

@@ -102,18 +102,21 @@ void writeTableRow(console::Console& con, const TableRow& row, const std::string
   con.setCursor(row.row, nameColumn(row.name.size()));
   con.print(row.name);
   if (lineEnds) con.newLine();
+  if (!row.located) return;  // the numbers stay blank
   con.setCursor(row.row, kNumbersColumn);
   con.printFormatted(kRowFormat, row.values, console::LineEnd::none);
 }
 
 void writeMapDataLine(console::Console& con, std::string_view name,
-                      const std::array<numbers::Number, 7>& values) {
+                      const std::optional<std::array<numbers::Number, 7>>& values) {
   con.setCursor(kMapDataRow, 1);
   con.spaces(kMapDataBlanks);
   con.setCursor(kMapDataRow, nameColumn(name.size()));
   con.print(name);
-  con.setCursor(kMapDataRow, kNumbersColumn);
-  con.printFormatted(kRowFormat, values, console::LineEnd::none);
+  if (values) {
+    con.setCursor(kMapDataRow, kNumbersColumn);
+    con.printFormatted(kRowFormat, *values, console::LineEnd::none);
+  }
   con.setCursor(20, 65);
   con.print(con.timeText());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,14 +52,16 @@ struct TableRow {
   std::string_view timeText;  // the fix's time, HH:MM:SS
   std::array<numbers::Number, 7> values;
   float elevation = 0;  // degrees, decides the colour
+  bool located = true;  // false: the model cannot give the satellite now; no numbers shown
 };
 
 /// The date and time lines and the row of one satellite, coloured by its elevation.
 void writeTableRow(console::Console& con, const TableRow& row, const std::string& displayDate);
 
 /// The bottom line of the map view: the name and numbers of one satellite on row 25, the
-/// clock time read now on row 20 (a "SELECTED" at column 69 stays).
+/// clock time read now on row 20 (a "SELECTED" at column 69 stays); without `values` (the
+/// model cannot give the satellite now) the name alone.
 void writeMapDataLine(console::Console& con, std::string_view name,
-                      const std::array<numbers::Number, 7>& values);
+                      const std::optional<std::array<numbers::Number, 7>>& values);
 
 }  // namespace realtime

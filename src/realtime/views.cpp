@@ -25,7 +25,8 @@ void TableScreen::write(int i, const orbit::Look& look) {
   }
   s_.con.step(kLocTableRow);
   const orbit::SatelliteEntry& entry = s_.table.entry(i);
-  TableRow row{tableRow(i), entry.name, s_.fixTime, rowValues(look), look.elevation};
+  TableRow row{tableRow(i), entry.name, s_.fixTime, rowValues(look), look.elevation,
+               look.propagated};
   writeTableRow(s_.con, row, s_.displayDate);
 }
 
@@ -52,7 +53,8 @@ void MapScreen::write(int i, const orbit::Look& look) {
     s_.con.print("SELECTED");
   }
   s_.con.step(kLocMapDataLine);
-  writeMapDataLine(s_.con, entry.name, rowValues(look));
+  writeMapDataLine(s_.con, entry.name,
+                   look.propagated ? std::optional(rowValues(look)) : std::nullopt);
 }
 
 void MapScreen::askSingleSatellite() {

@@ -46,10 +46,9 @@ long localOffset(std::int64_t utc) {
 // the open station control, or null.
 shell::Activities activities(const shell::ProgramOptions& options,
                              station_control::StationControl* control) {
-  const orbit::YearSpan years =
-      options.extendedYears ? orbit::YearSpan::extended : orbit::YearSpan::classic;
   // The orbit model's options, made once for every activity that computes orbits.
-  const orbit::ModelOptions model{.model = orbit::ModelChoice::classic, .years = years};
+  const orbit::ModelOptions model = shell::modelOptions(options);
+  const orbit::YearSpan years = model.years;
   shell::Activities a;
   a.prediction = [model](console::Console& con) {
     return prediction::runPredictionRequest(con, {.model = model});

@@ -29,7 +29,12 @@ constexpr const char* kUsage =
     "                    locale is UTF-8, or is the plain C locale and C.UTF-8 is\n"
     "                    installed)\n"
     "  --extended-years  track and predict in the years 1986 to 2085 (a two-digit\n"
-    "                    year 00-85 at the clock questions is 2000-2085)\n"
+    "                    year 00-85 at the clock questions is 2000-2085); the\n"
+    "                    orbit model is sgp4 unless --model says otherwise\n"
+    "  --model=MODEL     the orbit model: classic (the default without\n"
+    "                    --extended-years) or sgp4 (SGP4/SDP4 on the whole element\n"
+    "                    sets in SATKEP.OMM, from a WGS-84 station; implies the\n"
+    "                    years of --extended-years)\n"
     "  --printer=QUEUE   print reports to this print queue (default: the parallel\n"
     "                    port where there is one, else the default print queue);\n"
     "                    a queue the print server does not have is refused at\n"
@@ -37,8 +42,8 @@ constexpr const char* kUsage =
     "  --panels          in a terminal larger than 80 x 25, show panels beside the\n"
     "                    realtime screen: a sky plot of the followed satellite's\n"
     "                    pass and the next passes of every satellite (on by default\n"
-    "                    with --extended-years and the station-control options); the\n"
-    "                    screen then sits at the top left\n"
+    "                    with --extended-years, --model=sgp4 and the station-control\n"
+    "                    options); the screen then sits at the top left\n"
     "  --no-panels       no panels, whatever the other options imply\n"
     "  --min-elevation DEG  list only passes whose highest point reaches DEG degrees\n"
     "                    (default 0), in the panel and for the alerts\n"
@@ -109,6 +114,7 @@ enum OptionId : int {
   kOptHelp = 256,
   kOptVersion,
   kOptExtendedYears,
+  kOptModel,
   kOptCharset,
   kOptPrinter,
   kOptRotator,
@@ -132,6 +138,7 @@ constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"extended-years", no_argument, nullptr, kOptExtendedYears},
+    {"model", required_argument, nullptr, kOptModel},
     {"charset", required_argument, nullptr, kOptCharset},
     {"printer", required_argument, nullptr, kOptPrinter},
     {"rotator", required_argument, nullptr, kOptRotator},
@@ -274,9 +281,26 @@ CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRe
 
 }  // namespace
 
+orbit::ModelOptions modelOptions(const ProgramOptions& options) {
+  const orbit::ModelChoice model = options.model.value_or(
+      options.extendedYears ? orbit::ModelChoice::sgp4 : orbit::ModelChoice::classic);
+  const bool extended = options.extendedYears || model == orbit::ModelChoice::sgp4;
+  return orbit::ModelOptions{
+      .model = model, .years = extended ? orbit::YearSpan::extended : orbit::YearSpan::classic};
+}
+
+std::optional<orbit::ModelChoice> modelNamed(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == "classic") return orbit::ModelChoice::classic;
+  if (lower == "sgp4") return orbit::ModelChoice::sgp4;
+  return std::nullopt;
+}
+
 bool panelsOn(const ProgramOptions& options) {
   if (options.panels) return *options.panels;
-  return options.extendedYears || options.control.active();
+  return modelOptions(options).model == orbit::ModelChoice::sgp4 || options.extendedYears ||
+         options.control.active();
 }
 
 std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
@@ -310,6 +334,13 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         return CommandLine{.options = {}, .run = false, .exitStatus = 0};
       case kOptExtendedYears:
         line.options.extendedYears = true;
+        break;
+      case kOptModel:
+        line.options.model = modelNamed(optarg);
+        if (!line.options.model) {
+          std::fprintf(err, "orbitdesk: --model must be classic or sgp4, not '%s'\n", optarg);
+          return CommandLine{.options = {}, .run = false, .exitStatus = 2};
+        }
         break;
       case kOptCharset:
         line.options.charset = charsetNamed(optarg);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/platform/terminal_charset.hpp"
+#include "orbit/observer.hpp"
 #include "station_control/settings.hpp"
 
 namespace shell {
@@ -13,7 +14,8 @@ namespace shell {
 /// What the command line asks of the program beyond the defaults. A default-constructed
 /// value is the program with no options: every screen and file as without them.
 struct ProgramOptions {
-  bool extendedYears = false;  // --extended-years: the sidereal table for 1986-2085
+  bool extendedYears = false;               // --extended-years: the sidereal table for 1986-2085
+  std::optional<orbit::ModelChoice> model;  // --model; unset: sgp4 with --extended-years
   std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
   std::string printer;  // --printer: the print queue for the printer, empty: none named
   station_control::Settings control;  // rotator, radio and the satellite to follow
@@ -21,6 +23,13 @@ struct ProgramOptions {
   float minElevation = 0;             // --min-elevation: degrees a listed pass must reach
   std::optional<int> aosAlertMinutes = {};  // --aos-alert: minutes before AOS for the first tune
 };
+
+/// The orbit model and the years the options choose: --model, else sgp4 with
+/// --extended-years and classic without; sgp4 works in the extended years.
+orbit::ModelOptions modelOptions(const ProgramOptions& options);
+
+/// The model named "classic" or "sgp4" (in any case); nullopt for another name.
+std::optional<orbit::ModelChoice> modelNamed(std::string_view name);
 
 /// Whether the panels beside and below the screen are on: as --panels or --no-panels say,
 /// else on with --extended-years or station control.

@@ -46,7 +46,7 @@ note="orbitdesk: the built-in sidereal table covers 1987 to 1999; orbitdesk --ex
 [ "$(cat "$E2E_DIR/err.txt")" = "$note" ] ||
   { echo "standard error: '$(cat "$E2E_DIR/err.txt")', not '$note'"; exit 1; }
 
-E2E_OPTIONS=--extended-years e2e_start
+E2E_OPTIONS="--extended-years --model=classic" e2e_start
 e2e_wait_for "(R) REALTIME TRACKING"
 e2e_enter_realtime 24-12-26 18:30:00
 e2e_wait_for "COORDINATES ON 24.12.2026"

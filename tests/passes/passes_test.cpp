@@ -301,6 +301,7 @@ TEST(PassList, ExtendedYearsAsTheProgramHasThem) {
             "1999; --extended-years covers 1987 to 2085\n");
 
   words.push_back("--extended-years");
+  words.push_back("--model=classic");
   const Result extended = runTool(words);
   ASSERT_EQ(extended.status, 0) << extended.err;
   TableModel model(worked::station(), 26, orbit::YearSpan::extended);
@@ -342,6 +343,9 @@ TEST(PassList, RefusalsAndWrongArguments) {
        2,
        "orbitdesk-passes: --days wants a number of days above 0 and up to 3660 (see "
        "orbitdesk-passes --help)\n"},
+      {{"--model", "kepler"},
+       2,
+       "orbitdesk-passes: --model wants classic or sgp4 (see orbitdesk-passes --help)\n"},
       {{"--min-elevation", "91"},
        2,
        "orbitdesk-passes: --min-elevation wants degrees from 0 to 90 (see orbitdesk-passes "

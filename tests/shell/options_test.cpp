@@ -1,4 +1,4 @@
-// The command line: --help, --version, --charset, --extended-years, --printer, the
+// The command line: --help, --version, --charset, --extended-years, --model, --printer, the
 // station-control options, and what a wrong argument gets.
 
 #include "shell/options.hpp"
@@ -67,6 +67,37 @@ TEST(CommandLine, ExtendedYearsIsOffUnlessAsked) {
   EXPECT_TRUE(p.line.options.extendedYears);
   EXPECT_NE(parse({"--help"}).out.find("\n  --extended-years  "), std::string::npos);
   EXPECT_FALSE(parse({"--extended-years=yes"}).line.run);
+}
+
+TEST(CommandLine, ModelFollowsTheYearsUnlessNamed) {
+  using orbit::ModelChoice;
+  using orbit::YearSpan;
+  const struct {
+    std::vector<std::string> words;
+    ModelChoice model;
+    YearSpan years;
+  } cases[] = {
+      {{}, ModelChoice::classic, YearSpan::classic},
+      {{"--extended-years"}, ModelChoice::sgp4, YearSpan::extended},
+      {{"--model=sgp4"}, ModelChoice::sgp4, YearSpan::extended},
+      {{"--model", "SGP4"}, ModelChoice::sgp4, YearSpan::extended},
+      {{"--model=classic"}, ModelChoice::classic, YearSpan::classic},
+      {{"--extended-years", "--model=classic"}, ModelChoice::classic, YearSpan::extended},
+      {{"--model=classic", "--extended-years"}, ModelChoice::classic, YearSpan::extended},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "(none)" : c.words.front());
+    const Parsed p = parse(c.words);
+    ASSERT_TRUE(p.line.run) << p.err;
+    const orbit::ModelOptions model = shell::modelOptions(p.line.options);
+    EXPECT_EQ(model.model, c.model);
+    EXPECT_EQ(model.years, c.years);
+  }
+  const Parsed wrong = parse({"--model=kepler"});
+  EXPECT_FALSE(wrong.line.run);
+  EXPECT_EQ(wrong.line.exitStatus, 2);
+  EXPECT_EQ(wrong.err, "orbitdesk: --model must be classic or sgp4, not 'kepler'\n");
+  EXPECT_FALSE(parse({"--model"}).line.run);
 }
 
 TEST(CommandLine, PrinterNamesAQueue) {
@@ -228,6 +259,8 @@ TEST(CommandLine, PanelsAreAskedForOrImplied) {
       {{}, false},
       {{"--panels"}, true},
       {{"--extended-years"}, true},
+      {{"--model=sgp4"}, true},
+      {{"--model=classic"}, false},
       {{"--rotator", "2:localhost:4533"}, true},
       {{"--rig", "2:localhost:4532"}, true},
       {{"--follow", "ISS"}, false},

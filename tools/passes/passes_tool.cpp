@@ -16,6 +16,7 @@
 #include "console/shown_text.hpp"
 #include "elements/element_record.hpp"
 #include "elements/satellite_table.hpp"
+#include "elements/whole_sets.hpp"
 #include "numbers/failure.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
@@ -51,7 +52,12 @@ constexpr const char* kUsage =
     "  --csv                  comma-separated values with a header line\n"
     "  --elements FILE        the element file (default SATKEP.DAT)\n"
     "  --station FILE         the station file (default SATGRD.DAT)\n"
-    "  --extended-years       the years 1986 to 2085, as orbitdesk --extended-years\n"
+    "  --extended-years       the years 1986 to 2085, as orbitdesk --extended-years;\n"
+    "                         the orbit model is sgp4 unless --model says otherwise\n"
+    "  --model MODEL          the orbit model, as orbitdesk --model: classic (the\n"
+    "                         default without --extended-years) or sgp4 (on the\n"
+    "                         whole sets of the .OMM file beside the element file;\n"
+    "                         implies the years of --extended-years)\n"
     "  --help                 show this text and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -80,6 +86,7 @@ enum OptionId : int {
   kOptElements,
   kOptStation,
   kOptExtendedYears,
+  kOptModel,
   kOptHelp,
   kOptVersion,
 };
@@ -93,6 +100,7 @@ constexpr option kLongOptions[] = {
     {"elements", required_argument, nullptr, kOptElements},
     {"station", required_argument, nullptr, kOptStation},
     {"extended-years", no_argument, nullptr, kOptExtendedYears},
+    {"model", required_argument, nullptr, kOptModel},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {nullptr, 0, nullptr, 0},
@@ -228,6 +236,24 @@ void writeCsv(const PassList& list, std::ostream& out) {
   }
 }
 
+// The whole sets beside the element file; none when there is no such file. A file that
+// cannot be read is named on `err`, and the slots then run on their records.
+std::vector<elements::WholeSet> readWholeSetsBeside(const Request& request, std::ostream& err) {
+  const std::string path = elements::wholeSetsPath(request.elementFile);
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) return {};
+  try {
+    return elements::readWholeSets(tool_common::readRegularFile(path));
+  } catch (const tool_common::FileError& e) {
+    err << "orbitdesk-passes: " << e.what() << "; the satellites run on their records\n";
+    return {};
+  } catch (const elements::WholeSetError& e) {
+    err << "orbitdesk-passes: " << path << ": " << e.what()
+        << "; the satellites run on their records\n";
+    return {};
+  }
+}
+
 int wrongArgument(std::ostream& err, const std::string& what) {
   err << "orbitdesk-passes: " << what << " (see orbitdesk-passes --help)\n";
   return 2;
@@ -237,6 +263,8 @@ int wrongArgument(std::ostream& err, const std::string& what) {
 int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::ostream& out,
                 std::ostream& err) {
   request.start = now;
+  bool extendedYears = false;
+  std::optional<orbit::ModelChoice> model;
   opterr = 0;
   optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
   for (;;) {
@@ -280,8 +308,19 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
         request.stationFile = optarg;
         break;
       case kOptExtendedYears:
-        request.model.years = orbit::YearSpan::extended;
+        extendedYears = true;
         break;
+      case kOptModel: {
+        const std::string name = optarg;
+        if (name == "classic") {
+          model = orbit::ModelChoice::classic;
+        } else if (name == "sgp4") {
+          model = orbit::ModelChoice::sgp4;
+        } else {
+          return wrongArgument(err, "--model wants classic or sgp4");
+        }
+        break;
+      }
       case kOptHelp:
         out << kUsage;
         return -1;
@@ -294,6 +333,11 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
   }
   if (optind < argc)
     return wrongArgument(err, std::string("unknown argument '") + argv[optind] + "'");
+  // sgp4 is the model of the extended years, and works in them.
+  request.model.model =
+      model.value_or(extendedYears ? orbit::ModelChoice::sgp4 : orbit::ModelChoice::classic);
+  const bool extended = extendedYears || request.model.model == orbit::ModelChoice::sgp4;
+  request.model.years = extended ? orbit::YearSpan::extended : orbit::YearSpan::classic;
   return 0;
 }
 
@@ -332,7 +376,8 @@ orbit::GroundStation readStation(const std::string& bytes) {
 }
 
 PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
-                    const orbit::GroundStation& station, std::ostream* progress) {
+                    const orbit::GroundStation& station, std::ostream* progress,
+                    const std::vector<std::optional<orbit::sgp4::Elements>>& whole) {
   PassList list;
   const UtcSeconds end = spanEnd(request);
   const int firstYear = passes::civilTime(request.start).year;
@@ -362,7 +407,9 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
     }
     passes::PassSearch search;
     try {
-      const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
+      const std::size_t index = static_cast<std::size_t>(k - 1);
+      const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(
+          observer, entry, index < whole.size() ? whole[index] : std::nullopt);
       passes::SatelliteModel model(*propagator);
       try {
         search = passes::findPasses(model, request.start, end, earliest, latest);
@@ -371,6 +418,9 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
         throw;
       }
       list.evaluations += model.evaluations();
+      if (const std::optional<UtcSeconds> from = model.firstUnpropagated()) {
+        list.unpropagated.push_back(UnpropagatedSatellite{entry.name, *from});
+      }
     } catch (const numbers::Failure& failure) {
       // The orbit model fails for this set within the span, as the realtime table would.
       list.failed.push_back(FailedSatellite{entry.name, failure.code});
@@ -430,10 +480,18 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     return 1;
   }
 
+  // SGP4 runs on the whole sets beside the element file, where a slot has its own.
+  std::vector<elements::WholeSet> wholeSets;
+  if (request.model.model == orbit::ModelChoice::sgp4)
+    wholeSets = readWholeSetsBeside(request, err);
+
   // The element sets admitted as the program admits them for the start year.
   const float year2 = static_cast<float>(firstYear % 100);
   std::vector<orbit::SatelliteEntry> satellites;
+  std::vector<std::optional<orbit::sgp4::Elements>> whole;
+  std::size_t slot = 0;
   for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
+    const std::size_t index = slot++;
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
     if (entry.epochYear != year2 &&
         entry.epochYear != orbit::precedingYear(year2, request.model.years)) {
@@ -448,6 +506,8 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
       continue;
     }
     satellites.push_back(entry);
+    const elements::WholeSet* set = elements::wholeSetOfRecord(entry, wholeSets, index);
+    whole.push_back(set != nullptr ? std::optional(elements::sgp4Elements(*set)) : std::nullopt);
   }
   if (satellites.empty()) {
     if (!request.satellite.empty()) {
@@ -463,7 +523,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     tool_common::warnIfStale(err, "orbitdesk-passes", shown(entry.name), entry, now);
   }
   const PassList list = listPasses(request, satellites, readStation(*stationBytes),
-                                   request.days > kProgressDays ? &err : nullptr);
+                                   request.days > kProgressDays ? &err : nullptr, whole);
   if (request.csv) {
     writeCsv(list, out);
     for (const std::string& name : list.alwaysUp) {
@@ -475,6 +535,10 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   for (const FailedSatellite& f : list.failed) {
     err << "orbitdesk-passes: " << shown(f.name) << ": the orbit model fails with code "
         << numbers::codeNumber(f.code) << " within the span; left out\n";
+  }
+  for (const UnpropagatedSatellite& u : list.unpropagated) {
+    err << "orbitdesk-passes: " << u.name << ": SGP4 cannot compute it at instants from "
+        << passes::isoText(u.from) << " (decayed, say); it counts as below the horizon at those\n";
   }
   if (list.unbounded > 0) {
     err << "orbitdesk-passes: " << list.unbounded
