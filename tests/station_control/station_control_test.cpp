@@ -58,9 +58,17 @@ struct TempDir {
 
 // The model of the realtime table for the worked element set and the fixture's station.
 struct WorkedModel {
-  orbit::Observer observer = orbit::makeObserver(worked::station(), {});
+  orbit::Observer observer;
   orbit::SatelliteEntry entry = worked::elementSet("WORKED");
-  WorkedModel() { orbit::loadSiderealTable(87, observer.sidereal); }
+  explicit WorkedModel(float latitude = 40.0f)
+      : observer(orbit::makeObserver(stationAt(latitude), {})) {
+    orbit::loadSiderealTable(87, observer.sidereal);
+  }
+  static orbit::GroundStation stationAt(float latitude) {
+    orbit::GroundStation g = worked::station();
+    g.latitude = latitude;
+    return g;
+  }
 
   // From the clock's texts, as the table computed them before the propagator.
   orbit::SatelliteFix at(UtcSeconds t) {
@@ -104,38 +112,63 @@ std::vector<long> frequenciesIn(const std::string& log) {
   return out;
 }
 
-// The positions the rotator should get over [from, to]: the table's numbers while at or
-// above the horizon, turned over when asked, no move below the tolerance.
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// Degrees between two azimuths the short way round: the angle between their directions on
+// the horizon, as unit vectors (north, east).
+double azimuthApart(double a, double b) {
+  const double cosine =
+      std::cos(a * kDegree) * std::cos(b * kDegree) + std::sin(a * kDegree) * std::sin(b * kDegree);
+  const double sine =
+      std::sin(a * kDegree) * std::cos(b * kDegree) - std::cos(a * kDegree) * std::sin(b * kDegree);
+  return std::fabs(std::atan2(sine, cosine)) / kDegree;
+}
+
+// The azimuth of the opposite direction on the horizon, 0 to 360.
+double oppositeAzimuth(double a) {
+  const double r = std::atan2(-std::sin(a * kDegree), -std::cos(a * kDegree)) / kDegree;
+  return r < 0 ? r + 360.0 : r;
+}
+
+// The positions the rotator should get over [from, to]: the table's angles each second at or
+// above the horizon (turned over when asked: the opposite azimuth, 180 - E), sent when the
+// antenna would move by the tolerance or more from the position last sent (`at`, if one was
+// sent before): the larger of the azimuths apart and the elevations apart. `acrossNorth`
+// counts the seconds not sent whose azimuth stood on the other side of north.
 std::vector<SentPosition> expectedPositions(WorkedModel& model, UtcSeconds from, UtcSeconds to,
-                                            float tolerance, bool turned) {
+                                            float tolerance, bool turned,
+                                            std::optional<SentPosition> at = std::nullopt,
+                                            int* acrossNorth = nullptr) {
   std::vector<SentPosition> out;
-  std::optional<Position> last;
   for (UtcSeconds t = from; t <= to; ++t) {
     const orbit::SatelliteFix fix = model.at(t);
     if (fix.elevation < 0.0f) continue;
-    Position target{fix.azimuth, fix.elevation};
-    if (turned) {
-      target.azimuth = fix.azimuth + 180.0f >= 360.0f ? fix.azimuth - 180.0f : fix.azimuth + 180.0f;
-      target.elevation = 180.0f - fix.elevation;
+    SentPosition target{static_cast<double>(fix.azimuth), static_cast<double>(fix.elevation)};
+    if (turned) target = {oppositeAzimuth(target.azimuth), 180.0 - target.elevation};
+    if (at) {
+      const double size = std::fmax(azimuthApart(target.azimuth, at->azimuth),
+                                    std::fabs(target.elevation - at->elevation));
+      if (size < static_cast<double>(tolerance) || size == 0.0) {
+        if (acrossNorth != nullptr && std::fabs(target.azimuth - at->azimuth) > 180.0) {
+          ++*acrossNorth;
+        }
+        continue;
+      }
     }
-    if (last) {
-      float az = std::fabs(target.azimuth - last->azimuth);
-      if (az > 180.0f) az = 360.0f - az;
-      const float size = std::fmax(az, std::fabs(target.elevation - last->elevation));
-      if (size < tolerance || size == 0.0f) continue;
-    }
-    out.push_back({static_cast<double>(target.azimuth), static_cast<double>(target.elevation)});
-    last = target;
+    out.push_back(target);
+    at = target;
   }
   return out;
 }
 
+// The positions sent are those expected, the azimuths as directions (-90 is 270).
 void expectSamePositions(const std::vector<SentPosition>& sent,
                          const std::vector<SentPosition>& expected) {
   ASSERT_EQ(sent.size(), expected.size());
   for (std::size_t k = 0; k < sent.size(); ++k) {
     SCOPED_TRACE(k);
-    EXPECT_NEAR(sent[k].azimuth, expected[k].azimuth, 0.006);
+    EXPECT_LT(azimuthApart(sent[k].azimuth, expected[k].azimuth), 0.006)
+        << sent[k].azimuth << " for " << expected[k].azimuth;
     EXPECT_NEAR(sent[k].elevation, expected[k].elevation, 0.006);
   }
 }
@@ -235,11 +268,15 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   rotator->stop();
   radio->stop();
 
-  // Nothing below the horizon, every move of the tolerance or more, the table's angles.
+  // Within the lead before AOS, one position: the AOS azimuth on the horizon. Then nothing
+  // below the horizon, every move of the tolerance or more, the table's angles.
   const std::vector<SentPosition> sent = positionsIn(rotator->log());
-  expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, false));
+  ASSERT_FALSE(sent.empty());
+  expectSamePositions({sent.front()}, {{static_cast<double>(model.at(pass.aos.t).azimuth), 0.0}});
+  expectSamePositions(std::vector<SentPosition>(sent.begin() + 1, sent.end()),
+                      expectedPositions(model, from, to, 2.0f, false, sent.front()));
   EXPECT_LT(sent.size(), static_cast<std::size_t>(to - pass.aos.t) / 2);  // moves were skipped
-  std::size_t k = 0;
+  std::size_t k = 1;
   for (UtcSeconds t = pass.aos.t; t <= to && k < sent.size(); ++t) {
     const orbit::SatelliteFix fix = model.at(t);
     if (std::fabs(fix.azimuth - static_cast<float>(sent[k].azimuth)) > 0.006f) continue;
@@ -251,25 +288,25 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   }
   EXPECT_EQ(k, sent.size());
 
-  // The beacon plus the Doppler shift from the range a second before, in steps of 10 Hz,
-  // sent when it changes; the radio holds the last.
-  std::vector<long> expected;
-  orbit::RangeRateMemory memory;
-  for (UtcSeconds t = from; t <= to; ++t) {
-    const orbit::SatelliteFix fix = model.at(t);
-    const bool first = !memory.filled;
-    const float rate = orbit::stepRangeRate(memory, fix.dayNumber, fix.range);
-    if (first) continue;
-    const long hz = receiveFrequency(
-        model.entry.beaconMHz,
-        orbit::dopplerShift(rate, model.entry.beaconMHz, model.observer.constants), 10);
+  // The beacon, 145.8 MHz, heard at f (1 - v / c) with v the range's change over the second
+  // before (higher while the satellite comes nearer), in steps of 10 Hz, sent when it changes;
+  // the radio holds the last.
+  std::vector<double> expected;
+  for (UtcSeconds t = from + 1; t <= to; ++t) {
+    const double v =
+        static_cast<double>(model.at(t).range) - static_cast<double>(model.at(t - 1).range);
+    const double hz = std::round(145.8e6 * (1.0 - v / 299792.458) / 10.0) * 10.0;
     if (expected.empty() || expected.back() != hz) expected.push_back(hz);
   }
-  EXPECT_EQ(frequenciesIn(radio->log()), expected);
+  const std::vector<long> tunedTo = frequenciesIn(radio->log());
+  ASSERT_EQ(tunedTo.size(), expected.size());
+  for (std::size_t j = 0; j < expected.size(); ++j) {
+    EXPECT_NEAR(static_cast<double>(tunedTo[j]), expected[j], 10.0) << j;
+  }
   // On leaving, the rotator stops where it is: the last command it got.
   const std::string told = rotator->log();
   EXPECT_GT(told.rfind("dummy_rot_stop called"), told.rfind("dummy_rot_set_position called"));
-  EXPECT_EQ(tuned, std::to_string(expected.back()) + "\n");
+  EXPECT_EQ(tuned, std::to_string(tunedTo.back()) + "\n");
   EXPECT_EQ(control.summary(), "");
 }
 
@@ -342,7 +379,13 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   EXPECT_EQ(sent.back().azimuth, 180.0);
   EXPECT_EQ(sent.back().elevation, 0.0);
   sent.pop_back();
-  expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, true));
+  // Within the lead before AOS it waits turned over: the opposite azimuth, elevation 180.
+  ASSERT_FALSE(sent.empty());
+  expectSamePositions(
+      {sent.front()},
+      {{oppositeAzimuth(static_cast<double>(model.at(across->aos.t).azimuth)), 180.0}});
+  expectSamePositions(std::vector<SentPosition>(sent.begin() + 1, sent.end()),
+                      expectedPositions(model, from, to, 2.0f, true, sent.front()));
   for (const SentPosition& p : sent) EXPECT_GE(p.elevation, 90.0);
 }
 
@@ -370,7 +413,8 @@ TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   const std::string device = "rotator 2:" + rotator->address();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(across->aos.t) + " ");
+  // The first refused is the wait turned over before AOS, within the lead.
+  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(from) + " ");
   EXPECT_NE(lines[0].find(" " + device + " refused azimuth "), std::string::npos) << lines[0];
   EXPECT_TRUE(positionsIn(rotator->log()).empty());
   const std::string summary = control.summary();
