@@ -389,6 +389,69 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   for (const SentPosition& p : sent) EXPECT_GE(p.elevation, 90.0);
 }
 
+// The first pass of the worked set's day that crosses south and not north.
+std::optional<passes::Pass> passAcrossSouth(WorkedModel& model) {
+  for (const passes::Pass& pass : model.passesOfTheDay(epochSeconds())) {
+    const Crossings c = crossingsOf(model, pass);
+    if (c.south && !c.north) return pass;
+  }
+  return std::nullopt;
+}
+
+// The first second at or above the horizon at or after `t`, as the table's fixes show it.
+UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
+  while (model.at(t).elevation < 0.0f) ++t;
+  return t;
+}
+
+// A rotator whose range cannot hold the pass in one track: each position as the table has it,
+// each move measured the short way round, so a small step across its stop waits like any
+// other.
+TEST(StationControl, APassAcrossTheStopMovesByTheShortWayRound) {
+  const struct {
+    const char* range;
+    bool north;  // the pass crosses north, else south
+    float tolerance;
+  } cases[] = {
+      {"min_az=0,max_az=360", true, 1.0f},
+      {"min_az=-180,max_az=180", false, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    TempDir dir;
+    START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", c.range);
+    WorkedModel model;
+    const std::optional<passes::Pass> pass =
+        c.north ? passAcrossNorth(model) : passAcrossSouth(model);
+    ASSERT_TRUE(pass.has_value());
+    // From the first second up: no wait before AOS.
+    const UtcSeconds from = firstUp(model, pass->aos.t - 60), to = pass->los.t + 5;
+    Settings settings;
+    settings.rotator = parseDevice("2:" + rotator->address());
+    settings.tolerance = c.tolerance;
+    settings.park = Position{270.0f, 10.0f};
+    StationControl control(settings, dir.path + "/control.log");
+    ASSERT_EQ(control.open(), std::nullopt);
+    RealtimeRun run(from * kMicros);
+    trackWorked(run, model, control, from, to);
+    rotator->stop();
+
+    std::vector<SentPosition> sent = positionsIn(rotator->log());
+    for (const SentPosition& p : sent) {
+      const bool within = c.north ? p.azimuth >= 0.0 && p.azimuth <= 360.0
+                                  : p.azimuth >= -180.0 && p.azimuth <= 180.0;
+      EXPECT_TRUE(within) << p.azimuth;
+    }
+    // Parked last: 270 is -90 to a rotator of -180 to 180.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NEAR(sent.back().azimuth, c.north ? 270.0 : -90.0, 0.006);
+    EXPECT_NEAR(sent.back().elevation, 10.0, 0.006);
+    sent.pop_back();
+    expectSamePositions(sent, expectedPositions(model, from, to, c.tolerance, false));
+    EXPECT_EQ(control.summary(), "");
+  }
+}
+
 TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
   TempDir dir;
   // Elevation to 90 only: the turned-over pass is beyond it.
@@ -783,12 +846,6 @@ double turnOf(double a) {
   return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
 }
 
-// The first second at or above the horizon at or after `t`, as the table's fixes show it.
-UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
-  while (model.at(t).elevation < 0.0f) ++t;
-  return t;
-}
-
 TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
   TempDir dir;
   START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
@@ -803,9 +860,11 @@ TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
   settings.tolerance = 0.0f;
   StationControl control(settings, dir.path + "/control.log");
   ASSERT_EQ(control.open(), std::nullopt);
-  std::size_t sentBeforeLead = 0, sentBeforeAos = 0;
+  // The counts of positions sent up to the second before each.
+  std::size_t sentBeforeLead = 0, sentAtLead = 0, sentBeforeAos = 0;
   Paced hook(control, [&](UtcSeconds t) {
-    if (t == aos - 91) sentBeforeLead = positionsIn(rotator->log()).size();
+    if (t == aos - 90) sentBeforeLead = positionsIn(rotator->log()).size();
+    if (t == aos - 89) sentAtLead = positionsIn(rotator->log()).size();
     if (t == aos) sentBeforeAos = positionsIn(rotator->log()).size();
   });
   RealtimeRun run(from * kMicros);
@@ -815,7 +874,9 @@ TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
 
   // Nothing until the lead, then one position before AOS: the AOS azimuth on the horizon.
   const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  // Nothing 91 seconds before AOS, the wait from 90 seconds before.
   EXPECT_EQ(sentBeforeLead, 0u);
+  EXPECT_EQ(sentAtLead, 1u);
   ASSERT_EQ(sentBeforeAos, 1u);
   EXPECT_NEAR(turnOf(sent[0].azimuth), static_cast<double>(model.at(aos).azimuth), 0.006);
   EXPECT_EQ(sent[0].elevation, 0.0);
