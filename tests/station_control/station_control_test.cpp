@@ -404,6 +404,27 @@ UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
   return t;
 }
 
+// A pass across north and not south within the worked set's first three days whose azimuth
+// steps across north by less than `degrees` in a second: a low one, slow there.
+std::optional<passes::Pass> passSlowlyAcrossNorth(WorkedModel& model, float degrees) {
+  for (int day = 0; day < 3; ++day) {
+    for (const passes::Pass& pass :
+         model.passesOfTheDay(epochSeconds() + day * passes::kDaySeconds)) {
+      const Crossings c = crossingsOf(model, pass);
+      if (!c.north || c.south) continue;
+      float previous = model.at(pass.aos.t).azimuth;
+      for (UtcSeconds t = pass.aos.t + 1; t <= pass.los.t; ++t) {
+        const float az = model.at(t).azimuth;
+        if (std::fabs(az - previous) > 180.0f && 360.0f - std::fabs(az - previous) < degrees) {
+          return pass;
+        }
+        previous = az;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // A rotator whose range cannot hold the pass in one track: each position as the table has it,
 // each move measured the short way round, so a small step across its stop waits like any
 // other.
@@ -413,7 +434,7 @@ TEST(StationControl, APassAcrossTheStopMovesByTheShortWayRound) {
     bool north;  // the pass crosses north, else south
     float tolerance;
   } cases[] = {
-      {"min_az=0,max_az=360", true, 1.0f},
+      {"min_az=0,max_az=360", true, 5.0f},
       {"min_az=-180,max_az=180", false, 1.0f},
   };
   for (const auto& c : cases) {
@@ -422,7 +443,7 @@ TEST(StationControl, APassAcrossTheStopMovesByTheShortWayRound) {
     START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", c.range);
     WorkedModel model;
     const std::optional<passes::Pass> pass =
-        c.north ? passAcrossNorth(model) : passAcrossSouth(model);
+        c.north ? passSlowlyAcrossNorth(model, 1.5f) : passAcrossSouth(model);
     ASSERT_TRUE(pass.has_value());
     // From the first second up: no wait before AOS.
     const UtcSeconds from = firstUp(model, pass->aos.t - 60), to = pass->los.t + 5;
@@ -447,7 +468,12 @@ TEST(StationControl, APassAcrossTheStopMovesByTheShortWayRound) {
     EXPECT_NEAR(sent.back().azimuth, c.north ? 270.0 : -90.0, 0.006);
     EXPECT_NEAR(sent.back().elevation, 10.0, 0.006);
     sent.pop_back();
-    expectSamePositions(sent, expectedPositions(model, from, to, c.tolerance, false));
+    int acrossNorth = 0;
+    expectSamePositions(
+        sent, expectedPositions(model, from, to, c.tolerance, false, std::nullopt, &acrossNorth));
+    if (c.north) {
+      EXPECT_GT(acrossNorth, 0) << "no step across north smaller than the tolerance";
+    }
     EXPECT_EQ(control.summary(), "");
   }
 }
