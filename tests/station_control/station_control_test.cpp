@@ -1140,3 +1140,124 @@ TEST(StationControl, AtTheClassicSizeNoStripIsDrawn) {
 
 }  // namespace
 }  // namespace station_control
+
+namespace station_control {
+namespace {
+
+// A pass given by plain geometry, not by an orbit: from AOS the azimuth turns at a steady
+// rate from `start`, and the elevation rises to 60 degrees and sets again at LOS.
+class SkyTrack final : public orbit::Propagator {
+ public:
+  SkyTrack(const orbit::Observer& observer, double start, double degreesPerSecond, UtcSeconds aos,
+           UtcSeconds los)
+      : Propagator(observer), start_(start), rate_(degreesPerSecond), aos_(aos), los_(los) {}
+  orbit::Look lookAt(UtcSeconds t) const override {
+    orbit::Look look;
+    const double turned = start_ + rate_ * static_cast<double>(t - aos_);
+    look.azimuth = static_cast<float>(std::fmod(std::fmod(turned, 360.0) + 360.0, 360.0));
+    const double part = static_cast<double>(t - aos_) / static_cast<double>(los_ - aos_);
+    look.elevation =
+        t < aos_ || t > los_ ? -10.0f : static_cast<float>(60.0 * std::sin(3.14159265 * part));
+    look.range = 1000.0f;
+    return look;
+  }
+  orbit::OrbitShape shape() const override { return {7000.0, 0.0, 14.0}; }
+  std::unique_ptr<orbit::PredictionRun> predictionRun() const override { return nullptr; }
+
+ private:
+  double start_, rate_;
+  UtcSeconds aos_, los_;
+};
+
+// Hands `control` the look of `propagator` at each second of [from, to] and waits until the
+// devices have done its orders.
+void followSeconds(StationControl& control, const orbit::SatelliteEntry& entry,
+                   const orbit::Propagator& propagator, UtcSeconds from, UtcSeconds to) {
+  for (UtcSeconds t = from; t <= to; ++t) {
+    const orbit::Look look = propagator.lookAt(t);
+    control.follow(realtime::FollowedFix{1, entry, look, t, propagator});
+    control.waitForDevices();
+  }
+}
+
+// Only a pass across north and not across south is flown turned over: one that crosses both
+// would cross the stop either way.
+TEST(StationControl, ThePassesFlownTurnedOverCrossNorthAndNotSouth) {
+  const struct {
+    const char* pass;
+    double start, rate;  // degrees, degrees a second
+    bool turned;
+  } cases[] = {
+      {"300 to 60 across north", 300, 0.6, true},
+      {"60 down to 300 across north", 60, -0.6, true},
+      {"300 to 240 across north and south", 300, 1.5, false},
+      {"200 down to 260 across south and north", 200, -1.5, false},
+      {"100 to 220 across south", 100, 0.6, false},
+      {"20 to 80 across neither", 20, 0.3, false},
+  };
+  // 200 seconds from AOS to LOS.
+  const UtcSeconds aos = epochSeconds(), los = aos + 200;
+  WorkedModel model;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pass);
+    const SkyTrack track(model.observer, c.start, c.rate, aos, los);
+    const orbit::Look look = track.lookAt(aos);
+    EXPECT_EQ(turnOverPass(realtime::FollowedFix{1, model.entry, look, aos, track}, aos), c.turned);
+
+    // The rotator flies it so: above 90 degrees of elevation turned over, else not.
+    TempDir dir;
+    START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", "max_el=180");
+    Settings settings;
+    settings.rotator = parseDevice("2:" + rotator->address());
+    settings.flip = true;
+    settings.leadSeconds = 0;
+    StationControl control(settings, dir.path + "/control.log");
+    ASSERT_EQ(control.open(), std::nullopt);
+    followSeconds(control, model.entry, track, aos, los);
+    rotator->stop();
+    const std::vector<SentPosition> sent = positionsIn(rotator->log());
+    ASSERT_FALSE(sent.empty());
+    for (const SentPosition& p : sent) EXPECT_EQ(p.elevation >= 90.0, c.turned) << p.elevation;
+  }
+}
+
+TEST(StationControl, ALostLinkIsRetriedAtOnceWhenTheClockIsSetBack) {
+  TempDir dir;
+  START_DAEMON(first, "rotctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const std::unique_ptr<orbit::Propagator> propagator =
+      orbit::makePropagator(model.observer, model.entry);
+  const UtcSeconds later = pass.aos.t + 60, earlier = pass.aos.t + 20;
+  const int port = first->port();
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + first->address());
+  settings.tolerance = 0.0f;
+  const std::string logPath = dir.path + "/control.log";
+  StationControl control(settings, logPath);
+  ASSERT_EQ(control.open(), std::nullopt);
+  followSeconds(control, model.entry, *propagator, later, later + 2);
+  first->stop();
+  followSeconds(control, model.entry, *propagator, later + 3, later + 3);  // lost here
+  std::optional<Daemon> second = Daemon::start("rotctld", dir.path, {"-m", "1"}, port);
+  ASSERT_TRUE(second.has_value()) << "rotctld did not start again on port " << port;
+  // The clock set back 43 seconds, as a new entry to the realtime mode would: the retry is
+  // not held off until the clock comes back to the loss.
+  followSeconds(control, model.entry, *propagator, earlier, earlier + 2);
+  second->stop();
+
+  std::ifstream in(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string device = "rotator 2:" + first->address();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 21 + device.size() + 7),
+            passes::isoText(later + 3) + " " + device + " lost: ");
+  EXPECT_EQ(lines[1], passes::isoText(earlier) + " " + device + " back");
+  expectSamePositions(positionsIn(second->log()),
+                      expectedPositions(model, earlier, earlier + 2, 0.0f, false));
+}
+
+}  // namespace
+}  // namespace station_control
