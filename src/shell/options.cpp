@@ -67,9 +67,9 @@ constexpr const char* kUsage =
     "                           + 180, elevation 180 - E), for elevation to 180 degrees\n"
     "  --rotator-park AZ,EL     park the rotator there on leaving the realtime mode\n"
     "                           (default: it stops where it is)\n"
-    "  --rotator-lead[=SECONDS] plan each pass ahead: the rotator waits at the AOS\n"
+    "  --rotator-lead SECONDS   plan each pass ahead: the rotator waits at the AOS\n"
     "                           azimuth on the horizon from SECONDS (default 90)\n"
-    "                           before AOS\n"
+    "                           before AOS; 0 for no wait\n"
     "  --rotator-azimuth MIN,MAX  the rotator's azimuth range, as 0,450 for one with\n"
     "                           overlap (default: the range Hamlib gives); each pass\n"
     "                           takes a path within it that never crosses the stop\n"
@@ -148,7 +148,7 @@ constexpr option kLongOptions[] = {
     {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
     {"rotator-park", required_argument, nullptr, kOptRotatorPark},
     {"rig-step", required_argument, nullptr, kOptRigStep},
-    {"rotator-lead", optional_argument, nullptr, kOptRotatorLead},
+    {"rotator-lead", required_argument, nullptr, kOptRotatorLead},
     {"rotator-azimuth", required_argument, nullptr, kOptRotatorAzimuth},
     {"uplink-rig", required_argument, nullptr, kOptUplinkRig},
     {"rig-vfos", required_argument, nullptr, kOptRigVfos},
@@ -201,10 +201,6 @@ bool readControlOption(int id, const char* value, station_control::Settings& con
       return false;
     }
     case kOptRotatorLead: {
-      if (value == nullptr) {
-        control.leadSeconds = 90;
-        return true;
-      }
       const std::optional<double> seconds = station_control::parseNumber(value, 0, 3600);
       if (!seconds || *seconds != static_cast<double>(static_cast<long>(*seconds))) return false;
       control.leadSeconds = static_cast<long>(*seconds);

@@ -35,14 +35,15 @@ struct Settings {
   std::optional<Position> park;  // where the rotator goes on leaving; else it stops
   long stepHz = 10;              // the frequencies are rounded to this step
   // Passes planned ahead: the rotator waits at the AOS azimuth from this many seconds before
-  // AOS, and each pass takes a path within the azimuth range that never crosses its stop.
-  std::optional<long> leadSeconds;
+  // AOS (0: it does not), and each pass takes a path within the azimuth range that never
+  // crosses its stop.
+  long leadSeconds = 90;
   std::optional<std::pair<float, float>> azimuthRange;  // else the range the library gives
   std::optional<Device> uplinkRig;                      // a second radio that transmits
   std::string rxVfo, txVfo;  // one radio with two VFOs; empty: its current VFO
   std::vector<TransponderPlan> plans;
 
-  bool planned() const { return leadSeconds.has_value() || azimuthRange.has_value(); }
+  bool planned() const { return leadSeconds > 0 || azimuthRange.has_value(); }
   bool active() const { return rotator.has_value() || rig.has_value(); }
   /// The VFO the radio receives on: "currVFO" (the library's name) unless two are named.
   std::string receiveVfo() const { return rxVfo.empty() ? "currVFO" : rxVfo; }

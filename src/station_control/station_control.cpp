@@ -245,7 +245,7 @@ class DeviceWorker {
   void lost(Link& link, std::unique_ptr<Handle>& handle, const std::string& reason);
   template <class Handle>
   bool done(Link& link, std::unique_ptr<Handle>& handle, const std::optional<LinkFailure>& failure,
-            const std::string& command);
+            const std::string& command, bool reading = false);
   void log(const std::string& text);
 
   const Settings settings_;
@@ -330,14 +330,16 @@ void DeviceWorker::lost(Link& link, std::unique_ptr<Handle>& handle, const std::
 
 template <class Handle>
 bool DeviceWorker::done(Link& link, std::unique_ptr<Handle>& handle,
-                        const std::optional<LinkFailure>& failure, const std::string& command) {
+                        const std::optional<LinkFailure>& failure, const std::string& command,
+                        bool reading) {
   {
     std::lock_guard lock(mutex_);
     ++answered_;
   }
   if (!failure) {
+    // A reading answered says nothing of the settings refused: their refusal stays logged once.
     std::lock_guard lock(mutex_);
-    link.refusing = false;
+    if (!reading) link.refusing = false;
     return true;
   }
   if (!failure->refused) {
@@ -394,7 +396,7 @@ void DeviceWorker::carryOut(const Orders& taken) {
     if (settings_.planned() && rotator_) {
       // Where the rotator is, for the strip and for choosing the way round.
       Position at;
-      if (done(*rotatorLink_, rotator_, rotator_->getPosition(at), "reading the position")) {
+      if (done(*rotatorLink_, rotator_, rotator_->getPosition(at), "reading the position", true)) {
         std::lock_guard lock(mutex_);
         status_.rotatorAt = at;
       }
@@ -574,7 +576,7 @@ void DeviceWorker::tunePlan(const Orders& taken) {
     double dial = 0;
     const std::string rx = settings_.receiveVfo();
     if (!done(*radioLink_, radio_, radio_->getFrequency(rx, dial),
-              "reading the frequency (" + rx + ")")) {
+              "reading the frequency (" + rx + ")", true)) {
       if (!radio_) return;
     } else if (std::fabs(dial - static_cast<double>(lastDown_)) >
                static_cast<double>(settings_.stepHz)) {
@@ -923,10 +925,9 @@ void StationControl::pointPlanned(const realtime::FollowedFix& followed, orbit::
   const orbit::Look& fix = followed.look;
   if (!fix.up()) {
     inPass_ = false;
-    if (!settings_.leadSeconds) return;
     if (!nextPass_) return;
     const orbit::UtcSeconds until = nextPass_->first - now;
-    if (until <= 0 || until > *settings_.leadSeconds) return;
+    if (until <= 0 || until > settings_.leadSeconds) return;
     if (pathAos_ != nextPass_->first) {
       path_ = planPass(followed, nextPass_->first);
       pathAos_ = nextPass_->first;

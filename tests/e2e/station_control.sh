@@ -35,18 +35,53 @@ tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" \
 e2e_wait_for "(R) REALTIME TRACKING"
 e2e_enter_realtime 01-12-99 12:00:00
 e2e_wait_for "AO-10"
-sleep 3
+
+# wait_until SECONDS COMMAND...: until COMMAND succeeds, for at most SECONDS.
+wait_until() {
+  local limit=$1 i
+  shift
+  for ((i = 0; i < limit * 10; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+seconds_of() { local t=$1; echo $((10#${t:0:2} * 3600 + 10#${t:3:2} * 60 + 10#${t:6:2})); }
+# One look at the screen: the clock's seconds, then AO-10's azimuth, elevation and range.
+sample() {
+  local screen
+  screen=$(e2e_screen)
+  echo "$(seconds_of "$(echo "$screen" | sed -n 4p | cut -c37-44)")" \
+    "$(echo "$screen" | sed -n 9p | cut -c15- | awk '{ print $1, $2, $3 }')"
+}
+# more_than COMMAND N: the number COMMAND writes is above N, as of now.
+more_than() { [ "$("$1")" -gt "$2" ]; }
+positions() { grep -ac "dummy_rot_set_position called" "$E2E_DIR/rotctld.log"; }
+frequencies() { grep -ac "rig_set_freq called" "$E2E_DIR/rigctld.log"; }
 
 # AO-10 is up (near its apogee it moves slowly: every move is sent): the rotator and the
-# radio were told.
-grep -q "dummy_rot_set_position called" "$E2E_DIR/rotctld.log" || { echo "rotator not told"; exit 1; }
-grep -q "rig_set_freq called" "$E2E_DIR/rigctld.log" || { echo "radio not told"; exit 1; }
+# radio are told.
+wait_until 10 more_than positions 0 || { echo "rotator not told"; exit 1; }
+wait_until 10 more_than frequencies 0 || { echo "radio not told"; exit 1; }
 [ ! -e "$E2E_DIR/orbitdesk-control.log" ] || { echo "a log without a loss"; exit 1; }
+
+# What the rotator was told, against the table: the satellite's azimuth and elevation as the
+# table shows them at the same second (whole degrees; AO-10 moves less than one a second).
+read -r t1 az1 el1 range1 <<<"$(sample)"
+position=$(grep -a "dummy_rot_set_position called" "$E2E_DIR/rotctld.log" | tail -1 | awk '{ print $(NF-1), $NF }')
+awk -v p="$position" -v az="$az1" -v el="$el1" 'BEGIN {
+    split(p, sent, " ")
+    if (sent[1] - az > 1.5 || az - sent[1] > 1.5 || sent[2] - el > 1.5 || el - sent[2] > 1.5) {
+      print "rotator told " p ", the table shows " az " " el; exit 1
+    }
+  }' || { e2e_screen; exit 1; }
+# The radio was told frequencies about the beacon of 145.810 MHz.
+last=$(grep -a "rig_set_freq called" "$E2E_DIR/rigctld.log" | tail -1 | sed 's/.*freq=\([0-9]*\).*/\1/')
+[ "$last" -gt 145700000 ] && [ "$last" -lt 145900000 ] || { echo "radio told $last Hz"; exit 1; }
 
 # The rotator daemon freezes (stopped with its port open): the clock on the screen goes on
 # second by second, none skipped while a command waits on the daemon.
 kill -STOP $rotator_pid
-seconds_of() { local t=$1; echo $((10#${t:0:2} * 3600 + 10#${t:3:2} * 60 + 10#${t:6:2})); }
 clock() { e2e_row 4 | cut -c37-44; }
 previous=$(seconds_of "$(clock)")
 seen=0
@@ -67,10 +102,10 @@ kill $rotator_pid
 kill -CONT $rotator_pid
 wait $rotator_pid 2>/dev/null
 before=$(e2e_row 4)
-sleep 3
-[ "$(e2e_row 4)" != "$before" ] || { echo "the table stopped"; e2e_screen; exit 1; }
-grep -q " rotator $rotator lost: " "$E2E_DIR/orbitdesk-control.log" ||
-  { echo "no loss in the log"; cat "$E2E_DIR/orbitdesk-control.log"; exit 1; }
+changed() { [ "$(e2e_row 4)" != "$before" ]; }
+lost() { grep -q " rotator $rotator lost: " "$E2E_DIR/orbitdesk-control.log" 2>/dev/null; }
+wait_until 10 lost || { echo "no loss in the log"; cat "$E2E_DIR/orbitdesk-control.log"; exit 1; }
+wait_until 5 changed || { echo "the table stopped"; e2e_screen; exit 1; }
 
 e2e_keys Escape
 e2e_wait_for "(D) RETURN TO DOS"

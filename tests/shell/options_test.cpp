@@ -174,16 +174,21 @@ TEST(CommandLine, StationControlOptions) {
   EXPECT_EQ(c.park->elevation, 0.0f);
   EXPECT_EQ(c.stepHz, 100);
 
-  const Parsed lead = parse({"--rotator", "1:", "--rotator-lead"});
+  // A rotator waits 90 seconds before AOS unless told otherwise; 0 switches it off.
+  const Parsed lead = parse({"--rotator", "1:"});
   ASSERT_TRUE(lead.line.run) << lead.err;
-  EXPECT_EQ(lead.line.options.control.leadSeconds, 90);  // the default of the bare option
+  EXPECT_EQ(lead.line.options.control.leadSeconds, 90);
   EXPECT_FALSE(lead.line.options.control.azimuthRange.has_value());
+  EXPECT_TRUE(lead.line.options.control.planned());
+  const Parsed off = parse({"--rotator", "1:", "--rotator-lead", "0"});
+  ASSERT_TRUE(off.line.run) << off.err;
+  EXPECT_EQ(off.line.options.control.leadSeconds, 0);
+  EXPECT_FALSE(off.line.options.control.planned());
   const Parsed range =
       parse({"--rotator", "1:", "--rotator-lead=120", "--rotator-azimuth", "-180,180"});
   ASSERT_TRUE(range.line.run) << range.err;
   EXPECT_EQ(range.line.options.control.leadSeconds, 120);
   EXPECT_EQ(range.line.options.control.azimuthRange, std::make_pair(-180.0f, 180.0f));
-  EXPECT_FALSE(parse({"--rotator", "1:"}).line.options.control.planned());
 
   const Parsed vfos = parse({"--rig", "1:", "--rig-vfos", "Main,Sub"});
   ASSERT_TRUE(vfos.line.run) << vfos.err;
@@ -222,7 +227,7 @@ TEST(CommandLine, StationControlWrongValues) {
       {{"--rotator-flip"}, "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator"},
       {{"--rotator", "1:", "--rig-step", "100"}, "--rig-step needs --rig"},
       {{"--uplink-rig", "2:localhost:4534"}, "--uplink-rig needs --rig"},
-      {{"--rotator-lead"}, "--rotator-lead needs --rotator"},
+      {{"--rotator-lead", "30"}, "--rotator-lead needs --rotator"},
       {{"--rotator-azimuth", "0,450"}, "--rotator-azimuth needs --rotator"},
       {{"--rotator", "1:", "--rotator-lead=-5"},
        "--rotator-lead wants whole seconds from 0 to 3600"},

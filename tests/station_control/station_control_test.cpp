@@ -58,9 +58,17 @@ struct TempDir {
 
 // The model of the realtime table for the worked element set and the fixture's station.
 struct WorkedModel {
-  orbit::Observer observer = orbit::makeObserver(worked::station(), {});
+  orbit::Observer observer;
   orbit::SatelliteEntry entry = worked::elementSet("WORKED");
-  WorkedModel() { orbit::loadSiderealTable(87, observer.sidereal); }
+  explicit WorkedModel(float latitude = 40.0f)
+      : observer(orbit::makeObserver(stationAt(latitude), {})) {
+    orbit::loadSiderealTable(87, observer.sidereal);
+  }
+  static orbit::GroundStation stationAt(float latitude) {
+    orbit::GroundStation g = worked::station();
+    g.latitude = latitude;
+    return g;
+  }
 
   // From the clock's texts, as the table computed them before the propagator.
   orbit::SatelliteFix at(UtcSeconds t) {
@@ -104,38 +112,63 @@ std::vector<long> frequenciesIn(const std::string& log) {
   return out;
 }
 
-// The positions the rotator should get over [from, to]: the table's numbers while at or
-// above the horizon, turned over when asked, no move below the tolerance.
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// Degrees between two azimuths the short way round: the angle between their directions on
+// the horizon, as unit vectors (north, east).
+double azimuthApart(double a, double b) {
+  const double cosine =
+      std::cos(a * kDegree) * std::cos(b * kDegree) + std::sin(a * kDegree) * std::sin(b * kDegree);
+  const double sine =
+      std::sin(a * kDegree) * std::cos(b * kDegree) - std::cos(a * kDegree) * std::sin(b * kDegree);
+  return std::fabs(std::atan2(sine, cosine)) / kDegree;
+}
+
+// The azimuth of the opposite direction on the horizon, 0 to 360.
+double oppositeAzimuth(double a) {
+  const double r = std::atan2(-std::sin(a * kDegree), -std::cos(a * kDegree)) / kDegree;
+  return r < 0 ? r + 360.0 : r;
+}
+
+// The positions the rotator should get over [from, to]: the table's angles each second at or
+// above the horizon (turned over when asked: the opposite azimuth, 180 - E), sent when the
+// antenna would move by the tolerance or more from the position last sent (`at`, if one was
+// sent before): the larger of the azimuths apart and the elevations apart. `acrossNorth`
+// counts the seconds not sent whose azimuth stood on the other side of north.
 std::vector<SentPosition> expectedPositions(WorkedModel& model, UtcSeconds from, UtcSeconds to,
-                                            float tolerance, bool turned) {
+                                            float tolerance, bool turned,
+                                            std::optional<SentPosition> at = std::nullopt,
+                                            int* acrossNorth = nullptr) {
   std::vector<SentPosition> out;
-  std::optional<Position> last;
   for (UtcSeconds t = from; t <= to; ++t) {
     const orbit::SatelliteFix fix = model.at(t);
     if (fix.elevation < 0.0f) continue;
-    Position target{fix.azimuth, fix.elevation};
-    if (turned) {
-      target.azimuth = fix.azimuth + 180.0f >= 360.0f ? fix.azimuth - 180.0f : fix.azimuth + 180.0f;
-      target.elevation = 180.0f - fix.elevation;
+    SentPosition target{static_cast<double>(fix.azimuth), static_cast<double>(fix.elevation)};
+    if (turned) target = {oppositeAzimuth(target.azimuth), 180.0 - target.elevation};
+    if (at) {
+      const double size = std::fmax(azimuthApart(target.azimuth, at->azimuth),
+                                    std::fabs(target.elevation - at->elevation));
+      if (size < static_cast<double>(tolerance) || size == 0.0) {
+        if (acrossNorth != nullptr && std::fabs(target.azimuth - at->azimuth) > 180.0) {
+          ++*acrossNorth;
+        }
+        continue;
+      }
     }
-    if (last) {
-      float az = std::fabs(target.azimuth - last->azimuth);
-      if (az > 180.0f) az = 360.0f - az;
-      const float size = std::fmax(az, std::fabs(target.elevation - last->elevation));
-      if (size < tolerance || size == 0.0f) continue;
-    }
-    out.push_back({static_cast<double>(target.azimuth), static_cast<double>(target.elevation)});
-    last = target;
+    out.push_back(target);
+    at = target;
   }
   return out;
 }
 
+// The positions sent are those expected, the azimuths as directions (-90 is 270).
 void expectSamePositions(const std::vector<SentPosition>& sent,
                          const std::vector<SentPosition>& expected) {
   ASSERT_EQ(sent.size(), expected.size());
   for (std::size_t k = 0; k < sent.size(); ++k) {
     SCOPED_TRACE(k);
-    EXPECT_NEAR(sent[k].azimuth, expected[k].azimuth, 0.006);
+    EXPECT_LT(azimuthApart(sent[k].azimuth, expected[k].azimuth), 0.006)
+        << sent[k].azimuth << " for " << expected[k].azimuth;
     EXPECT_NEAR(sent[k].elevation, expected[k].elevation, 0.006);
   }
 }
@@ -235,11 +268,15 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   rotator->stop();
   radio->stop();
 
-  // Nothing below the horizon, every move of the tolerance or more, the table's angles.
+  // Within the lead before AOS, one position: the AOS azimuth on the horizon. Then nothing
+  // below the horizon, every move of the tolerance or more, the table's angles.
   const std::vector<SentPosition> sent = positionsIn(rotator->log());
-  expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, false));
+  ASSERT_FALSE(sent.empty());
+  expectSamePositions({sent.front()}, {{static_cast<double>(model.at(pass.aos.t).azimuth), 0.0}});
+  expectSamePositions(std::vector<SentPosition>(sent.begin() + 1, sent.end()),
+                      expectedPositions(model, from, to, 2.0f, false, sent.front()));
   EXPECT_LT(sent.size(), static_cast<std::size_t>(to - pass.aos.t) / 2);  // moves were skipped
-  std::size_t k = 0;
+  std::size_t k = 1;
   for (UtcSeconds t = pass.aos.t; t <= to && k < sent.size(); ++t) {
     const orbit::SatelliteFix fix = model.at(t);
     if (std::fabs(fix.azimuth - static_cast<float>(sent[k].azimuth)) > 0.006f) continue;
@@ -251,25 +288,25 @@ TEST(StationControl, RotatorAndRadioFollowThePassAsTheTableShowsIt) {
   }
   EXPECT_EQ(k, sent.size());
 
-  // The beacon plus the Doppler shift from the range a second before, in steps of 10 Hz,
-  // sent when it changes; the radio holds the last.
-  std::vector<long> expected;
-  orbit::RangeRateMemory memory;
-  for (UtcSeconds t = from; t <= to; ++t) {
-    const orbit::SatelliteFix fix = model.at(t);
-    const bool first = !memory.filled;
-    const float rate = orbit::stepRangeRate(memory, fix.dayNumber, fix.range);
-    if (first) continue;
-    const long hz = receiveFrequency(
-        model.entry.beaconMHz,
-        orbit::dopplerShift(rate, model.entry.beaconMHz, model.observer.constants), 10);
+  // The beacon, 145.8 MHz, heard at f (1 - v / c) with v the range's change over the second
+  // before (higher while the satellite comes nearer), in steps of 10 Hz, sent when it changes;
+  // the radio holds the last.
+  std::vector<double> expected;
+  for (UtcSeconds t = from + 1; t <= to; ++t) {
+    const double v =
+        static_cast<double>(model.at(t).range) - static_cast<double>(model.at(t - 1).range);
+    const double hz = std::round(145.8e6 * (1.0 - v / 299792.458) / 10.0) * 10.0;
     if (expected.empty() || expected.back() != hz) expected.push_back(hz);
   }
-  EXPECT_EQ(frequenciesIn(radio->log()), expected);
+  const std::vector<long> tunedTo = frequenciesIn(radio->log());
+  ASSERT_EQ(tunedTo.size(), expected.size());
+  for (std::size_t j = 0; j < expected.size(); ++j) {
+    EXPECT_NEAR(static_cast<double>(tunedTo[j]), expected[j], 10.0) << j;
+  }
   // On leaving, the rotator stops where it is: the last command it got.
   const std::string told = rotator->log();
   EXPECT_GT(told.rfind("dummy_rot_stop called"), told.rfind("dummy_rot_set_position called"));
-  EXPECT_EQ(tuned, std::to_string(expected.back()) + "\n");
+  EXPECT_EQ(tuned, std::to_string(tunedTo.back()) + "\n");
   EXPECT_EQ(control.summary(), "");
 }
 
@@ -342,8 +379,103 @@ TEST(StationControl, APassAcrossNorthIsFlownTurnedOver) {
   EXPECT_EQ(sent.back().azimuth, 180.0);
   EXPECT_EQ(sent.back().elevation, 0.0);
   sent.pop_back();
-  expectSamePositions(sent, expectedPositions(model, from, to, 2.0f, true));
+  // Within the lead before AOS it waits turned over: the opposite azimuth, elevation 180.
+  ASSERT_FALSE(sent.empty());
+  expectSamePositions(
+      {sent.front()},
+      {{oppositeAzimuth(static_cast<double>(model.at(across->aos.t).azimuth)), 180.0}});
+  expectSamePositions(std::vector<SentPosition>(sent.begin() + 1, sent.end()),
+                      expectedPositions(model, from, to, 2.0f, true, sent.front()));
   for (const SentPosition& p : sent) EXPECT_GE(p.elevation, 90.0);
+}
+
+// The first pass of the worked set's day that crosses south and not north.
+std::optional<passes::Pass> passAcrossSouth(WorkedModel& model) {
+  for (const passes::Pass& pass : model.passesOfTheDay(epochSeconds())) {
+    const Crossings c = crossingsOf(model, pass);
+    if (c.south && !c.north) return pass;
+  }
+  return std::nullopt;
+}
+
+// The first second at or above the horizon at or after `t`, as the table's fixes show it.
+UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
+  while (model.at(t).elevation < 0.0f) ++t;
+  return t;
+}
+
+// A pass across north and not south within the worked set's first three days whose azimuth
+// steps across north by less than `degrees` in a second: a low one, slow there.
+std::optional<passes::Pass> passSlowlyAcrossNorth(WorkedModel& model, float degrees) {
+  for (int day = 0; day < 3; ++day) {
+    for (const passes::Pass& pass :
+         model.passesOfTheDay(epochSeconds() + day * passes::kDaySeconds)) {
+      const Crossings c = crossingsOf(model, pass);
+      if (!c.north || c.south) continue;
+      float previous = model.at(pass.aos.t).azimuth;
+      for (UtcSeconds t = pass.aos.t + 1; t <= pass.los.t; ++t) {
+        const float az = model.at(t).azimuth;
+        if (std::fabs(az - previous) > 180.0f && 360.0f - std::fabs(az - previous) < degrees) {
+          return pass;
+        }
+        previous = az;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// A rotator whose range cannot hold the pass in one track: each position as the table has it,
+// each move measured the short way round, so a small step across its stop waits like any
+// other.
+TEST(StationControl, APassAcrossTheStopMovesByTheShortWayRound) {
+  const struct {
+    const char* range;
+    bool north;  // the pass crosses north, else south
+    float tolerance;
+  } cases[] = {
+      {"min_az=0,max_az=360", true, 5.0f},
+      {"min_az=-180,max_az=180", false, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    TempDir dir;
+    START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", c.range);
+    WorkedModel model;
+    const std::optional<passes::Pass> pass =
+        c.north ? passSlowlyAcrossNorth(model, 1.5f) : passAcrossSouth(model);
+    ASSERT_TRUE(pass.has_value());
+    // From the first second up: no wait before AOS.
+    const UtcSeconds from = firstUp(model, pass->aos.t - 60), to = pass->los.t + 5;
+    Settings settings;
+    settings.rotator = parseDevice("2:" + rotator->address());
+    settings.tolerance = c.tolerance;
+    settings.park = Position{270.0f, 10.0f};
+    StationControl control(settings, dir.path + "/control.log");
+    ASSERT_EQ(control.open(), std::nullopt);
+    RealtimeRun run(from * kMicros);
+    trackWorked(run, model, control, from, to);
+    rotator->stop();
+
+    std::vector<SentPosition> sent = positionsIn(rotator->log());
+    for (const SentPosition& p : sent) {
+      const bool within = c.north ? p.azimuth >= 0.0 && p.azimuth <= 360.0
+                                  : p.azimuth >= -180.0 && p.azimuth <= 180.0;
+      EXPECT_TRUE(within) << p.azimuth;
+    }
+    // Parked last: 270 is -90 to a rotator of -180 to 180.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NEAR(sent.back().azimuth, c.north ? 270.0 : -90.0, 0.006);
+    EXPECT_NEAR(sent.back().elevation, 10.0, 0.006);
+    sent.pop_back();
+    int acrossNorth = 0;
+    expectSamePositions(
+        sent, expectedPositions(model, from, to, c.tolerance, false, std::nullopt, &acrossNorth));
+    if (c.north) {
+      EXPECT_GT(acrossNorth, 0) << "no step across north smaller than the tolerance";
+    }
+    EXPECT_EQ(control.summary(), "");
+  }
 }
 
 TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
@@ -370,7 +502,8 @@ TEST(StationControl, PositionsTheRotatorRefusesAreLoggedOnceAndTheLinkStays) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   const std::string device = "rotator 2:" + rotator->address();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(across->aos.t) + " ");
+  // The first refused is the wait turned over before AOS, within the lead.
+  EXPECT_EQ(lines[0].substr(0, 21), passes::isoText(from) + " ");
   EXPECT_NE(lines[0].find(" " + device + " refused azimuth "), std::string::npos) << lines[0];
   EXPECT_TRUE(positionsIn(rotator->log()).empty());
   const std::string summary = control.summary();
@@ -739,12 +872,6 @@ double turnOf(double a) {
   return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
 }
 
-// The first second at or above the horizon at or after `t`, as the table's fixes show it.
-UtcSeconds firstUp(WorkedModel& model, UtcSeconds t) {
-  while (model.at(t).elevation < 0.0f) ++t;
-  return t;
-}
-
 TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
   TempDir dir;
   START_DAEMON(rotator, "rotctld", dir.path, "-m", "1");
@@ -759,9 +886,11 @@ TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
   settings.tolerance = 0.0f;
   StationControl control(settings, dir.path + "/control.log");
   ASSERT_EQ(control.open(), std::nullopt);
-  std::size_t sentBeforeLead = 0, sentBeforeAos = 0;
+  // The counts of positions sent up to the second before each.
+  std::size_t sentBeforeLead = 0, sentAtLead = 0, sentBeforeAos = 0;
   Paced hook(control, [&](UtcSeconds t) {
-    if (t == aos - 91) sentBeforeLead = positionsIn(rotator->log()).size();
+    if (t == aos - 90) sentBeforeLead = positionsIn(rotator->log()).size();
+    if (t == aos - 89) sentAtLead = positionsIn(rotator->log()).size();
     if (t == aos) sentBeforeAos = positionsIn(rotator->log()).size();
   });
   RealtimeRun run(from * kMicros);
@@ -771,7 +900,9 @@ TEST(StationControl, TheRotatorWaitsAtTheAosAzimuthBeforeAos) {
 
   // Nothing until the lead, then one position before AOS: the AOS azimuth on the horizon.
   const std::vector<SentPosition> sent = positionsIn(rotator->log());
+  // Nothing 91 seconds before AOS, the wait from 90 seconds before.
   EXPECT_EQ(sentBeforeLead, 0u);
+  EXPECT_EQ(sentAtLead, 1u);
   ASSERT_EQ(sentBeforeAos, 1u);
   EXPECT_NEAR(turnOf(sent[0].azimuth), static_cast<double>(model.at(aos).azimuth), 0.006);
   EXPECT_EQ(sent[0].elevation, 0.0);
@@ -1005,6 +1136,127 @@ TEST(StationControl, AtTheClassicSizeNoStripIsDrawn) {
   for (const auto& frame : run.recorder.panelFrames()) {
     EXPECT_FALSE(frame.grid.hasSpare());
   }
+}
+
+}  // namespace
+}  // namespace station_control
+
+namespace station_control {
+namespace {
+
+// A pass given by plain geometry, not by an orbit: from AOS the azimuth turns at a steady
+// rate from `start`, and the elevation rises to 60 degrees and sets again at LOS.
+class SkyTrack final : public orbit::Propagator {
+ public:
+  SkyTrack(const orbit::Observer& observer, double start, double degreesPerSecond, UtcSeconds aos,
+           UtcSeconds los)
+      : Propagator(observer), start_(start), rate_(degreesPerSecond), aos_(aos), los_(los) {}
+  orbit::Look lookAt(UtcSeconds t) const override {
+    orbit::Look look;
+    const double turned = start_ + rate_ * static_cast<double>(t - aos_);
+    look.azimuth = static_cast<float>(std::fmod(std::fmod(turned, 360.0) + 360.0, 360.0));
+    const double part = static_cast<double>(t - aos_) / static_cast<double>(los_ - aos_);
+    look.elevation =
+        t < aos_ || t > los_ ? -10.0f : static_cast<float>(60.0 * std::sin(3.14159265 * part));
+    look.range = 1000.0f;
+    return look;
+  }
+  orbit::OrbitShape shape() const override { return {7000.0, 0.0, 14.0}; }
+  std::unique_ptr<orbit::PredictionRun> predictionRun() const override { return nullptr; }
+
+ private:
+  double start_, rate_;
+  UtcSeconds aos_, los_;
+};
+
+// Hands `control` the look of `propagator` at each second of [from, to] and waits until the
+// devices have done its orders.
+void followSeconds(StationControl& control, const orbit::SatelliteEntry& entry,
+                   const orbit::Propagator& propagator, UtcSeconds from, UtcSeconds to) {
+  for (UtcSeconds t = from; t <= to; ++t) {
+    const orbit::Look look = propagator.lookAt(t);
+    control.follow(realtime::FollowedFix{1, entry, look, t, propagator});
+    control.waitForDevices();
+  }
+}
+
+// Only a pass across north and not across south is flown turned over: one that crosses both
+// would cross the stop either way.
+TEST(StationControl, ThePassesFlownTurnedOverCrossNorthAndNotSouth) {
+  const struct {
+    const char* pass;
+    double start, rate;  // degrees, degrees a second
+    bool turned;
+  } cases[] = {
+      {"300 to 60 across north", 300, 0.6, true},
+      {"60 down to 300 across north", 60, -0.6, true},
+      {"300 to 240 across north and south", 300, 1.5, false},
+      {"200 down to 260 across south and north", 200, -1.5, false},
+      {"100 to 220 across south", 100, 0.6, false},
+      {"20 to 80 across neither", 20, 0.3, false},
+  };
+  // 200 seconds from AOS to LOS.
+  const UtcSeconds aos = epochSeconds(), los = aos + 200;
+  WorkedModel model;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pass);
+    const SkyTrack track(model.observer, c.start, c.rate, aos, los);
+    const orbit::Look look = track.lookAt(aos);
+    EXPECT_EQ(turnOverPass(realtime::FollowedFix{1, model.entry, look, aos, track}, aos), c.turned);
+
+    // The rotator flies it so: above 90 degrees of elevation turned over, else not.
+    TempDir dir;
+    START_DAEMON(rotator, "rotctld", dir.path, "-m", "1", "-C", "max_el=180");
+    Settings settings;
+    settings.rotator = parseDevice("2:" + rotator->address());
+    settings.flip = true;
+    settings.leadSeconds = 0;
+    StationControl control(settings, dir.path + "/control.log");
+    ASSERT_EQ(control.open(), std::nullopt);
+    followSeconds(control, model.entry, track, aos, los);
+    rotator->stop();
+    const std::vector<SentPosition> sent = positionsIn(rotator->log());
+    ASSERT_FALSE(sent.empty());
+    for (const SentPosition& p : sent) EXPECT_EQ(p.elevation >= 90.0, c.turned) << p.elevation;
+  }
+}
+
+TEST(StationControl, ALostLinkIsRetriedAtOnceWhenTheClockIsSetBack) {
+  TempDir dir;
+  START_DAEMON(first, "rotctld", dir.path, "-m", "1");
+  WorkedModel model;
+  const passes::Pass pass = model.passesOfTheDay(epochSeconds()).front();
+  const std::unique_ptr<orbit::Propagator> propagator =
+      orbit::makePropagator(model.observer, model.entry);
+  const UtcSeconds later = pass.aos.t + 60, earlier = pass.aos.t + 20;
+  const int port = first->port();
+
+  Settings settings;
+  settings.rotator = parseDevice("2:" + first->address());
+  settings.tolerance = 0.0f;
+  const std::string logPath = dir.path + "/control.log";
+  StationControl control(settings, logPath);
+  ASSERT_EQ(control.open(), std::nullopt);
+  followSeconds(control, model.entry, *propagator, later, later + 2);
+  first->stop();
+  followSeconds(control, model.entry, *propagator, later + 3, later + 3);  // lost here
+  std::optional<Daemon> second = Daemon::start("rotctld", dir.path, {"-m", "1"}, port);
+  ASSERT_TRUE(second.has_value()) << "rotctld did not start again on port " << port;
+  // The clock set back 43 seconds, as a new entry to the realtime mode would: the retry is
+  // not held off until the clock comes back to the loss.
+  followSeconds(control, model.entry, *propagator, earlier, earlier + 2);
+  second->stop();
+
+  std::ifstream in(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string device = "rotator 2:" + first->address();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 21 + device.size() + 7),
+            passes::isoText(later + 3) + " " + device + " lost: ");
+  EXPECT_EQ(lines[1], passes::isoText(earlier) + " " + device + " back");
+  expectSamePositions(positionsIn(second->log()),
+                      expectedPositions(model, earlier, earlier + 2, 0.0f, false));
 }
 
 }  // namespace
