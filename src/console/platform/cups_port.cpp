@@ -85,26 +85,25 @@ CupsLoad loadCups() {
     return load;
   }
   Cups c{};
-  bool all =
-      bind(library, "cupsDoRequest", c.doRequest) &&
-      bind(library, "cupsEncryption", c.encryption) &&
-      bind(library, "cupsFinishDocument", c.finishDocument) &&
-      bind(library, "cupsFreeDests", c.freeDests) &&
-      bind(library, "cupsGetNamedDest", c.getNamedDest) &&
-      bind(library, "cupsGetOption", c.getOption) &&
-      bind(library, "cupsLastErrorString", c.lastErrorString) &&
-      bind(library, "cupsServer", c.server) &&
-      bind(library, "cupsStartDocument", c.startDocument) && bind(library, "cupsUser", c.user) &&
-      bind(library, "cupsWriteRequestData", c.writeRequestData) &&
-      bind(library, "httpAssembleURIf", c.assembleUriF) && bind(library, "httpClose", c.close) &&
-      bind(library, "httpConnect2", c.connect2) && bind(library, "httpSetTimeout", c.setTimeout) &&
-      bind(library, "ippAddString", c.addString) && bind(library, "ippDelete", c.deleteIpp) &&
-      bind(library, "ippFindAttribute", c.findAttribute) &&
-      bind(library, "ippFindNextAttribute", c.findNextAttribute) &&
-      bind(library, "ippGetInteger", c.getInteger) &&
-      bind(library, "ippGetStatusCode", c.getStatusCode) &&
-      bind(library, "ippGetString", c.getString) && bind(library, "ippNewRequest", c.newRequest) &&
-      bind(library, "ippPort", c.port);
+  // Each pointer is found by the name of the function whose type it has.
+#define ORBITDESK_BIND(member, function) bind<decltype(&::function)>(library, #function, c.member)
+  const bool all =
+      ORBITDESK_BIND(doRequest, cupsDoRequest) && ORBITDESK_BIND(encryption, cupsEncryption) &&
+      ORBITDESK_BIND(finishDocument, cupsFinishDocument) &&
+      ORBITDESK_BIND(freeDests, cupsFreeDests) && ORBITDESK_BIND(getNamedDest, cupsGetNamedDest) &&
+      ORBITDESK_BIND(getOption, cupsGetOption) &&
+      ORBITDESK_BIND(lastErrorString, cupsLastErrorString) && ORBITDESK_BIND(server, cupsServer) &&
+      ORBITDESK_BIND(startDocument, cupsStartDocument) && ORBITDESK_BIND(user, cupsUser) &&
+      ORBITDESK_BIND(writeRequestData, cupsWriteRequestData) &&
+      ORBITDESK_BIND(assembleUriF, httpAssembleURIf) && ORBITDESK_BIND(close, httpClose) &&
+      ORBITDESK_BIND(connect2, httpConnect2) && ORBITDESK_BIND(setTimeout, httpSetTimeout) &&
+      ORBITDESK_BIND(addString, ippAddString) && ORBITDESK_BIND(deleteIpp, ippDelete) &&
+      ORBITDESK_BIND(findAttribute, ippFindAttribute) &&
+      ORBITDESK_BIND(findNextAttribute, ippFindNextAttribute) &&
+      ORBITDESK_BIND(getInteger, ippGetInteger) &&
+      ORBITDESK_BIND(getStatusCode, ippGetStatusCode) && ORBITDESK_BIND(getString, ippGetString) &&
+      ORBITDESK_BIND(newRequest, ippNewRequest) && ORBITDESK_BIND(port, ippPort);
+#undef ORBITDESK_BIND
   if (!all) {
     const char* why = ::dlerror();
     load.failure = why != nullptr ? why : kCupsLibrary;
