@@ -39,6 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the programs link decide the dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The print library is loaded when a print queue is first used, not linked: it is named
+# here, as the links no longer name it (every function it calls is older than 2.3).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 2.3)")
 # Printing to a queue needs a print server, here or on the network.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 include(CPack)

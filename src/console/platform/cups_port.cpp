@@ -1,6 +1,7 @@
 #include "console/platform/cups_port.hpp"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,32 +33,131 @@ constexpr std::uint8_t kBusyStatus = 0x5F;
 constexpr std::chrono::milliseconds kCancelTimeout{3000};
 constexpr const char* kJobTitle = "orbitdesk report";
 
+// The print library, loaded on first use rather than at start: it and the libraries it
+// pulls in (TLS, Kerberos, service discovery...) weigh some megabytes that only a print
+// queue needs. Every call goes through a pointer of the function's own declared type.
+constexpr const char* kCupsLibrary = "libcups.so.2";
+
+struct Cups {
+  decltype(&::cupsDoRequest) doRequest;
+  decltype(&::cupsEncryption) encryption;
+  decltype(&::cupsFinishDocument) finishDocument;
+  decltype(&::cupsFreeDests) freeDests;
+  decltype(&::cupsGetNamedDest) getNamedDest;
+  decltype(&::cupsGetOption) getOption;
+  decltype(&::cupsLastErrorString) lastErrorString;
+  decltype(&::cupsServer) server;
+  decltype(&::cupsStartDocument) startDocument;
+  decltype(&::cupsUser) user;
+  decltype(&::cupsWriteRequestData) writeRequestData;
+  decltype(&::httpAssembleURIf) assembleUriF;
+  decltype(&::httpClose) close;
+  decltype(&::httpConnect2) connect2;
+  decltype(&::httpSetTimeout) setTimeout;
+  decltype(&::ippAddString) addString;
+  decltype(&::ippDelete) deleteIpp;
+  decltype(&::ippFindAttribute) findAttribute;
+  decltype(&::ippFindNextAttribute) findNextAttribute;
+  decltype(&::ippGetInteger) getInteger;
+  decltype(&::ippGetStatusCode) getStatusCode;
+  decltype(&::ippGetString) getString;
+  decltype(&::ippNewRequest) newRequest;
+  decltype(&::ippPort) port;
+};
+
+struct CupsLoad {
+  std::optional<Cups> cups;  // empty when the library or one of its functions is missing
+  std::string failure;       // why, then
+};
+
+template <typename Function>
+bool bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+CupsLoad loadCups() {
+  CupsLoad load;
+  void* library = ::dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = ::dlerror();
+    load.failure = why != nullptr ? why : kCupsLibrary;
+    return load;
+  }
+  Cups c{};
+  // Each pointer is found by the name of the function whose type it has.
+#define ORBITDESK_BIND(member, function) bind<decltype(&::function)>(library, #function, c.member)
+  const bool all =
+      ORBITDESK_BIND(doRequest, cupsDoRequest) && ORBITDESK_BIND(encryption, cupsEncryption) &&
+      ORBITDESK_BIND(finishDocument, cupsFinishDocument) &&
+      ORBITDESK_BIND(freeDests, cupsFreeDests) && ORBITDESK_BIND(getNamedDest, cupsGetNamedDest) &&
+      ORBITDESK_BIND(getOption, cupsGetOption) &&
+      ORBITDESK_BIND(lastErrorString, cupsLastErrorString) && ORBITDESK_BIND(server, cupsServer) &&
+      ORBITDESK_BIND(startDocument, cupsStartDocument) && ORBITDESK_BIND(user, cupsUser) &&
+      ORBITDESK_BIND(writeRequestData, cupsWriteRequestData) &&
+      ORBITDESK_BIND(assembleUriF, httpAssembleURIf) && ORBITDESK_BIND(close, httpClose) &&
+      ORBITDESK_BIND(connect2, httpConnect2) && ORBITDESK_BIND(setTimeout, httpSetTimeout) &&
+      ORBITDESK_BIND(addString, ippAddString) && ORBITDESK_BIND(deleteIpp, ippDelete) &&
+      ORBITDESK_BIND(findAttribute, ippFindAttribute) &&
+      ORBITDESK_BIND(findNextAttribute, ippFindNextAttribute) &&
+      ORBITDESK_BIND(getInteger, ippGetInteger) &&
+      ORBITDESK_BIND(getStatusCode, ippGetStatusCode) && ORBITDESK_BIND(getString, ippGetString) &&
+      ORBITDESK_BIND(newRequest, ippNewRequest) && ORBITDESK_BIND(port, ippPort);
+#undef ORBITDESK_BIND
+  if (!all) {
+    const char* why = ::dlerror();
+    load.failure = why != nullptr ? why : kCupsLibrary;
+    ::dlclose(library);
+    return load;
+  }
+  load.cups = c;
+  return load;
+}
+
+const CupsLoad& cupsLoad() {
+  static const CupsLoad load = loadCups();
+  return load;
+}
+
+// The library, loaded once on the first call; null when it cannot be.
+const Cups* cups() {
+  const CupsLoad& load = cupsLoad();
+  return load.cups ? &*load.cups : nullptr;
+}
+
+// Why there is no print library, for the messages of a queue that cannot be reached.
+std::string noLibraryText() {
+  return std::string("the print library ") + kCupsLibrary + " cannot be used (" +
+         cupsLoad().failure + ")";
+}
+
 struct DestDeleter {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  void operator()(cups_dest_t* dest) const { cups()->freeDests(1, dest); }
 };
 using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
 
 struct HttpDeleter {
-  void operator()(http_t* http) const { httpClose(http); }
+  void operator()(http_t* http) const { cups()->close(http); }
 };
 using Http = std::unique_ptr<http_t, HttpDeleter>;
 
 // The queue "name" or "name/instance" as the print system knows it; the default
 // destination for an empty name. Null when there is no such queue or no print system.
 Dest lookUp(const std::string& queue) {
-  if (queue.empty()) return Dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+  if (cups() == nullptr) return nullptr;
+  if (queue.empty()) return Dest(cups()->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
   std::string::size_type slash = queue.find('/');
   std::string name = queue.substr(0, slash);
   std::optional<std::string> instance;
   if (slash != std::string::npos) instance = queue.substr(slash + 1);
-  return Dest(
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), instance ? instance->c_str() : nullptr));
+  return Dest(cups()->getNamedDest(CUPS_HTTP_DEFAULT, name.c_str(),
+                                   instance ? instance->c_str() : nullptr));
 }
 
 bool ready(const cups_dest_t& dest) {
-  const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
+  const char* state = cups()->getOption("printer-state", dest.num_options, dest.options);
   const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
+      cups()->getOption("printer-is-accepting-jobs", dest.num_options, dest.options);
   // 3 idle, 4 processing, 5 stopped.
   bool running = state != nullptr && (std::strcmp(state, "3") == 0 || std::strcmp(state, "4") == 0);
   return running && accepting != nullptr && std::strcmp(accepting, "true") == 0;
@@ -65,13 +165,13 @@ bool ready(const cups_dest_t& dest) {
 
 // The print server as its users name it: a socket path, or host:port.
 std::string serverName() {
-  const std::string server = cupsServer();
+  const std::string server = cups()->server();
   if (!server.empty() && server.front() == '/') return server;
-  return server + ":" + std::to_string(ippPort());
+  return server + ":" + std::to_string(cups()->port());
 }
 
 struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  void operator()(ipp_t* ipp) const { cups()->deleteIpp(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
@@ -79,21 +179,23 @@ using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 // other than "none", as "closed for lunch (paused)"; empty when it gives none.
 std::string stateReason(const cups_dest_t& dest) {
   std::string reasons;
-  if (const char* keywords = cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
+  if (const char* keywords =
+          cups()->getOption("printer-state-reasons", dest.num_options, dest.options);
       keywords != nullptr && std::strcmp(keywords, "none") != 0) {
     reasons = keywords;
   }
   std::string message;
-  if (const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
-    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  if (const char* uri =
+          cups()->getOption("printer-uri-supported", dest.num_options, dest.options)) {
+    ipp_t* request = cups()->newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                      "printer-state-message");
+    Ipp response(cups()->doRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (ipp_attribute_t* attribute =
-            response ? ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT)
+            response ? cups()->findAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT)
                      : nullptr) {
-      if (const char* text = ippGetString(attribute, 0, nullptr)) message = text;
+      if (const char* text = cups()->getString(attribute, 0, nullptr)) message = text;
     }
   }
   if (message.empty()) return reasons;
@@ -105,10 +207,11 @@ std::string notReadyText(const std::string& queue, const cups_dest_t* dest) {
   const std::string name =
       queue.empty() && dest != nullptr ? std::string(dest->name) + " (the default)" : queue;
   std::string line = "print queue " + name + " was not ready";
+  if (cups() == nullptr) return line + ": " + noLibraryText();
   if (dest == nullptr) return line + ": the print server " + serverName() + " no longer has it";
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* state = cups()->getOption("printer-state", dest->num_options, dest->options);
   const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+      cups()->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   std::string how;
   if (state != nullptr && std::strcmp(state, "5") == 0) how = "stopped";
   if (accepting == nullptr || std::strcmp(accepting, "true") != 0) {
@@ -138,13 +241,14 @@ int openSpool() {
 // that takes longer fails, and a wait for an answer or for room to send gives up, noting
 // that it did in `timedOut`.
 Http connectBounded(std::chrono::milliseconds timeout, bool& timedOut) {
-  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(timeout.count()), nullptr));
+  if (cups() == nullptr) return nullptr;
+  Http http(cups()->connect2(cups()->server(), cups()->port(), nullptr, AF_UNSPEC,
+                             cups()->encryption(), 1, static_cast<int>(timeout.count()), nullptr));
   if (!http) {
     timedOut = errno == ETIMEDOUT;
     return http;
   }
-  httpSetTimeout(
+  cups()->setTimeout(
       http.get(), std::chrono::duration<double>(timeout).count(),
       [](http_t*, void* flag) {
         *static_cast<bool*>(flag) = true;
@@ -157,8 +261,8 @@ Http connectBounded(std::chrono::milliseconds timeout, bool& timedOut) {
 // The URI of a queue or of a job on the server of the connection.
 std::string serverUri(const char* resource, const std::string& name) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "%s%s", resource, name.c_str());
+  cups()->assembleUriF(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                       cups()->port(), "%s%s", resource, name.c_str());
   return uri;
 }
 
@@ -166,30 +270,30 @@ std::string serverUri(const char* resource, const std::string& name) {
 // answer. Asked on the connection given, so that its time limits hold (the library's own
 // job creation looks the queue up again, on another connection, without them).
 int createJob(http_t* http, const std::string& name) {
-  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               serverUri("/printers/", name).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
-  ipp_t* response = cupsDoRequest(http, request, ("/printers/" + name).c_str());
+  ipp_t* request = cups()->newRequest(IPP_OP_CREATE_JOB);
+  cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                    serverUri("/printers/", name).c_str());
+  cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups()->user());
+  cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
+  ipp_t* response = cups()->doRequest(http, request, ("/printers/" + name).c_str());
   int job = 0;
-  if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
-    if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) {
-      job = ippGetInteger(id, 0);
+  if (response != nullptr && cups()->getStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    if (ipp_attribute_t* id = cups()->findAttribute(response, "job-id", IPP_TAG_INTEGER)) {
+      job = cups()->getInteger(id, 0);
     }
   }
-  ippDelete(response);
+  cups()->deleteIpp(response);
   return job;
 }
 
 void cancelJob(http_t* http, int job) {
-  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-               serverUri("/jobs/", std::to_string(job)).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippDelete(cupsDoRequest(http, request, "/jobs/"));
+  ipp_t* request = cups()->newRequest(IPP_OP_CANCEL_JOB);
+  cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                    serverUri("/jobs/", std::to_string(job)).c_str());
+  cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups()->user());
+  cups()->deleteIpp(cups()->doRequest(http, request, "/jobs/"));
 }
 
 }  // namespace
@@ -254,7 +358,7 @@ int CupsPort::submit() {
   // The default destination's name is found on this connection.
   std::string name = queue_.substr(0, queue_.find('/'));
   if (name.empty()) {
-    Dest dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    Dest dest(cups()->getNamedDest(http.get(), nullptr, nullptr));
     if (!dest) return failure();
     name = dest->name;
   }
@@ -262,7 +366,7 @@ int CupsPort::submit() {
   if (job <= 0) return failure();
 
   bool sent = ::lseek(spool_, 0, SEEK_SET) == 0 &&
-              cupsStartDocument(http.get(), name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
+              cups()->startDocument(http.get(), name.c_str(), job, kJobTitle, CUPS_FORMAT_RAW, 1) ==
                   HTTP_STATUS_CONTINUE;
   char buffer[16384];
   while (sent) {
@@ -272,10 +376,10 @@ int CupsPort::submit() {
       sent = n == 0;
       break;
     }
-    sent = cupsWriteRequestData(http.get(), buffer, static_cast<std::size_t>(n)) ==
+    sent = cups()->writeRequestData(http.get(), buffer, static_cast<std::size_t>(n)) ==
            HTTP_STATUS_CONTINUE;
   }
-  if (sent) sent = cupsFinishDocument(http.get(), name.c_str()) == IPP_STATUS_OK;
+  if (sent) sent = cups()->finishDocument(http.get(), name.c_str()) == IPP_STATUS_OK;
   if (sent) return 0;
 
   // The document request may stand half done on this connection: cancel on a fresh one.
@@ -289,26 +393,31 @@ int CupsPort::submit() {
 }
 
 std::optional<std::string> checkPrintQueue(const std::string& queue) {
+  if (cups() == nullptr) {
+    return "no print server answers: " + noLibraryText() + ", so the print queue " + queue +
+           " cannot be used";
+  }
   if (lookUp(queue)) return std::nullopt;
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-name");
-  Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  ipp_t* request = cups()->newRequest(IPP_OP_CUPS_GET_PRINTERS);
+  cups()->addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                    "printer-name");
+  Ipp response(cups()->doRequest(CUPS_HTTP_DEFAULT, request, "/"));
   if (!response) {
     return "no print server answers at " + serverName() + ", so the print queue " + queue +
            " cannot be used";
   }
   // A server without queues answers "not found".
-  const ipp_status_t status = ippGetStatusCode(response.get());
+  const ipp_status_t status = cups()->getStatusCode(response.get());
   if (status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND) {
     return "the print server " + serverName() + " has no print queue " + queue +
-           " and does not list its queues (" + cupsLastErrorString() + ")";
+           " and does not list its queues (" + cups()->lastErrorString() + ")";
   }
   std::vector<std::string> names;
-  for (ipp_attribute_t* attribute = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
+  for (ipp_attribute_t* attribute =
+           cups()->findAttribute(response.get(), "printer-name", IPP_TAG_NAME);
        attribute != nullptr;
-       attribute = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME)) {
-    if (const char* name = ippGetString(attribute, 0, nullptr)) names.emplace_back(name);
+       attribute = cups()->findNextAttribute(response.get(), "printer-name", IPP_TAG_NAME)) {
+    if (const char* name = cups()->getString(attribute, 0, nullptr)) names.emplace_back(name);
   }
   std::sort(names.begin(), names.end());
   std::string line = "the print server " + serverName() + " has no print queue " + queue;
