@@ -260,7 +260,9 @@ void SkyPanel::drawTexts(console::PanelGrid& grid, int top, int left, int entry,
   if (std::fabs(age) < 0.05) age = 0.0;  // no "-0.0"
   const double limit = set.meanMotion > kLowOrbitMotion ? kOldLowDays : kOldOtherDays;
   const bool old = age > limit;
-  line("Set  " + formatted("%.1f", age) + " days old" + (old ? "  OLD" : ""),
+  // A clock before the epoch says when the epoch comes rather than a negative age.
+  line(age < 0.0 ? "Set  epoch in " + formatted("%.1f", -age) + " days"
+                 : "Set  " + formatted("%.1f", age) + " days old" + (old ? "  OLD" : ""),
        old ? colour::lightRed : colour::cyan);
 }
 

@@ -280,6 +280,24 @@ TEST(SkyPanel, TheFollowedPassWithItsTrackAndTheSatelliteNow) {
 // The panels use only the room beside the screen: the classic screen shows the same
 // frames as in a terminal of 80 x 25, where nothing is presented at all, and a terminal
 // too narrow for the plot gets no panel.
+// A clock before the set's epoch (10 April 1987, 12:00) says when the epoch comes.
+TEST(SkyPanel, ASetOfALaterEpochSaysWhenItsEpochComes) {
+  RealtimeRun run(testing::utcMicros(1987, 4, 5, 12, 0, 0));
+  run.headless.setTerminalSize(40, 160);
+  run.writeElements(satellites());
+  run.settings.follow = "EAST";
+  run.keyAt(3000, HeadlessPlatform::escape());
+  run.run();
+  const Shown shown = lastShown(run);
+  ASSERT_NE(shown.grid, nullptr);
+  const int texts = kLeft + SkyPanel::kPlotColumns + 1;
+  bool found = false;
+  for (int row = 1; row <= shown.grid->rows(); ++row) {
+    found = found || text(*shown.grid, row, texts, 22) == "Set  epoch in 5.0 days";
+  }
+  EXPECT_TRUE(found) << "no \"Set  epoch in 5.0 days\" beside the plot";
+}
+
 TEST(SkyPanel, TheClassicScreenIsTheSameBesideThePanels) {
   struct Size {
     int rows, columns;
