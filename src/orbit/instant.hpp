@@ -24,6 +24,11 @@ struct CivilTime {
 CivilTime civilTime(UtcSeconds t);
 UtcSeconds utcSeconds(const CivilTime& civil);
 
+/// 0h UTC of January 1 of a year.
+inline UtcSeconds januaryFirst(int year) {
+  return utcSeconds(CivilTime{year, 1, 1, 0, 0, 0});
+}
+
 /// The day number of a civil time on the count of the element set's epoch year, with the
 /// same single and double operations as clockDayNumber on the clock's texts of that time,
 /// so both give the same bits.

@@ -60,8 +60,7 @@ struct Counting {
 class Sgp4Core {
  public:
   Sgp4Core(const Observer& observer, const SatelliteEntry& entry,
-           const std::optional<sgp4::Elements>& whole)
-      : entry_(entry) {
+           const std::optional<sgp4::Elements>& whole) {
     elements_ = whole ? *whole : sgp4ElementsOfEntry(entry, observer.options.years);
     status_ = model_.init(elements_);
     epochSeconds_ = toSeconds(elements_.epochYear, elements_.epochDay);
@@ -166,7 +165,6 @@ class Sgp4Core {
   double secondsOfDayNumber(double T) const { return epochYearStart_ + (T - 1.0) * kDay; }
 
  private:
-  SatelliteEntry entry_;
   sgp4::Elements elements_;
   sgp4::Propagator model_;
   sgp4::Status status_ = sgp4::Status::invalidElements;
@@ -218,12 +216,6 @@ class Sgp4Propagator final : public Propagator {
 };
 
 }  // namespace
-
-int calendarYearOf(float year2, YearSpan span) {
-  const int window = twoDigitYearWindow(span);
-  const int year = window - window % 100 + static_cast<int>(year2);
-  return year < window ? year + 100 : year;
-}
 
 sgp4::Elements sgp4ElementsOfEntry(const ElementSet& entry, YearSpan span) {
   sgp4::Elements e;

@@ -21,8 +21,4 @@ std::unique_ptr<Propagator> makeSgp4Propagator(const Observer& observer,
 /// count, no drag.
 sgp4::Elements sgp4ElementsOfEntry(const ElementSet& entry, YearSpan span);
 
-/// The calendar year a two-digit year stands for on the span's count (19YY in the classic
-/// span; 1986-1999 and 2000-2085 in the extended one).
-int calendarYearOf(float year2, YearSpan span);
-
 }  // namespace orbit

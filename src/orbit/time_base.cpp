@@ -59,6 +59,12 @@ int twoDigitYearWindow(YearSpan span) {
   return span == YearSpan::extended ? kExtendedFirstYear : 1900;
 }
 
+int calendarYearOf(float year2, YearSpan span) {
+  const int window = twoDigitYearWindow(span);
+  const int year = window - window % 100 + static_cast<int>(year2);
+  return year < window ? year + 100 : year;
+}
+
 bool calendarYearInSpan(double year, YearSpan span) {
   if (span == YearSpan::classic) return true;
   return year >= kExtendedFirstYear + 1 && year < kExtendedLastYear + 1;

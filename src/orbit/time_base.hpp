@@ -60,6 +60,10 @@ float precedingYear(float year2, YearSpan span);
 /// classic span, 1986 in the extended one (86-99 are 19YY, 00-85 are 20YY).
 int twoDigitYearWindow(YearSpan span);
 
+/// The calendar year a two-digit year stands for on the span's count (19YY in the classic
+/// span; 1986-1999 and 2000-2085 in the extended one).
+int calendarYearOf(float year2, YearSpan span);
+
 /// True when a calendar year and the one before it lie in the span's table: with the
 /// extended span, 1987 to 2085. The classic span decides on the two-digit year alone, so
 /// it always answers true here.

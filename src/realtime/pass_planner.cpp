@@ -8,22 +8,8 @@
 
 namespace realtime {
 
-namespace {
-
-UtcSeconds januaryFirst(int year) {
-  return orbit::utcSeconds(orbit::CivilTime{year, 1, 1, 0, 0, 0});
-}
-
-}  // namespace
-
-int epochCalendarYear(float year2, orbit::YearSpan span) {
-  const int window = orbit::twoDigitYearWindow(span);
-  const int year = window - window % 100 + static_cast<int>(year2);
-  return year < window ? year + 100 : year;
-}
-
 double epochSeconds(const orbit::ElementSet& set, orbit::YearSpan span) {
-  return static_cast<double>(januaryFirst(epochCalendarYear(set.epochYear, span))) +
+  return static_cast<double>(orbit::januaryFirst(orbit::calendarYearOf(set.epochYear, span))) +
          (set.epochDay - 1.0) * static_cast<double>(orbit::kDaySeconds);
 }
 
@@ -71,7 +57,8 @@ void PassPlanner::search(int i, UtcSeconds now) {
   // A pass in progress is followed back no further than the start of its set's epoch year,
   // as the pass list does.
   const UtcSeconds earliest =
-      std::max(now - passes::kPassMargin, januaryFirst(epochCalendarYear(entry.epochYear, years_)));
+      std::max(now - passes::kPassMargin,
+               orbit::januaryFirst(orbit::calendarYearOf(entry.epochYear, years_)));
   try {
     passes::SatelliteModel model(*propagators_[static_cast<std::size_t>(i - 1)]);
     const passes::PassSearch found =

@@ -83,9 +83,6 @@ class PassPlanner {
   std::array<Satellite, elements::kElementSlots> satellites_{};
 };
 
-/// The calendar year of a two-digit epoch year on the span's count: 87 is 1987; with the
-/// extended span 26 is 2026.
-int epochCalendarYear(float year2, orbit::YearSpan span);
 /// The instant of an element set's epoch.
 double epochSeconds(const orbit::ElementSet& set, orbit::YearSpan span);
 

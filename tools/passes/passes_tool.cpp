@@ -106,13 +106,6 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The calendar year a two-digit year stands for in the span (1900-1999 in the classic one).
-int calendarYear(float year2, orbit::YearSpan span) {
-  const int window = orbit::twoDigitYearWindow(span);
-  const int year = window - window % 100 + static_cast<int>(year2);
-  return year < window ? year + 100 : year;
-}
-
 // A year the model can work in: the span's sidereal table holds it and the year before it.
 bool yearUsable(int year, orbit::YearSpan span) {
   const int window = orbit::twoDigitYearWindow(span);
@@ -126,10 +119,6 @@ bool yearUsable(int year, orbit::YearSpan span) {
 // The last second of the request's span.
 UtcSeconds spanEnd(const Request& request) {
   return request.start + static_cast<UtcSeconds>(std::llround(request.days * passes::kDaySeconds));
-}
-
-UtcSeconds januaryFirst(int year) {
-  return passes::utcSeconds(passes::CivilTime{year, 1, 1, 0, 0, 0});
 }
 
 // The first and the last usable year, for the refusal.
@@ -390,8 +379,9 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
   // back no further than the epoch year's start, and on no further than a usable year.
   UtcSeconds latest = end + passes::kPassMargin;
   if (!yearUsable(lastYear + 1, request.model.years))
-    latest = std::min(latest, januaryFirst(lastYear + 1) - 1);
+    latest = std::min(latest, orbit::januaryFirst(lastYear + 1) - 1);
 
+  const bool yearBeforeUsable = yearUsable(firstYear - 1, request.model.years);
   int k = 0;
   for (const orbit::SatelliteEntry& entry : satellites) {
     ++k;
@@ -399,11 +389,12 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
       *progress << "orbitdesk-passes: " << shown(entry.name) << " (" << k << " of "
                 << satellites.size() << ")\n";
     }
-    UtcSeconds earliest = januaryFirst(calendarYear(entry.epochYear, request.model.years));
-    if (yearUsable(firstYear - 1, request.model.years)) {
+    UtcSeconds earliest =
+        orbit::januaryFirst(orbit::calendarYearOf(entry.epochYear, request.model.years));
+    if (yearBeforeUsable) {
       earliest = std::max(earliest, request.start - passes::kPassMargin);
     } else {
-      earliest = std::max(earliest, januaryFirst(firstYear));
+      earliest = std::max(earliest, orbit::januaryFirst(firstYear));
     }
     passes::PassSearch search;
     try {
@@ -496,8 +487,8 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
     if (entry.epochYear != year2 &&
         entry.epochYear != orbit::precedingYear(year2, request.model.years)) {
       err << "orbitdesk-passes: " << shown(entry.name) << ": element set of "
-          << calendarYear(entry.epochYear, request.model.years) << ", neither " << firstYear
-          << " nor the year before; left out\n";
+          << orbit::calendarYearOf(entry.epochYear, request.model.years) << ", neither "
+          << firstYear << " nor the year before; left out\n";
       continue;
     }
     if (!orbit::canPropagate(entry)) {
