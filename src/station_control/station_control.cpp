@@ -23,6 +23,8 @@ namespace {
 
 // The look at the pass ahead: its samples, and how far on a pass is followed at most.
 constexpr orbit::UtcSeconds kAheadStep = 10;
+// Seconds before a search that found no pass ahead is made again.
+constexpr orbit::UtcSeconds kNoPassSearchAgain = 60;
 constexpr orbit::UtcSeconds kAheadLimit = orbit::kDaySeconds;
 
 // On ending, how long the devices get to take the last orders, and then to return from a
@@ -802,6 +804,7 @@ void StationControl::follow(const realtime::FollowedFix& followed) {
     followedName_ = followed.entry.name;
     inPass_ = false;
     nextPass_.reset();
+    searchedAt_ = 0;  // its passes are looked for at once
     pathAos_ = pathLos_ = -1;
     rangeMemory_ = orbit::RangeRateMemory{};
   }
@@ -879,8 +882,10 @@ RotatorPath StationControl::planPass(const realtime::FollowedFix& followed,
 
 void StationControl::lookAhead(const realtime::FollowedFix& followed, orbit::UtcSeconds now) {
   // The pass in progress or the next one, looked for again once it is over (or the clock
-  // was set back).
+  // was set back). Where none was found, the search is made again a minute later, not every
+  // second: a satellite that never rises would cost a search of days each second.
   if (nextPass_ && now <= nextPass_->second && now >= searchedAt_) return;
+  if (!nextPass_ && now >= searchedAt_ && now - searchedAt_ < kNoPassSearchAgain) return;
   searchedAt_ = now;
   nextPass_.reset();
   passes::SatelliteModel model(followed.propagator);

@@ -234,6 +234,14 @@ int ephemerisCommand(const std::vector<std::string>& args, std::ostream& out, st
     const double offset = relative ? *span.from
                                    : minutesBetween(set.elements.epochYear, set.elements.epochDay,
                                                     span.start->first, span.start->second);
+    // What every row of the set shares: its epoch as a Julian date and its CSV name field.
+    const double epochJd = orbit::sgp4::epochJulianDate(set.elements);
+    std::string csvName = set.name;
+    if (csvName.find_first_of(",\"") != std::string::npos) {
+      std::string quoted = "\"";
+      for (char c : set.name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      csvName = quoted + "\"";
+    }
     for (double k = 0; k < rows; ++k) {
       const double minutes = offset + k * *span.step;
       const orbit::sgp4::State s =
@@ -252,18 +260,12 @@ int ephemerisCommand(const std::vector<std::string>& args, std::ostream& out, st
                    : utcText(span.start->first, span.start->second + k * *span.step / 1440.0);
       std::optional<orbit::sgp4::Look> look;
       if (station) {
-        const double jd = orbit::sgp4::epochJulianDate(set.elements) + minutes / 1440.0;
+        const double jd = epochJd + minutes / 1440.0;
         look = orbit::sgp4::lookAt(s, jd, *station);
       }
       if (csv) {
-        std::string name = set.name;
-        if (name.find_first_of(",\"") != std::string::npos) {
-          std::string quoted = "\"";
-          for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-          name = quoted + "\"";
-        }
-        out << name << "," << catalogue << "," << utc << "," << rowNumbers(minutes, s, look, true)
-            << "\n";
+        out << csvName << "," << catalogue << "," << utc << ","
+            << rowNumbers(minutes, s, look, true) << "\n";
       } else {
         char u[40];
         std::snprintf(u, sizeof u, "%-27s", utc.c_str());
