@@ -81,6 +81,22 @@ class ClassicRun final : public PredictionRun {
   Look look_;
 };
 
+class ClassicTrack final : public ElevationTrack {
+ public:
+  ClassicTrack(const Observer& observer, const Prepared& prepared)
+      : prepared_(prepared),
+        steps_(prepared.entry, prepared.orbit, observer.vector, observer.constants, prepared.G0) {}
+
+  std::optional<float> elevationAt(UtcSeconds t) override {
+    prepared_.check();
+    return steps_.elevationAt(civilDayNumber(civilTime(t), prepared_.entry));
+  }
+
+ private:
+  const Prepared& prepared_;
+  ElevationSteps steps_;
+};
+
 class ClassicPropagator final : public Propagator {
  public:
   ClassicPropagator(const Observer& observer, const SatelliteEntry& entry)
@@ -107,11 +123,34 @@ class ClassicPropagator final : public Propagator {
     return std::make_unique<ClassicRun>(observer(), prepared_);
   }
 
+  std::unique_ptr<ElevationTrack> elevationTrack() const override {
+    return std::make_unique<ClassicTrack>(observer(), prepared_);
+  }
+
  private:
   Prepared prepared_;
 };
 
+// Each elevation from a whole look.
+class LookTrack final : public ElevationTrack {
+ public:
+  explicit LookTrack(const Propagator& propagator) : propagator_(propagator) {}
+
+  std::optional<float> elevationAt(UtcSeconds t) override {
+    const Look look = propagator_.lookAt(t);
+    if (!look.propagated) return std::nullopt;
+    return look.elevation;
+  }
+
+ private:
+  const Propagator& propagator_;
+};
+
 }  // namespace
+
+std::unique_ptr<ElevationTrack> Propagator::elevationTrack() const {
+  return std::make_unique<LookTrack>(*this);
+}
 
 std::unique_ptr<Propagator> makePropagator(const Observer& observer, const SatelliteEntry& entry,
                                            const std::optional<sgp4::Elements>& whole) {

@@ -58,10 +58,11 @@ double dayNumberOf(float month, float day, float year, double hour, float minute
   // Onto the count of the epoch year: the days of every year from the epoch year up to
   // the clock's year are added. At entry the sets are of that year or the year before; a
   // realtime mode running past a year end meets sets one year further back, and past the
-  // century the year before 00 is 99.
+  // century the year before 00 is 99. Up to 98 years back; the year after is never earlier,
+  // and a set of the clock's own year needs none.
   float shift = 0.0f;
   float earlier = year;
-  for (int k = 1; k < 99; ++k) {  // up to 98 years back; the year after is never earlier
+  for (int k = 1; k < 99 && epochYear != year; ++k) {
     earlier = earlier == 0.0f ? 99.0f : earlier - 1.0f;
     shift = shift + (leapYear(earlier) ? 366.0f : 365.0f);
     if (epochYear == earlier) {

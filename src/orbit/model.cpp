@@ -1,6 +1,8 @@
 #include "orbit/model.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "numbers/failure.hpp"
@@ -112,26 +114,28 @@ bool canPropagate(const ElementSet& s) {
 
 namespace {
 
-// The precession, the orbit plane and the orbit count into `s`; shared by propagate and
-// stepPropagate, and inlined into both.
-// The caller checks the node, the perigee and the orbit count (checkPropagated).
-inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
-                          const ModelConstants& c, double T) {
+// The precession of the node and the perigee and the orbit count, rounded to single, into
+// `s`: the values the rest of the orbit state is made from.
+inline void turnInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
+                     double T) {
   const double dt = T - entry.epochDay;
   const double kdt = static_cast<double>(o.K) * dt;
-
-  // Precession of the node and the perigee.
   s.raanNow =
       static_cast<float>(static_cast<double>(entry.raan) - kdt * static_cast<double>(o.cosI));
-  s.sinRaan = std::sin(c.degree * s.raanNow);
-  s.cosRaan = std::cos(c.degree * s.raanNow);
   const float p = 2.5f * (o.cosI * o.cosI) - 0.5f;
   s.argPerigeeNow =
       static_cast<float>(static_cast<double>(entry.argPerigee) + static_cast<double>(p) * kdt);
+  s.N = static_cast<float>(static_cast<double>(o.Nep) + dt * entry.meanMotion);
+}
+
+// The axes of the orbit plane, and the orbit number, phase and mean anomaly, from the values
+// turnInto gave.
+inline void planeInto(OrbitState& s, const OrbitConstants& o, const ModelConstants& c) {
+  s.sinRaan = std::sin(c.degree * s.raanNow);
+  s.cosRaan = std::cos(c.degree * s.raanNow);
   s.sinArgp = std::sin(c.degree * s.argPerigeeNow);
   s.cosArgp = std::cos(c.degree * s.argPerigeeNow);
 
-  // Axes of the orbit plane.
   s.Px = s.cosRaan * s.cosArgp - o.cosI * (s.sinRaan * s.sinArgp);
   s.Qx = -(s.cosRaan * s.sinArgp) - o.cosI * (s.sinRaan * s.cosArgp);
   s.Py = o.cosI * (s.cosRaan * s.sinArgp) + s.sinRaan * s.cosArgp;
@@ -139,11 +143,17 @@ inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const Orbi
   s.Pz = o.sinI * s.sinArgp;
   s.Qz = o.sinI * s.cosArgp;
 
-  // Orbit count rounded to single; orbit number, phase and mean anomaly from it.
-  s.N = static_cast<float>(static_cast<double>(o.Nep) + dt * entry.meanMotion);
   s.orbitNumber = std::floor(s.N);
   s.phase = std::floor(256.0f * (s.N - s.orbitNumber));
   s.meanAnomalyNow = c.twoPi * (s.N - s.orbitNumber);
+}
+
+// The whole orbit state into `s`; shared by propagate and stepPropagate, and inlined into
+// both. The caller checks the node, the perigee and the orbit count (checkPropagated).
+inline void propagateInto(OrbitState& s, const SatelliteEntry& entry, const OrbitConstants& o,
+                          const ModelConstants& c, double T) {
+  turnInto(s, entry, o, T);
+  planeInto(s, o, c);
 }
 
 // Nothing else in the orbit state can go beyond the single range when these did not.
@@ -163,15 +173,10 @@ OrbitState propagate(const SatelliteEntry& entry, const OrbitConstants& o, const
 
 namespace {
 
-// Kepler's equation, the position, the look angles, the range rate and the sub-satellite
-// point into `fix`, located from the orbit state `s`. The
-// caller checks the range and the range rate (checkLocated).
-inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const OrbitConstants& o,
-                       const OrbitState& s, const StationVector& st, const ModelConstants& c,
-                       float G0, double T, RangeRateMemory* memory, float minElevation) {
-  fix.dayNumber = T;
-  fix.orbitNumber = s.orbitNumber;
-  fix.phase = s.phase;
+// Kepler's equation at the mean anomaly of the orbit state `s`: the position in the orbit
+// plane.
+inline OrbitPlacement placementOf(const SatelliteEntry& entry, const OrbitConstants& o,
+                                  const OrbitState& s) {
   const float e = entry.eccentricity;
   const float M = s.meanAnomalyNow;
 
@@ -186,14 +191,26 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
     if (std::fabs(delta) < 1e-6f || corrections == kKeplerIterationLimit) break;
     E = E - delta / De;
   }
+  return OrbitPlacement{(cE - e) * o.a, sE * (o.sq * o.a), De * o.a};
+}
 
-  // Position in space.
-  const float x = (cE - e) * o.a;
-  const float y = sE * (o.sq * o.a);
-  const float r = De * o.a;
-  const float X = x * s.Px + y * s.Qx;
-  const float Y = x * s.Py + y * s.Qy;
-  const float Z = x * s.Pz + y * s.Qz;
+// The position in space: the placement in the orbit plane along the plane's axes.
+inline SpacePosition spaceOf(const OrbitPlacement& q, const OrbitState& s) {
+  SpacePosition p;
+  p.r = q.r;
+  p.X = q.x * s.Px + q.y * s.Qx;
+  p.Y = q.x * s.Py + q.y * s.Qy;
+  p.Z = q.x * s.Pz + q.y * s.Qz;
+  return p;
+}
+
+// The look angles, the range rate and the sub-satellite point into `fix`, from the position
+// in space `p` at T. The caller checks the range and the range rate (checkLocated).
+inline void lookInto(SatelliteFix& fix, const SpacePosition& p, const StationVector& st,
+                     const ModelConstants& c, float G0, double T, RangeRateMemory* memory,
+                     float minElevation) {
+  fix.dayNumber = T;
+  const float X = p.X, Y = p.Y, Z = p.Z, r = p.r;
 
   // Rotation into the Earth-fixed frame.
   const float theta = siderealAngle(T, G0, c);
@@ -233,6 +250,17 @@ inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const Orb
   fix.subLatitude = arcSineDegrees(z, c);
 }
 
+// Kepler's equation, the position, the look angles, the range rate and the sub-satellite
+// point into `fix`, located from the orbit state `s`. The caller checks the range and the
+// range rate (checkLocated).
+inline void locateInto(SatelliteFix& fix, const SatelliteEntry& entry, const OrbitConstants& o,
+                       const OrbitState& s, const StationVector& st, const ModelConstants& c,
+                       float G0, double T, RangeRateMemory* memory, float minElevation) {
+  fix.orbitNumber = s.orbitNumber;
+  fix.phase = s.phase;
+  lookInto(fix, spaceOf(placementOf(entry, o, s), s), st, c, G0, T, memory, minElevation);
+}
+
 // The range and the range rate are the results of locate that can go beyond the single
 // range (a station or an orbit far out); the look angles and the sub-satellite point
 // cannot.
@@ -262,6 +290,34 @@ void stepLocate(const SatelliteEntry& entry, const OrbitConstants& o, const Stat
                 float minElevation, const OrbitState& state, SatelliteFix& fix) {
   locateInto(fix, entry, o, state, st, c, G0, T, &memory, minElevation);
   checkLocated(fix);
+}
+
+namespace {
+
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+float ElevationSteps::elevationAt(double T) {
+  OrbitState turn;
+  turnInto(turn, entry_, orbit_, T);
+  checkPropagated(turn);
+  const bool sameCount = kept_ && sameBits(turn.N, state_.N);
+  if (!sameCount || !sameBits(turn.raanNow, state_.raanNow) ||
+      !sameBits(turn.argPerigeeNow, state_.argPerigeeNow)) {
+    state_ = turn;
+    planeInto(state_, orbit_, constants_);
+    if (!sameCount) placement_ = placementOf(entry_, orbit_, state_);
+    space_ = spaceOf(placement_, state_);
+    kept_ = true;
+  }
+  SatelliteFix fix;
+  lookInto(fix, space_, station_, constants_, G0_, T, nullptr,
+           std::numeric_limits<float>::infinity());
+  checkLocated(fix);
+  return fix.elevation;
 }
 
 float stepRangeRate(RangeRateMemory& memory, double T, float range) {

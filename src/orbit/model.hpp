@@ -42,6 +42,18 @@ struct OrbitState {
   float meanAnomalyNow = 0;      // radians, 0 up to 2 pi
 };
 
+/// The satellite's place in its orbit plane, from Kepler's equation.
+struct OrbitPlacement {
+  float x = 0, y = 0;  // toward perigee and 90 degrees ahead of it, km
+  float r = 0;         // km from the Earth's centre
+};
+
+/// The satellite's position in space.
+struct SpacePosition {
+  float X = 0, Y = 0, Z = 0;  // inertial, km
+  float r = 0;                // km from the Earth's centre
+};
+
 /// One fix of the classic model: where the satellite stands for the station.
 struct SatelliteFix {
   double dayNumber = 0;        // T of the fix
@@ -128,6 +140,34 @@ float directionAngle(float n, float e, const ModelConstants& constants);
 /// Doppler shift in Hz of a beacon at frequencyMHz: negative while the satellite recedes.
 /// A shift beyond the single range fails with 6 (Overflow).
 float dopplerShift(float rangeRate, float frequencyMHz, const ModelConstants& constants);
+
+/// Elevations of one element set at day numbers one after another, each the elevation that
+/// propagate and locate give at that T. The position in space is made from the node, the
+/// perigee and the orbit count rounded to single; the place in the orbit plane (Kepler's
+/// equation) is kept while the orbit count stays the same, as it does for several seconds
+/// once the count is large, and the position while all three do. The entry and the orbit
+/// constants must outlive it.
+class ElevationSteps {
+ public:
+  ElevationSteps(const SatelliteEntry& entry, const OrbitConstants& orbit,
+                 const StationVector& station, const ModelConstants& constants, float G0)
+      : entry_(entry), orbit_(orbit), station_(station), constants_(constants), G0_(G0) {}
+
+  /// The elevation at T. A node, perigee, orbit count or range beyond the single range fails
+  /// with 6 (Overflow), as propagate and locate do.
+  float elevationAt(double T);
+
+ private:
+  const SatelliteEntry& entry_;
+  const OrbitConstants& orbit_;
+  const StationVector& station_;
+  const ModelConstants& constants_;
+  float G0_;
+  bool kept_ = false;
+  OrbitState state_;  // the node, perigee and orbit count of `space_`
+  OrbitPlacement placement_;
+  SpacePosition space_;
+};
 
 /// Day number of the clock's reading on the count of the entry's epoch year (civilDayNumber
 /// gives the same from the civil time).

@@ -77,6 +77,17 @@ class PredictionRun {
   virtual const Look& locate(double T, float minElevation) = 0;
 };
 
+/// Elevations of one satellite at whole seconds one after another, for a search that asks
+/// about many nearby seconds: each is the elevation of lookAt at that second, and a model may
+/// keep what nearby seconds share. It needs its propagator alive.
+class ElevationTrack {
+ public:
+  virtual ~ElevationTrack() = default;
+  /// The elevation at t, or none where the look is not `propagated`. A failure of the
+  /// classic model is thrown as lookAt throws it.
+  virtual std::optional<float> elevationAt(UtcSeconds t) = 0;
+};
+
 /// One satellite for one observer: where it stands at an instant. Looks at different
 /// instants are independent of each other, so one propagator serves the realtime table,
 /// the pass ahead and the pass list alike.
@@ -89,6 +100,8 @@ class Propagator {
   virtual OrbitShape shape() const = 0;
   /// A prediction run of this satellite; it needs the observer, not the propagator, alive.
   virtual std::unique_ptr<PredictionRun> predictionRun() const = 0;
+  /// A track of elevations; by default each from lookAt.
+  virtual std::unique_ptr<ElevationTrack> elevationTrack() const;
   const Observer& observer() const { return observer_; }
 
  protected:

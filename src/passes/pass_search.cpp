@@ -124,16 +124,25 @@ class Search {
         fc = at(c);
       }
     }
-    PassPoint top{from, 0.0f, -91.0f};
     const UtcSeconds first = std::max(from, static_cast<UtcSeconds>(std::floor(a)) - 1);
     const UtcSeconds last = std::min(to, static_cast<UtcSeconds>(std::ceil(b)) + 1);
-    for (UtcSeconds t = first; t <= last; ++t) {
-      const orbit::Look look = model_.lookAt(t);
-      if (look.propagated && look.elevation > top.elevation) {
-        top = PassPoint{t, look.azimuth, look.elevation};
+    return highestSecond(first, last);
+  }
+
+  // The highest second in [from, to] (the first of equal ones), each second's elevation
+  // alone and the look of the highest; `from` at -91 degrees when none is propagated.
+  PassPoint highestSecond(UtcSeconds from, UtcSeconds to) {
+    UtcSeconds best = from;
+    float bestElevation = -91.0f;
+    for (UtcSeconds t = from; t <= to; ++t) {
+      const std::optional<float> e = model_.propagatedElevationAt(t);
+      if (e && *e > bestElevation) {
+        best = t;
+        bestElevation = *e;
       }
     }
-    return top;
+    if (bestElevation < -90.0f) return PassPoint{from, 0.0f, bestElevation};
+    return point(best);
   }
 
   // The highest second: every second around the coarse samples near the best one. The
@@ -154,16 +163,7 @@ class Search {
       from = std::min(from, t - kCoarseStep);
       to = std::max(to, t + kCoarseStep);
     }
-    from = std::max(aos, from);
-    to = std::min(los, to);
-    PassPoint top{from, 0.0f, -91.0f};
-    for (UtcSeconds t = from; t <= to; ++t) {
-      const orbit::Look look = model_.lookAt(t);
-      if (look.propagated && look.elevation > top.elevation) {
-        top = PassPoint{t, look.azimuth, look.elevation};
-      }
-    }
-    return top;
+    return highestSecond(std::max(aos, from), std::min(los, to));
   }
 
   void add(UtcSeconds aos, UtcSeconds los, std::vector<Pass>& out) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "orbit/instant.hpp"
@@ -22,20 +23,24 @@ using orbit::utcSeconds;
 /// look the model cannot give counts as below the horizon.
 class SatelliteModel {
  public:
-  explicit SatelliteModel(const orbit::Propagator& propagator) : propagator_(propagator) {}
+  explicit SatelliteModel(const orbit::Propagator& propagator)
+      : propagator_(propagator), track_(propagator.elevationTrack()) {}
 
   orbit::Look lookAt(UtcSeconds t) {
     ++evaluations_;
     orbit::Look look = propagator_.lookAt(t);
-    if (!look.propagated && (!firstUnpropagated_ || t < *firstUnpropagated_)) {
-      firstUnpropagated_ = t;
-    }
+    if (!look.propagated) noteUnpropagated(t);
     return look;
   }
-  float elevationAt(UtcSeconds t) {
-    const orbit::Look look = lookAt(t);
-    return look.propagated ? look.elevation : -90.0f;
+  /// The elevation alone, the same as lookAt's; none where the model cannot give it.
+  std::optional<float> propagatedElevationAt(UtcSeconds t) {
+    ++evaluations_;
+    const std::optional<float> elevation = track_->elevationAt(t);
+    if (!elevation) noteUnpropagated(t);
+    return elevation;
   }
+  /// The elevation alone; -90 where the model cannot give it.
+  float elevationAt(UtcSeconds t) { return propagatedElevationAt(t).value_or(-90.0f); }
 
   const orbit::Propagator& propagator() const { return propagator_; }
   /// Looks taken so far.
@@ -44,7 +49,12 @@ class SatelliteModel {
   std::optional<UtcSeconds> firstUnpropagated() const { return firstUnpropagated_; }
 
  private:
+  void noteUnpropagated(UtcSeconds t) {
+    if (!firstUnpropagated_ || t < *firstUnpropagated_) firstUnpropagated_ = t;
+  }
+
   const orbit::Propagator& propagator_;
+  std::unique_ptr<orbit::ElevationTrack> track_;
   long evaluations_ = 0;
   std::optional<UtcSeconds> firstUnpropagated_;
 };

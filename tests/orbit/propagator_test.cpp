@@ -1,6 +1,6 @@
 // The classic propagator against the clock-text path the realtime table used before it: the
-// same bits at every instant, the prediction run's steps as the report took them, a set the
-// model cannot prepare, and the year check every activity shares.
+// same bits at every instant (the elevation track too), the prediction run's steps as the report
+// took them, a set the model cannot prepare, and the year check every activity shares.
 
 #include "orbit/propagator.hpp"
 
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "numbers/failure.hpp"
@@ -53,6 +54,7 @@ TEST(ClassicPropagator, LooksAreTheRealtimeFixOfTheClockTexts) {
     float epochYear;
     double epochDay;
     YearSpan span;
+    float epochOrbit = 0;  // the worked set's own when 0
   };
   const Case cases[] = {
       {"1987-04-10T14:20:00Z", 87, 100.5, YearSpan::classic},  // the worked fix
@@ -64,6 +66,8 @@ TEST(ClassicPropagator, LooksAreTheRealtimeFixOfTheClockTexts) {
       {"2000-01-01T00:00:01Z", 99, 360.0, YearSpan::extended},  // 99 before 00
       {"2026-11-20T12:34:56Z", 26, 320.41, YearSpan::extended},
       {"2027-01-01T00:00:00Z", 26, 365.5, YearSpan::extended},
+      // Stairs of an eighth of a revolution, over which the node moves on.
+      {"1987-04-10T14:20:00Z", 87, 100.5, YearSpan::classic, 1.0e6f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.iso);
@@ -71,7 +75,8 @@ TEST(ClassicPropagator, LooksAreTheRealtimeFixOfTheClockTexts) {
     const int year = civilTime(t).year;
     Observer observer = makeObserver(worked::station(), {.years = c.span});
     ASSERT_EQ(loadYears(observer, static_cast<float>(year % 100), year), SiderealCheck::ok);
-    const SatelliteEntry set = setOfYear(c.epochYear, c.epochDay);
+    SatelliteEntry set = setOfYear(c.epochYear, c.epochDay);
+    if (c.epochOrbit != 0.0f) set.epochOrbit = c.epochOrbit;
     const std::unique_ptr<Propagator> propagator = makePropagator(observer, set);
     for (UtcSeconds dt : {0, 1, 59, 3600}) {
       SatelliteEntry textEntry = set;
@@ -80,6 +85,19 @@ TEST(ClassicPropagator, LooksAreTheRealtimeFixOfTheClockTexts) {
                       clockDateText(t + dt), clockTimeText(t + dt));
       expectSameLook(propagator->lookAt(t + dt), fix);
     }
+    // The elevation track, second by second through the orbit count's stairs, then on an
+    // hour and back: the same elevation as the fix.
+    const std::unique_ptr<ElevationTrack> track = propagator->elevationTrack();
+    int differing = 0;
+    for (UtcSeconds dt = 0; dt <= 420; ++dt) {
+      const UtcSeconds at = dt == 420 ? t + 3600 : dt == 419 ? t : t + dt;
+      SatelliteEntry textEntry = set;
+      const SatelliteFix fix = realtimeFix(textEntry, observer.constants, observer.vector,
+                                           observer.sidereal, clockDateText(at), clockTimeText(at));
+      const std::optional<float> elevation = track->elevationAt(at);
+      if (!elevation || !same(*elevation, fix.elevation)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
   }
 }
 
@@ -196,6 +214,8 @@ TEST(ClassicPropagator, ASetTheModelCannotWorkWithFailsAtEachLook) {
         EXPECT_EQ(f.location, 0);
       }
     }
+    EXPECT_THROW(propagator->elevationTrack()->elevationAt(*parseIsoText("1987-04-10T14:20:00Z")),
+                 numbers::Failure);
     const std::unique_ptr<PredictionRun> run = propagator->predictionRun();
     EXPECT_THROW(
         {
