@@ -6,6 +6,7 @@
 
 #include "numbers/numbers.hpp"
 #include "orbit/propagator.hpp"
+#include "realtime/table_view.hpp"
 
 namespace realtime {
 namespace {
@@ -13,12 +14,6 @@ namespace {
 using console::PutAction;
 
 constexpr std::string_view kPictureFile = "SATMAP.DAT";
-
-// The column headers of the realtime table, repeated above the map's data line.
-constexpr std::array<std::string_view, 3> kHeaderLines{
-    "NAME  or    AZ    EL   Range   Height   LAT.   Long.    ORBIT ",
-    "DESIGNATOR  dgr   dgr    KM      KM     dgr     dgr       No.",
-    "----------  ---   ---  -----   ------  -----   -----    ------"};
 
 // The upper part of the screen that holds the map with its markers: scan lines 0 to 144.
 constexpr int kPictureLastLine = 144;

@@ -11,11 +11,6 @@ namespace {
 constexpr std::string_view kTitle = "   REALTIME SATELLITE TRACKING    ";
 constexpr std::string_view kKeyHelp =
     "F9  GRAPHIC <-> TABLE    F10 SINGLE SATELLITE in GRAPH  ESC for EXIT";
-constexpr std::array<std::string_view, 3> kHeaderLines = {
-    "NAME  or    AZ    EL   Range   Height   LAT.   Long.    ORBIT ",
-    "DESIGNATOR  dgr   dgr    KM      KM     dgr     dgr       No.",
-    "----------  ---   ---  -----   ------  -----   -----    ------",
-};
 constexpr int kHeaderRow = 6;
 constexpr int kNumbersColumn = 15;
 constexpr int kRowBlanks = 50;

@@ -15,6 +15,13 @@ namespace realtime {
 /// The format of a satellite's numbers, in the table row and in the map data line.
 inline constexpr std::string_view kRowFormat = "###   ###  #####    #####  ###.#   ###.#    ######";
 
+/// The column headers over the satellites' numbers: in the table, and above the map's data
+/// line.
+inline constexpr std::array<std::string_view, 3> kHeaderLines{
+    "NAME  or    AZ    EL   Range   Height   LAT.   Long.    ORBIT ",
+    "DESIGNATOR  dgr   dgr    KM      KM     dgr     dgr       No.",
+    "----------  ---   ---  -----   ------  -----   -----    ------"};
+
 /// Satellites 1 to 15 have a table row of their own (rows 9 to 23); the others share row 24.
 inline constexpr int kOwnRows = 15;
 inline constexpr int kSharedRow = 24;
