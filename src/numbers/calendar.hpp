@@ -17,10 +17,15 @@ constexpr bool gregorianLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+/// The length of a month 1..12, February with its leap day in a leap year.
+constexpr int monthLength(int month, bool leapYear) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leapYear ? 29 : kDays[month - 1];
+}
+
 /// The length of a month 1..12 of a year.
 constexpr int daysInMonth(int year, int month) {
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && gregorianLeapYear(year) ? 29 : kDays[month - 1];
+  return monthLength(month, gregorianLeapYear(year));
 }
 
 /// a / b rounded towards minus infinity.

@@ -9,9 +9,11 @@
 #include "activity/blank_row.hpp"
 #include "activity/choice.hpp"
 #include "elements/table_whole_sets.hpp"
+#include "numbers/calendar.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
+#include "orbit/time_base.hpp"
 #include "prediction/locations.hpp"
 #include "prediction/prediction.hpp"
 #include "prediction/progress_display.hpp"
@@ -34,28 +36,9 @@ constexpr std::string_view kRowSecondPart = "    #####    #####  ###.#  ###.#  #
 // enough to cost nothing against the steps.
 constexpr int kBreakStride = 64;
 
-struct MonthLength {
-  std::string_view name;
-  float days;
-};
-
-constexpr std::array<MonthLength, 12> kMonths{{{"JANUARY", 31},
-                                               {"FEBRUARY", 28},
-                                               {"MARCH", 31},
-                                               {"APRIL", 30},
-                                               {"MAY", 31},
-                                               {"JUNE", 30},
-                                               {"JULY", 31},
-                                               {"AUGUST", 31},
-                                               {"SEPTEMBER", 30},
-                                               {"OCTOBER", 31},
-                                               {"NOVEMBER", 30},
-                                               {"DECEMBER", 31}}};
-
-bool divisibleByFour(float year) {
-  float quarter = year * 0.25f;
-  return quarter == numbers::floorValue(quarter);
-}
+constexpr std::array<std::string_view, 12> kMonthNames{
+    "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+    "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
 char characterOfCode(double code) {
   std::int16_t c = numbers::roundToInteger(code);
@@ -244,7 +227,7 @@ float twoDigitYear(float year) {
 MonthDay monthAndDay(float dayNumber, float epochYear) {
   float R = dayNumber;
   float Y = epochYear;
-  if (!std::isfinite(R)) return {kMonths[0].name, R, Y};
+  if (!std::isfinite(R)) return {kMonthNames[0], R, Y};
   // Whole four-year cycles (1461 days each, one leap year in any four) are skipped at
   // once, so that an absurd day number cannot keep the loop going for ages. The rest is
   // taken with fmod, exact at any size, and the walk below runs in the epoch year's own
@@ -261,11 +244,11 @@ MonthDay monthAndDay(float dayNumber, float epochYear) {
     return MonthDay{month, day, static_cast<float>(double(Y) + 4.0 * cycles)};
   };
   for (;;) {
-    for (const MonthLength& m : kMonths) {
-      float length = m.days;
-      if (m.name == "FEBRUARY" && divisibleByFour(Y)) length = 29.0f;
+    const bool leap = orbit::leapYear(Y);
+    for (int m = 1; m <= 12; ++m) {
+      const float length = static_cast<float>(numbers::monthLength(m, leap));
       R = R - length;
-      if (R <= 0.0f) return found(m.name, R + length);
+      if (R <= 0.0f) return found(kMonthNames[static_cast<std::size_t>(m - 1)], R + length);
     }
     Y = Y + 1.0f;
   }
