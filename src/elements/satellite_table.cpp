@@ -1,5 +1,7 @@
 #include "elements/satellite_table.hpp"
 
+#include <utility>
+
 #include "console/shown_text.hpp"
 #include "elements/element_file.hpp"
 #include "orbit/model.hpp"
@@ -18,16 +20,24 @@ void refuse(console::Console& con, const std::string& name, std::string_view rea
   con.pause(kRefusalPause);
 }
 
-// The reference year or the one before it, compared as numbers (in the classic span -1
-// comes before 0, in the extended one 99).
-bool checkEpochYear(float epochYear, float referenceYear, orbit::YearSpan span) {
-  return epochYear == referenceYear || epochYear == orbit::precedingYear(referenceYear, span);
-}
-
 }  // namespace
 
 std::string tableName(const std::string& nameField) {
   return nameField.substr(0, nameField.find(' '));
+}
+
+std::optional<orbit::SatelliteEntry> tableEntry(const ElementRecord& record) {
+  orbit::ElementSet set = decodeElementRecord(record);
+  std::string name = console::shownText(tableName(set.name));
+  if (name == "END" || record[0] == ' ') return std::nullopt;
+  set.name = std::move(name);
+  orbit::SatelliteEntry entry;
+  static_cast<orbit::ElementSet&>(entry) = set;
+  return entry;
+}
+
+bool fromReferenceYear(float epochYear, float referenceYear, orbit::YearSpan span) {
+  return epochYear == referenceYear || epochYear == orbit::precedingYear(referenceYear, span);
 }
 
 TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
@@ -37,21 +47,17 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
   file.open(con);
   table.fileChannel = file.channel();
   for (int k = 1; k <= kElementSlots; ++k) {
-    const ElementRecord record = file.read(k);
-    orbit::ElementSet set = decodeElementRecord(record);
-    const std::string name = console::shownText(tableName(set.name));
-    // End marks: the name "END" up to its first blank, or a blank first character.
-    if (name == "END" || record[0] == ' ') break;
-    set.name = name;
+    std::optional<orbit::SatelliteEntry> read = tableEntry(file.read(k));
+    if (!read) break;
     orbit::SatelliteEntry& entry = table.entry(k);
-    static_cast<orbit::ElementSet&>(entry) = set;
-    if (!checkEpochYear(entry.epochYear, referenceYear, span)) {
-      refuse(con, name, " NOT FROM CURRENT or PRECEEDING YEAR");
+    entry = std::move(*read);
+    if (!fromReferenceYear(entry.epochYear, referenceYear, span)) {
+      refuse(con, entry.name, " NOT FROM CURRENT or PRECEEDING YEAR");
       return TableLoadOutcome::stale;
     }
     // An element set the model cannot compute would give positions that mean nothing.
     if (!orbit::canPropagate(entry)) {
-      refuse(con, name, " CANNOT BE COMPUTED (ECCENTRICITY or MEAN MOTION)");
+      refuse(con, entry.name, " CANNOT BE COMPUTED (ECCENTRICITY or MEAN MOTION)");
       return TableLoadOutcome::stale;
     }
     table.count = k;

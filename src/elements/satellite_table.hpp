@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "console/console.hpp"
 #include "elements/element_record.hpp"
@@ -35,5 +37,15 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
 
 /// The table name of a record's name field: the text before its first blank.
 std::string tableName(const std::string& nameField);
+
+/// The table entry of a record: its element set under its table name (characters that
+/// would act when printed shown as "?"), or nothing at an end mark (the name "END" up to
+/// its first blank, or a blank first character).
+std::optional<orbit::SatelliteEntry> tableEntry(const ElementRecord& record);
+
+/// True when an epoch year is the reference year or the one before it, compared as numbers
+/// (in the classic span -1 comes before 0, in the extended one 99).
+bool fromReferenceYear(float epochYear, float referenceYear,
+                       orbit::YearSpan span = orbit::YearSpan::classic);
 
 }  // namespace elements

@@ -39,6 +39,10 @@ std::string formatField(std::string_view field, const Number& n);
 /// formatField appended to `out`.
 void appendField(std::string& out, std::string_view field, const Number& n);
 
+/// x with one decimal as the C library's "%.1f" writes it: oneDecimal(179.96f) is "180.0",
+/// oneDecimal(-0.04f) is "-0.0". For the log and tool texts, not the program's own fields.
+std::string oneDecimal(float x);
+
 /// A format text with its values, as the console and the report write it: literal text,
 /// fields in order, the format restarted when more values than fields are given, literal
 /// text after the last used field written up to the next field or the end. Fails with 5

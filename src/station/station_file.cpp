@@ -55,8 +55,7 @@ std::string withoutTrailingBlanks(const std::string& text) {
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-orbit::GroundStation loadGroundStation(console::Console& con) {
-  const StationRecord record = readStationRecord(con);
+orbit::GroundStation groundStation(const StationRecord& record) {
   orbit::GroundStation station;
   station.latitude = record.latitude;
   station.westLongitude = record.westLongitude;
@@ -65,6 +64,10 @@ orbit::GroundStation loadGroundStation(console::Console& con) {
   station.label = console::shownText(withoutTrailingBlanks(record.callsign)) + " " +
                   console::shownText(withoutTrailingBlanks(record.location));
   return station;
+}
+
+orbit::GroundStation loadGroundStation(console::Console& con) {
+  return groundStation(readStationRecord(con));
 }
 
 }  // namespace station

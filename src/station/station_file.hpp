@@ -36,9 +36,12 @@ void writeStationRecord(console::Console& con, int channel, const StationRecord&
 /// and closes the file.
 void writeStationRecord(console::Console& con, const StationRecord& record);
 
-/// The ground station of the station file: the numbers as stored (the height widened
+/// The ground station of a station record: the numbers as stored (the height widened
 /// exactly), the label made of callsign, one blank and location, each without its
 /// trailing blanks (only blanks are trimmed: NUL characters stay).
+orbit::GroundStation groundStation(const StationRecord& record);
+
+/// The ground station of the station file, as groundStation gives it.
 orbit::GroundStation loadGroundStation(console::Console& con);
 
 /// A text without its trailing blanks (code 32 only).

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "numbers/failure.hpp"
+#include "numbers/numbers.hpp"
 #include "orbit/propagator.hpp"
 #include "passes/pass_search.hpp"
 #include "passes/satellite_model.hpp"
@@ -40,12 +41,6 @@ float moveSize(const Position& from, const Position& to) {
   float azimuth = std::fabs(to.azimuth - from.azimuth);
   if (azimuth > 180.0f) azimuth = 360.0f - azimuth;
   return std::fmax(azimuth, std::fabs(to.elevation - from.elevation));
-}
-
-std::string fixed1(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-  return text;
 }
 
 Position turnedOver(float azimuth, float elevation) {
@@ -432,7 +427,8 @@ void DeviceWorker::turnRotator(const Orders& taken) {
       const float azimuth =
           taken.ownAzimuth ? target.azimuth : rotatorAzimuth(target.azimuth, minimum, maximum);
       if (done(link, rotator_, rotator_->setPosition(azimuth, target.elevation),
-               "azimuth " + fixed1(target.azimuth) + " elevation " + fixed1(target.elevation))) {
+               "azimuth " + numbers::oneDecimal(target.azimuth) + " elevation " +
+                   numbers::oneDecimal(target.elevation))) {
         lastPosition_ = target;
         std::lock_guard lock(mutex_);
         status_.rotatorTarget = Position{azimuth, target.elevation};
@@ -449,8 +445,8 @@ void DeviceWorker::turnRotator(const Orders& taken) {
       if (done(
               link, rotator_,
               rotator_->setPosition(rotatorAzimuth(park.azimuth, minimum, maximum), park.elevation),
-              "parking at azimuth " + fixed1(park.azimuth) + " elevation " +
-                  fixed1(park.elevation))) {
+              "parking at azimuth " + numbers::oneDecimal(park.azimuth) + " elevation " +
+                  numbers::oneDecimal(park.elevation))) {
         lastPosition_ = park;
       }
       return;

@@ -12,15 +12,17 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include "console/shown_text.hpp"
 #include "elements/element_record.hpp"
 #include "elements/satellite_table.hpp"
 #include "elements/whole_sets.hpp"
 #include "numbers/failure.hpp"
+#include "numbers/numbers.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
 #include "orbit/time_base.hpp"
+#include "station/station_file.hpp"
 #include "station/station_record.hpp"
 #include "tool_data_files.hpp"
 #include "tool_names.hpp"
@@ -29,6 +31,7 @@
 namespace passes_tool {
 namespace {
 
+using numbers::oneDecimal;
 using passes::UtcSeconds;
 
 constexpr const char* kVersion = "orbitdesk-passes " ORBITDESK_VERSION;
@@ -176,12 +179,6 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string fixed1(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-  return text;
-}
-
 std::string clockTime(UtcSeconds t) {
   return passes::clockTimeText(t);
 }
@@ -207,9 +204,9 @@ void writeText(const PassList& list, std::ostream& out) {
     std::string aos = passes::isoText(p.pass.aos.t).substr(0, 19);
     aos[10] = ' ';
     std::snprintf(line, sizeof line, "%-10s  %s  %5s  %s  %4s  %s  %5s  %s\n",
-                  shown(p.name).c_str(), aos.c_str(), fixed1(p.pass.aos.azimuth).c_str(),
-                  clockTime(p.pass.highest.t).c_str(), fixed1(p.pass.highest.elevation).c_str(),
-                  clockTime(p.pass.los.t).c_str(), fixed1(p.pass.los.azimuth).c_str(),
+                  shown(p.name).c_str(), aos.c_str(), oneDecimal(p.pass.aos.azimuth).c_str(),
+                  clockTime(p.pass.highest.t).c_str(), oneDecimal(p.pass.highest.elevation).c_str(),
+                  clockTime(p.pass.los.t).c_str(), oneDecimal(p.pass.los.azimuth).c_str(),
                   duration(p.pass.duration()).c_str());
     out << line;
   }
@@ -219,9 +216,9 @@ void writeCsv(const PassList& list, std::ostream& out) {
   out << kCsvHeader;
   for (const ListedPass& p : list.passes) {
     out << csvField(shown(p.name)) << ',' << passes::isoText(p.pass.aos.t) << ','
-        << fixed1(p.pass.aos.azimuth) << ',' << passes::isoText(p.pass.highest.t) << ','
-        << fixed1(p.pass.highest.elevation) << ',' << passes::isoText(p.pass.los.t) << ','
-        << fixed1(p.pass.los.azimuth) << ',' << p.pass.duration() << '\n';
+        << oneDecimal(p.pass.aos.azimuth) << ',' << passes::isoText(p.pass.highest.t) << ','
+        << oneDecimal(p.pass.highest.elevation) << ',' << passes::isoText(p.pass.los.t) << ','
+        << oneDecimal(p.pass.los.azimuth) << ',' << p.pass.duration() << '\n';
   }
 }
 
@@ -340,13 +337,9 @@ std::vector<orbit::SatelliteEntry> readSatellites(const std::string& bytes) {
     for (std::size_t b = 0; b < record.size() && from + b < bytes.size(); ++b) {
       record[b] = static_cast<std::uint8_t>(bytes[from + b]);
     }
-    orbit::ElementSet set = elements::decodeElementRecord(record);
-    const std::string name = console::shownText(elements::tableName(set.name));
-    if (name == "END" || record[0] == ' ') break;
-    set.name = name;
-    orbit::SatelliteEntry entry;
-    static_cast<orbit::ElementSet&>(entry) = set;
-    sets.push_back(entry);
+    std::optional<orbit::SatelliteEntry> entry = elements::tableEntry(record);
+    if (!entry) break;
+    sets.push_back(std::move(*entry));
   }
   return sets;
 }
@@ -356,12 +349,7 @@ orbit::GroundStation readStation(const std::string& bytes) {
   for (std::size_t b = 0; b < raw.size() && b < bytes.size(); ++b) {
     raw[b] = static_cast<std::uint8_t>(bytes[b]);
   }
-  const station::StationRecord record = station::decodeStationRecord(raw);
-  orbit::GroundStation g;
-  g.latitude = record.latitude;
-  g.westLongitude = record.westLongitude;
-  g.heightM = static_cast<double>(record.heightM);
-  return g;
+  return station::groundStation(station::decodeStationRecord(raw));
 }
 
 PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEntry>& satellites,
@@ -484,8 +472,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
     const std::size_t index = slot++;
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
-    if (entry.epochYear != year2 &&
-        entry.epochYear != orbit::precedingYear(year2, request.model.years)) {
+    if (!elements::fromReferenceYear(entry.epochYear, year2, request.model.years)) {
       err << "orbitdesk-passes: " << shown(entry.name) << ": element set of "
           << orbit::calendarYearOf(entry.epochYear, request.model.years) << ", neither "
           << firstYear << " nor the year before; left out\n";
