@@ -38,6 +38,16 @@ std::int16_t yearField(float year) {
 
 }  // namespace
 
+ElementRecord recordOfFile(std::string_view bytes, int k) {
+  ElementRecord record{};
+  const std::size_t offset = static_cast<std::size_t>(k - 1) * kElementRecordLength;
+  if (offset < bytes.size()) {
+    std::memcpy(record.data(), bytes.data() + offset,
+                std::min<std::size_t>(record.size(), bytes.size() - offset));
+  }
+  return record;
+}
+
 orbit::ElementSet decodeElementRecord(const ElementRecord& record) {
   orbit::ElementSet set;
   const std::uint8_t* r = record.data();

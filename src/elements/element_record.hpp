@@ -20,6 +20,10 @@ inline constexpr std::size_t kNameLength = 10;
 /// One record of the element file as it is stored.
 using ElementRecord = std::array<std::uint8_t, kElementRecordLength>;
 
+/// Record k (from 1) of an element file's bytes; bytes past the end of the file read as
+/// zero, as in the program.
+ElementRecord recordOfFile(std::string_view bytes, int k);
+
 /// The element set of a record: the name is the 10 bytes as they are (blanks, NULs and
 /// all), the year widened to single precision, every MBF field decoded.
 orbit::ElementSet decodeElementRecord(const ElementRecord& record);

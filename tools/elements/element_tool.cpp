@@ -133,12 +133,7 @@ void warn(std::ostream& err, const std::string& text) {
 std::vector<std::pair<int, orbit::ElementSet>> slotsInUse(const std::string& bytes) {
   std::vector<std::pair<int, orbit::ElementSet>> slots;
   for (int k = 1; k <= elements::kElementSlots; ++k) {
-    elements::ElementRecord record{};
-    const std::size_t offset = static_cast<std::size_t>(k - 1) * elements::kElementRecordLength;
-    if (offset < bytes.size()) {
-      std::memcpy(record.data(), bytes.data() + offset,
-                  std::min<std::size_t>(record.size(), bytes.size() - offset));
-    }
+    const elements::ElementRecord record = elements::recordOfFile(bytes, k);
     if (elements::isInUse(record)) slots.emplace_back(k, elements::decodeElementRecord(record));
   }
   return slots;

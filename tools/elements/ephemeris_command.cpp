@@ -57,12 +57,7 @@ std::vector<EphemerisSet> setsOfElementFile(const std::string& path, std::ostrea
   if (!beside.problem.empty()) err << "orbitdesk-elements: warning: " << beside.problem << "\n";
   std::vector<EphemerisSet> sets;
   for (int k = 1; k <= elements::kElementSlots; ++k) {
-    elements::ElementRecord record{};
-    const std::size_t offset = static_cast<std::size_t>(k - 1) * elements::kElementRecordLength;
-    if (offset < bytes.size()) {
-      std::memcpy(record.data(), bytes.data() + offset,
-                  std::min<std::size_t>(record.size(), bytes.size() - offset));
-    }
+    const elements::ElementRecord record = elements::recordOfFile(bytes, k);
     if (!elements::isInUse(record)) continue;
     const orbit::ElementSet s = elements::decodeElementRecord(record);
     EphemerisSet e;

@@ -331,13 +331,9 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
 
 std::vector<orbit::SatelliteEntry> readSatellites(const std::string& bytes) {
   std::vector<orbit::SatelliteEntry> sets;
-  for (int k = 0; k < elements::kElementSlots; ++k) {
-    elements::ElementRecord record{};
-    const std::size_t from = static_cast<std::size_t>(k) * elements::kElementRecordLength;
-    for (std::size_t b = 0; b < record.size() && from + b < bytes.size(); ++b) {
-      record[b] = static_cast<std::uint8_t>(bytes[from + b]);
-    }
-    std::optional<orbit::SatelliteEntry> entry = elements::tableEntry(record);
+  for (int k = 1; k <= elements::kElementSlots; ++k) {
+    std::optional<orbit::SatelliteEntry> entry =
+        elements::tableEntry(elements::recordOfFile(bytes, k));
     if (!entry) break;
     sets.push_back(std::move(*entry));
   }
