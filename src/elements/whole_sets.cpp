@@ -17,17 +17,6 @@ constexpr std::size_t kMaxSets = 10000;
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// A whole number of exactly `count` digits at `at`, or nothing.
-std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
-  if (at + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 // A decimal number text, all of it: [sign] digits ["." digits] [e [sign] digits].
 std::optional<double> numberText(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -139,20 +128,8 @@ std::string epochText(int year, double day) {
 
 std::optional<std::pair<int, double>> epochOfText(std::string_view text) {
   if (text.ends_with('Z')) text.remove_suffix(1);
-  const auto year = digitsAt(text, 0, 4);
-  const auto month = digitsAt(text, 5, 2);
-  const auto day = digitsAt(text, 8, 2);
-  const auto hour = digitsAt(text, 11, 2);
-  const auto minute = digitsAt(text, 14, 2);
-  const auto second = digitsAt(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
-      (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':') {
-    return std::nullopt;
-  }
-  if (*month < 1 || *month > 12 || *day < 1 || *day > numbers::daysInMonth(*year, *month) ||
-      *hour > 23 || *minute > 59 || *second > 59) {
-    return std::nullopt;
-  }
+  const std::optional<numbers::CivilDateTime> t = numbers::readDateTime(text, true);
+  if (!t) return std::nullopt;
   double fraction = 0;
   if (text.size() > 19) {
     const std::string_view digits = text.substr(20);
@@ -162,10 +139,11 @@ std::optional<std::pair<int, double>> epochOfText(std::string_view text) {
     }
     fraction = *numberText("0." + std::string(digits));
   }
-  int dayOfYear = *day;
-  for (int m = 1; m < *month; ++m) dayOfYear += numbers::daysInMonth(*year, m);
-  const double seconds = *hour * 3600.0 + *minute * 60.0 + *second + fraction;
-  return std::pair{*year, dayOfYear + seconds / 86400.0};
+  const numbers::CivilDate& date = t->date;
+  int dayOfYear = date.day;
+  for (int m = 1; m < date.month; ++m) dayOfYear += numbers::daysInMonth(date.year, m);
+  const double seconds = t->hour * 3600.0 + t->minute * 60.0 + t->second + fraction;
+  return std::pair{date.year, dayOfYear + seconds / 86400.0};
 }
 
 std::string writeWholeSets(const std::vector<WholeSet>& sets) {

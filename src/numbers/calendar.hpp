@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace numbers {
 
@@ -26,6 +29,54 @@ constexpr int monthLength(int month, bool leapYear) {
 /// The length of a month 1..12 of a year.
 constexpr int daysInMonth(int year, int month) {
   return monthLength(month, gregorianLeapYear(year));
+}
+
+/// A date with a time of day to the second.
+struct CivilDateTime {
+  CivilDate date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+/// True for a date and time that exist: month 1..12, the day within its month, 00:00:00 to
+/// 23:59:59.
+constexpr bool validDateTime(const CivilDateTime& t) {
+  const CivilDate& d = t.date;
+  return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= daysInMonth(d.year, d.month) &&
+         t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+         t.second <= 59;
+}
+
+/// The whole number written with exactly `count` decimal digits at text[at], or nothing:
+/// digitsAt("12-07", 3, 2) is 7.
+constexpr std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// date-time := YYYY "-" MM "-" DD ("T" | " " when blankSeparator) hh ":" mm ":" ss
+/// The date and time the first 19 characters of `text` write, when they are written so and
+/// name a date and time that exist; what follows them is the caller's to read.
+constexpr std::optional<CivilDateTime> readDateTime(std::string_view text,
+                                                    bool blankSeparator = false) {
+  if (text.size() < 19 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && !(blankSeparator && text[10] == ' ')) || text[13] != ':' ||
+      text[16] != ':') {
+    return std::nullopt;
+  }
+  const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+  const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2);
+  const auto second = digitsAt(text, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  const CivilDateTime t{{*year, *month, *day}, *hour, *minute, *second};
+  if (!validDateTime(t)) return std::nullopt;
+  return t;
 }
 
 /// a / b rounded towards minus infinity.

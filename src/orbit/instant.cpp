@@ -7,23 +7,8 @@
 namespace orbit {
 namespace {
 
-using numbers::daysInMonth;
-
 bool validCivil(const CivilTime& c) {
-  return c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= daysInMonth(c.year, c.month) &&
-         c.hour >= 0 && c.hour <= 23 && c.minute >= 0 && c.minute <= 59 && c.second >= 0 &&
-         c.second <= 59;
-}
-
-// Reads exactly `width` decimal digits at text[at].
-bool digits(std::string_view text, std::size_t at, std::size_t width, int& value) {
-  if (at + width > text.size()) return false;
-  value = 0;
-  for (std::size_t k = at; k < at + width; ++k) {
-    if (text[k] < '0' || text[k] > '9') return false;
-    value = value * 10 + (text[k] - '0');
-  }
-  return true;
+  return numbers::validDateTime({{c.year, c.month, c.day}, c.hour, c.minute, c.second});
 }
 
 }  // namespace
@@ -67,14 +52,15 @@ std::string clockTimeText(UtcSeconds t) {
 
 std::optional<UtcSeconds> fromClockTexts(std::string_view dateText, std::string_view timeText) {
   // date := MM "-" DD "-" YYYY; time := HH ":" MM ":" SS
-  CivilTime c;
   if (dateText.size() != 10 || dateText[2] != '-' || dateText[5] != '-') return std::nullopt;
   if (timeText.size() != 8 || timeText[2] != ':' || timeText[5] != ':') return std::nullopt;
-  if (!digits(dateText, 0, 2, c.month) || !digits(dateText, 3, 2, c.day) ||
-      !digits(dateText, 6, 4, c.year) || !digits(timeText, 0, 2, c.hour) ||
-      !digits(timeText, 3, 2, c.minute) || !digits(timeText, 6, 2, c.second) || !validCivil(c)) {
-    return std::nullopt;
-  }
+  using numbers::digitsAt;
+  const auto month = digitsAt(dateText, 0, 2), day = digitsAt(dateText, 3, 2);
+  const auto year = digitsAt(dateText, 6, 4), hour = digitsAt(timeText, 0, 2);
+  const auto minute = digitsAt(timeText, 3, 2), second = digitsAt(timeText, 6, 2);
+  if (!month || !day || !year || !hour || !minute || !second) return std::nullopt;
+  const CivilTime c{*year, *month, *day, *hour, *minute, *second};
+  if (!validCivil(c)) return std::nullopt;
   return utcSeconds(c);
 }
 
@@ -98,17 +84,11 @@ std::string isoText(UtcSeconds t) {
 std::optional<UtcSeconds> parseIsoText(std::string_view text) {
   // iso := YYYY "-" MM "-" DD "T" HH ":" MM ":" SS ["Z"]
   if (text.size() == 20 && text[19] == 'Z') text.remove_suffix(1);
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':') {
-    return std::nullopt;
-  }
-  CivilTime c;
-  if (!digits(text, 0, 4, c.year) || !digits(text, 5, 2, c.month) || !digits(text, 8, 2, c.day) ||
-      !digits(text, 11, 2, c.hour) || !digits(text, 14, 2, c.minute) ||
-      !digits(text, 17, 2, c.second) || !validCivil(c)) {
-    return std::nullopt;
-  }
-  return utcSeconds(c);
+  if (text.size() != 19) return std::nullopt;
+  const std::optional<numbers::CivilDateTime> t = numbers::readDateTime(text);
+  if (!t) return std::nullopt;
+  return utcSeconds(
+      CivilTime{t->date.year, t->date.month, t->date.day, t->hour, t->minute, t->second});
 }
 
 }  // namespace orbit

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "element_tool.hpp"
+#include "orbit/instant.hpp"
 #include "tle.hpp"
 #include "tool_clock.hpp"
 
@@ -54,7 +55,7 @@ class ToolFiles : public ::testing::Test {
   fs::path dir_;
   std::ostringstream out_, err_;
   // The clock the ages are counted to: noon of day 358 of 2026.
-  tool_common::UtcSeconds now_ = *tool_common::utcOfText("2026-12-24T12:00:00Z");
+  tool_common::UtcSeconds now_ = *orbit::parseIsoText("2026-12-24T12:00:00Z");
 };
 
 // The fields of a two-line set as texts, right-aligned into their columns; the checksums

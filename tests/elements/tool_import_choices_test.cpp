@@ -105,7 +105,7 @@ TEST_F(ImportChoices, AgesAcrossAYearEnd) {
   write("sel.txt", "1 ONE\n2 TWO\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " and " + c.second);
-    now_ = *tool_common::utcOfText(c.now);
+    now_ = *orbit::parseIsoText(c.now);
     write("dl.tle", twoLineSet("A", 1, c.first, 51.6) + twoLineSet("B", 2, c.second, 51.6));
     ASSERT_EQ(import("dl.tle"), 0) << err_.str();
     EXPECT_EQ(out_.str().substr(0, out_.str().find("2 element sets written")), c.report);
@@ -164,7 +164,7 @@ TEST_F(ImportChoices, OfTwoSetsWithTheSameEpochTheFirstInTheDownloadIsKept) {
 }
 
 TEST_F(ImportChoices, ASelectionLineWithoutMhzKeepsTheOldBeacon) {
-  now_ = *tool_common::utcOfText("2026-04-12T12:00:00Z");
+  now_ = *orbit::parseIsoText("2026-04-12T12:00:00Z");
   // The first import gives ONE and TWO their beacons.
   write("sel.txt", "1 ONE 145.800\n2 TWO 435.300\n3 THREE\n");
   write("old.tle", twoLineSet("A", 1, "26100.50000000", 51.6) +

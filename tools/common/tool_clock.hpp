@@ -14,10 +14,6 @@ using UtcSeconds = std::int64_t;
 /// 2026-12-24T12:00:00Z.
 inline constexpr const char* kNowVariable = "ORBITDESK_NOW";
 
-/// The instant of "YYYY-MM-DDTHH:MM:SS" with an optional "Z"; nothing for any other text
-/// or a date and time that do not exist.
-std::optional<UtcSeconds> utcOfText(std::string_view text);
-
 /// The tools' "now": the instant `nowVariable` names when it is set (the value of
 /// ORBITDESK_NOW, read by the programs' main), else the system clock. Nothing when the
 /// variable is set to something that is no UTC time.

@@ -14,6 +14,7 @@
 
 #include "console/console.hpp"
 #include "console/platform/headless_platform.hpp"
+#include "numbers/calendar.hpp"
 #include "realtime/realtime.hpp"
 #include "screen_png.hpp"
 
@@ -47,13 +48,7 @@ std::int64_t parseUtc(const std::string& text) {
       hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return -1;
   }
-  // Days from 1970-01-01 of a Gregorian date.
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = y / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  const std::int64_t days = numbers::daysFromCivil({year, month, day});
   return ((days * 24 + hour) * 60 + minute) * 60'000'000LL + second * 1'000'000LL;
 }
 
