@@ -167,7 +167,7 @@ TEST(CommandLine, StationControlOptions) {
   EXPECT_EQ(c.rotator->device, "localhost:4533");  // everything after the first colon
   EXPECT_EQ(c.rig->model, 202);
   EXPECT_EQ(c.rig->device, "/dev/ttyUSB0");
-  EXPECT_EQ(c.follow, "AO-10");
+  EXPECT_EQ(p.line.options.realtime.follow, "AO-10");
   EXPECT_EQ(c.tolerance, 0.5f);
   EXPECT_TRUE(c.flip);
   EXPECT_EQ(c.park->azimuth, 180.0f);
@@ -283,12 +283,12 @@ TEST(CommandLine, PanelsAreAskedForOrImplied) {
 
 TEST(CommandLine, MinimumElevationAndAlert) {
   const Parsed none = parse({});
-  EXPECT_EQ(none.line.options.minElevation, 0.0f);
-  EXPECT_FALSE(none.line.options.aosAlertMinutes.has_value());
+  EXPECT_EQ(none.line.options.realtime.minElevation, 0.0f);
+  EXPECT_FALSE(none.line.options.realtime.aosAlertMinutes.has_value());
   const Parsed p = parse({"--min-elevation=12.5", "--aos-alert", "0"});
-  EXPECT_EQ(p.line.options.minElevation, 12.5f);
-  EXPECT_EQ(p.line.options.aosAlertMinutes, 0);
-  EXPECT_EQ(parse({"--aos-alert=15"}).line.options.aosAlertMinutes, 15);
+  EXPECT_EQ(p.line.options.realtime.minElevation, 12.5f);
+  EXPECT_EQ(p.line.options.realtime.aosAlertMinutes, 0);
+  EXPECT_EQ(parse({"--aos-alert=15"}).line.options.realtime.aosAlertMinutes, 15);
   struct Wrong {
     std::vector<std::string> words;
     std::string message;
