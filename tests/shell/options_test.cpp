@@ -112,9 +112,15 @@ TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
     std::vector<std::string> words;
     const char* named;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},     {{"-x"}, "-x"},
-      {{"extra"}, "extra"},         {{"--help=yes"}, "--help=yes"},
-      {{"--printer"}, "--printer"}, {{"--printer="}, "--printer="},
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"extra"}, "extra"},
+      {{"--help=yes"}, "--help=yes"},
+      {{"--printer"}, "--printer"},
+      {{"--printer="}, "--printer="},
+      // Abbreviations that fit two station-control options are refused, not taken as one.
+      {{"--rig-", "10"}, "--rig-"},
+      {{"--rotator-", "5"}, "--rotator-"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.words);
@@ -203,6 +209,14 @@ TEST(CommandLine, StationControlOptions) {
   const Parsed follow = parse({"--follow", "ISS"});
   EXPECT_TRUE(follow.line.run);
   EXPECT_FALSE(follow.line.options.control.active());
+}
+
+TEST(CommandLine, HelpNamesEveryStationControlOption) {
+  const std::string help = parse({"--help"}).out;
+  for (const station_control::OptionName& option : station_control::optionNames()) {
+    SCOPED_TRACE(option.name);
+    EXPECT_NE(help.find(std::string("\n  --") + option.name + " "), std::string::npos);
+  }
 }
 
 TEST(CommandLine, StationControlWrongValues) {
