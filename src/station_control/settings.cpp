@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <string>
+#include <type_traits>
 
 #include "numbers/numbers.hpp"
 
@@ -11,11 +12,17 @@ namespace {
 
 constexpr const char* kDeviceWanted = "MODEL:DEVICE with a model number, as 2:localhost:4533";
 
-// A whole number in [low, high]; nothing for any other text.
-std::optional<long> wholeNumberIn(const char* text, double low, double high) {
+// A number in [low, high] into `field`, a whole one for a whole field; false for any other
+// text, leaving the field as it was.
+template <typename Field>
+bool numberInto(const char* text, double low, double high, Field& field) {
   const std::optional<double> value = numbers::readNumberIn(text, low, high);
-  if (!value || *value != static_cast<double>(static_cast<long>(*value))) return std::nullopt;
-  return static_cast<long>(*value);
+  if (!value) return false;
+  if constexpr (std::is_integral_v<Field>) {
+    if (*value != static_cast<double>(static_cast<long>(*value))) return false;
+  }
+  field = static_cast<Field>(*value);
+  return true;
 }
 
 // RX,TX: two different VFO names.
@@ -52,11 +59,7 @@ constexpr ControlOption kOptions[] = {
     {{"rotator-tolerance", true},
      Refines::rotator,
      "degrees from 0 to 90",
-     [](const char* value, Settings& s) {
-       const std::optional<double> degrees = numbers::readNumberIn(value, 0, 90);
-       if (degrees) s.tolerance = static_cast<float>(*degrees);
-       return degrees.has_value();
-     }},
+     [](const char* value, Settings& s) { return numberInto(value, 0, 90, s.tolerance); }},
     {{"rotator-flip", false},
      Refines::rotator,
      "",
@@ -71,11 +74,7 @@ constexpr ControlOption kOptions[] = {
     {{"rotator-lead", true},
      Refines::rotatorPlan,
      "whole seconds from 0 to 3600",
-     [](const char* value, Settings& s) {
-       const std::optional<long> seconds = wholeNumberIn(value, 0, 3600);
-       if (seconds) s.leadSeconds = *seconds;
-       return seconds.has_value();
-     }},
+     [](const char* value, Settings& s) { return numberInto(value, 0, 3600, s.leadSeconds); }},
     {{"rotator-azimuth", true},
      Refines::rotatorPlan,
      "MIN,MAX in degrees from -360 to 720, a whole turn at least, as 0,450",
@@ -85,11 +84,7 @@ constexpr ControlOption kOptions[] = {
     {{"rig-step", true},
      Refines::rig,
      "a whole number of hertz from 1 to 1000000",
-     [](const char* value, Settings& s) {
-       const std::optional<long> hz = wholeNumberIn(value, 1, 1e6);
-       if (hz) s.stepHz = *hz;
-       return hz.has_value();
-     }},
+     [](const char* value, Settings& s) { return numberInto(value, 1, 1e6, s.stepHz); }},
     {{"uplink-rig", true},
      Refines::rig,
      kDeviceWanted,
