@@ -36,7 +36,7 @@ std::optional<orbit::SatelliteEntry> tableEntry(const ElementRecord& record) {
   return entry;
 }
 
-bool fromReferenceYear(float epochYear, float referenceYear, orbit::YearSpan span) {
+bool fromCurrentOrPrecedingYear(float epochYear, float referenceYear, orbit::YearSpan span) {
   return epochYear == referenceYear || epochYear == orbit::precedingYear(referenceYear, span);
 }
 
@@ -51,7 +51,7 @@ TableLoadOutcome loadSatelliteTable(console::Console& con, float referenceYear,
     if (!read) break;
     orbit::SatelliteEntry& entry = table.entry(k);
     entry = std::move(*read);
-    if (!fromReferenceYear(entry.epochYear, referenceYear, span)) {
+    if (!fromCurrentOrPrecedingYear(entry.epochYear, referenceYear, span)) {
       refuse(con, entry.name, " NOT FROM CURRENT or PRECEEDING YEAR");
       return TableLoadOutcome::stale;
     }

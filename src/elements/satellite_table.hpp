@@ -45,7 +45,7 @@ std::optional<orbit::SatelliteEntry> tableEntry(const ElementRecord& record);
 
 /// True when an epoch year is the reference year or the one before it, compared as numbers
 /// (in the classic span -1 comes before 0, in the extended one 99).
-bool fromReferenceYear(float epochYear, float referenceYear,
-                       orbit::YearSpan span = orbit::YearSpan::classic);
+bool fromCurrentOrPrecedingYear(float epochYear, float referenceYear,
+                                orbit::YearSpan span = orbit::YearSpan::classic);
 
 }  // namespace elements

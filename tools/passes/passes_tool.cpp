@@ -459,7 +459,7 @@ int runPasses(int argc, char** argv, UtcSeconds now, std::ostream& out, std::ost
   for (const orbit::SatelliteEntry& entry : readSatellites(*elementBytes)) {
     const std::size_t index = slot++;
     if (!request.satellite.empty() && entry.name != request.satellite) continue;
-    if (!elements::fromReferenceYear(entry.epochYear, year2, request.model.years)) {
+    if (!elements::fromCurrentOrPrecedingYear(entry.epochYear, year2, request.model.years)) {
       err << "orbitdesk-passes: " << shown(entry.name) << ": element set of "
           << orbit::calendarYearOf(entry.epochYear, request.model.years) << ", neither "
           << firstYear << " nor the year before; left out\n";
