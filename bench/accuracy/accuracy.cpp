@@ -22,8 +22,8 @@
 #include "orbit/instant.hpp"
 #include "orbit/observer.hpp"
 #include "orbit/propagator.hpp"
+#include "passes/counted_looks.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/satellite_model.hpp"
 #include "support/sets_2026.hpp"
 #include "whole_set_input.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "passes/satellite_model.hpp"
+#include "passes/counted_looks.hpp"
 
 namespace passes {
 

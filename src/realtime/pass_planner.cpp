@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numbers/failure.hpp"
-#include "passes/satellite_model.hpp"
+#include "passes/counted_looks.hpp"
 
 namespace realtime {
 

@@ -13,8 +13,8 @@
 
 #include "numbers/failure.hpp"
 #include "orbit/propagator.hpp"
+#include "passes/counted_looks.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/satellite_model.hpp"
 #include "station_control/doppler.hpp"
 #include "station_control/hamlib_link.hpp"
 
