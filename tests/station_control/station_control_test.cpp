@@ -77,8 +77,8 @@ struct WorkedModel {
   }
   std::vector<passes::Pass> passesOfTheDay(UtcSeconds start) {
     const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
-    passes::SatelliteModel model(*propagator);
-    return passes::findPasses(model, start, start + passes::kDaySeconds, start,
+    passes::CountedLooks looks(*propagator);
+    return passes::findPasses(looks, start, start + passes::kDaySeconds, start,
                               start + 2 * passes::kDaySeconds)
         .passes;
   }
