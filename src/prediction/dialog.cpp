@@ -138,11 +138,11 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.setCursor(13, 1);
   ReportSink screen = ReportSink::screen(con);
-  PredictionModel model;
+  PredictionData data;
   PredictionRequest request;
   request.years = settings.model.years;
   con.step(kLocModelSetUp);
-  model.observer = orbit::makeObserver(station::loadGroundStation(con), settings.model);
+  data.observer = orbit::makeObserver(station::loadGroundStation(con), settings.model);
 
   // Start date.
   con.step(kLocDateQuestions);
@@ -174,23 +174,23 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   con.step(kLocTables);
   con.clearScreen();
   // In the extended span the year as typed decides too: 2100 must not pass as 00.
-  if (orbit::loadYears(model.observer, request.year2, static_cast<double>(request.startYear)) ==
+  if (orbit::loadYears(data.observer, request.year2, static_cast<double>(request.startYear)) ==
       orbit::SiderealCheck::refused) {
     con.printLine(kSiderealRefusal);
     if (request.years == orbit::YearSpan::classic) con.noteForEnd(activity::kClassicYearsNote);
     con.pause(6000);
     return activity::Next::mainMenu;
   }
-  if (elements::loadSatelliteTable(con, request.year2, model.table, request.years) ==
+  if (elements::loadSatelliteTable(con, request.year2, data.table, request.years) ==
       elements::TableLoadOutcome::stale) {
     return activity::Next::mainMenu;
   }
 
   // Satellite choice and frequency.
   con.step(kLocSatelliteChoice);
-  request.entry = askSatellite(con, model.table);
+  request.entry = askSatellite(con, data.table);
   if (request.entry == 0) return activity::Next::mainMenu;
-  orbit::SatelliteEntry& entry = model.table.entry(request.entry);
+  orbit::SatelliteEntry& entry = data.table.entry(request.entry);
   con.newLine();
   con.print("Doppler Frequency calculated for");
   con.print(Number::single(entry.beaconMHz));
@@ -202,19 +202,19 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   // The channel, then the run.
   switch (request.sink) {
     case SinkKind::screen:
-      return runPrediction(con, model, request, screen);
+      return runPrediction(con, data, request, screen);
     case SinkKind::printer: {
       ReportSink printer = ReportSink::printer(con, chosen.printerChannel);
-      return runPrediction(con, model, request, printer);
+      return runPrediction(con, data, request, printer);
     }
     case SinkKind::file:
       break;
   }
-  if (model.table.fileChannel >= 0) con.closeFile(model.table.fileChannel);
-  model.table.fileChannel = -1;
+  if (data.table.fileChannel >= 0) con.closeFile(data.table.fileChannel);
+  data.table.fileChannel = -1;
   OpenedFile opened = openFileSink(con);
   request.drive = opened.drive;
-  return runPrediction(con, model, request, opened.sink);
+  return runPrediction(con, data, request, opened.sink);
 }
 
 }  // namespace prediction
