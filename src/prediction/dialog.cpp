@@ -133,7 +133,6 @@ int askSatellite(console::Console& con, const elements::SatelliteTable& table) {
 }  // namespace
 
 activity::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings) {
-  // Set-up.
   con.resetProgramState();
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.setCursor(13, 1);
@@ -166,11 +165,9 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   askSpanAndStep(con, request);
   request.minElevation = askSingle(con, "MINIMUM ELEVATION ? (Default  0) dgr. = ", false);
 
-  // Output channel.
   ChosenSink chosen = askOutputChannel(con);
   request.sink = chosen.kind;
 
-  // Tables.
   con.step(kLocTables);
   con.clearScreen();
   // In the extended span the year as typed decides too: 2100 must not pass as 00.
