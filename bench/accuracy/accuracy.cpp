@@ -22,8 +22,8 @@
 #include "orbit/instant.hpp"
 #include "orbit/observer.hpp"
 #include "orbit/propagator.hpp"
+#include "passes/counted_looks.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/satellite_model.hpp"
 #include "support/sets_2026.hpp"
 #include "whole_set_input.hpp"
 
@@ -138,7 +138,7 @@ int main() {
           if (std::stod(looks[k][4]) >= 0.0) pointing = std::max(pointing, angle(ref, got));
         }
         // Passes of the day: each reference pass against the model's pass nearest to it.
-        passes::SatelliteModel counted(model);
+        passes::CountedLooks counted(model);
         const passes::PassSearch found =
             passes::findPasses(counted, from, from + orbit::kDaySeconds, from - orbit::kDaySeconds,
                                from + 2 * orbit::kDaySeconds);

@@ -18,13 +18,13 @@
 
 namespace {
 
-prediction::PredictionModel lowOrbitModel() {
-  prediction::PredictionModel model;
-  model.observer = orbit::makeObserver(worked::station("N0CALL TESTSTATION"), {});
-  orbit::loadSiderealTable(87.0f, model.observer.sidereal);
-  model.table.entry(1) = worked::elementSet("OSCAR-X");
-  model.table.count = 1;
-  return model;
+prediction::PredictionData lowOrbitData() {
+  prediction::PredictionData data;
+  data.observer = orbit::makeObserver(worked::station("N0CALL TESTSTATION"), {});
+  orbit::loadSiderealTable(87.0f, data.observer.sidereal);
+  data.table.entry(1) = worked::elementSet("OSCAR-X");
+  data.table.count = 1;
+  return data;
 }
 
 void BM_YearToFile(benchmark::State& state) {
@@ -34,7 +34,7 @@ void BM_YearToFile(benchmark::State& state) {
     state.PauseTiming();
     console::HeadlessPlatform platform;
     console::Console con(platform);
-    prediction::PredictionModel model = lowOrbitModel();
+    prediction::PredictionData data = lowOrbitData();
     prediction::PredictionRequest request;
     request.entry = 1;
     request.frequency = 145.8f;
@@ -51,7 +51,7 @@ void BM_YearToFile(benchmark::State& state) {
     platform.pushText("n");
     state.ResumeTiming();
 
-    prediction::runPrediction(con, model, request, sink);
+    prediction::runPrediction(con, data, request, sink);
 
     state.PauseTiming();
     std::vector<std::uint8_t> file = platform.readFile("SATDATA.TXT");
@@ -71,11 +71,11 @@ void BM_YearToFile(benchmark::State& state) {
 BENCHMARK(BM_YearToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BareYear(benchmark::State& state) {
-  prediction::PredictionModel model = lowOrbitModel();
-  const float G0 = orbit::siderealValue(model.observer.sidereal, 87.0f, 0.0f);
+  prediction::PredictionData data = lowOrbitData();
+  const float G0 = orbit::siderealValue(data.observer.sidereal, 87.0f, 0.0f);
   const double step = double(1.0f / 1440.0f);
   for (auto _ : state) {
-    bare::Orbit orbit(model.table.entry(1), model.observer.constants, model.observer.vector, G0);
+    bare::Orbit orbit(data.table.entry(1), data.observer.constants, data.observer.vector, G0);
     double T = 1.0;
     float highest = -90;
     while (T < 366.0) {

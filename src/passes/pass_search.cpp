@@ -22,11 +22,11 @@ constexpr UtcSeconds kLongestStride = 3600;
 
 class Search {
  public:
-  Search(SatelliteModel& model, UtcSeconds lo, UtcSeconds hi) : model_(model), lo_(lo), hi_(hi) {
+  Search(CountedLooks& looks, UtcSeconds lo, UtcSeconds hi) : looks_(looks), lo_(lo), hi_(hi) {
     // The fastest the line of sight can turn: the speed at perigee and the frame's turn at
     // apogee, over the shortest range at which the satellite can stand below the horizon
     // (the tangent at perigee height) or above it (straight up at perigee).
-    const orbit::OrbitShape shape = model.propagator().shape();
+    const orbit::OrbitShape shape = looks.propagator().shape();
     smooth_ = shape.smooth;
     stairDegrees_ = smooth_ ? 0.0 : kStairDegrees;
     const double a = shape.semiMajorAxis;
@@ -35,7 +35,7 @@ class Search {
     const double speed =
         a * rate * std::sqrt((1.0 + ecc) / (1.0 - ecc)) + kEarthTurnRate * a * (1.0 + ecc);
     const double perigee = a * (1.0 - ecc);
-    const double rho = static_cast<double>(model.propagator().observer().vector.rho);
+    const double rho = static_cast<double>(looks.propagator().observer().vector.rho);
     // Half the bound, as a margin on it.
     belowPerSpeed_ = std::sqrt(std::max(0.0, perigee * perigee - rho * rho)) / (2.0 * speed);
     abovePerSpeed_ = std::max(1.0, perigee - rho) / (2.0 * speed);
@@ -52,7 +52,7 @@ class Search {
     return std::max(kCoarseStep, static_cast<UtcSeconds>(seconds));
   }
 
-  bool up(UtcSeconds t) { return model_.elevationAt(t) >= 0.0f; }
+  bool up(UtcSeconds t) { return looks_.elevationAt(t) >= 0.0f; }
 
   // The first second at or above the horizon in (down, up], by bisection.
   UtcSeconds rising(UtcSeconds down, UtcSeconds upAt) {
@@ -76,7 +76,7 @@ class Search {
   std::optional<UtcSeconds> aosBefore(UtcSeconds t, float e) {
     while (t > lo_) {
       const UtcSeconds earlier = std::max(lo_, t - stride(e));
-      e = model_.elevationAt(earlier);
+      e = looks_.elevationAt(earlier);
       if (e < 0.0f) return rising(earlier, t);
       t = earlier;
     }
@@ -87,7 +87,7 @@ class Search {
   std::optional<UtcSeconds> losAfter(UtcSeconds t, float e) {
     while (t < hi_) {
       const UtcSeconds later = std::min(hi_, t + stride(e));
-      e = model_.elevationAt(later);
+      e = looks_.elevationAt(later);
       if (e < 0.0f) return setting(t, later);
       t = later;
     }
@@ -95,7 +95,7 @@ class Search {
   }
 
   PassPoint point(UtcSeconds t) {
-    const orbit::Look look = model_.lookAt(t);
+    const orbit::Look look = looks_.lookAt(t);
     return PassPoint{t, look.azimuth, look.elevation};
   }
 
@@ -105,7 +105,7 @@ class Search {
     constexpr double kRatio = 0.6180339887498949;
     double a = static_cast<double>(from), b = static_cast<double>(to);
     auto at = [this](double x) {
-      return model_.elevationAt(static_cast<UtcSeconds>(std::llround(x)));
+      return looks_.elevationAt(static_cast<UtcSeconds>(std::llround(x)));
     };
     double c = b - kRatio * (b - a), d = a + kRatio * (b - a);
     float fc = at(c), fd = at(d);
@@ -135,7 +135,7 @@ class Search {
     UtcSeconds best = from;
     float bestElevation = -91.0f;
     for (UtcSeconds t = from; t <= to; ++t) {
-      const std::optional<float> e = model_.propagatedElevationAt(t);
+      const std::optional<float> e = looks_.propagatedElevationAt(t);
       if (e && *e > bestElevation) {
         best = t;
         bestElevation = *e;
@@ -154,7 +154,7 @@ class Search {
     std::vector<std::pair<UtcSeconds, float>> samples;
     float best = -91.0f;
     for (UtcSeconds t = aos; t <= los; t += kCoarseStep) {
-      samples.emplace_back(t, model_.elevationAt(t));
+      samples.emplace_back(t, looks_.elevationAt(t));
       best = std::max(best, samples.back().second);
     }
     UtcSeconds from = los, to = aos;
@@ -194,7 +194,7 @@ class Search {
   }
 
  private:
-  SatelliteModel& model_;
+  CountedLooks& looks_;
   UtcSeconds lo_, hi_;
   double belowPerSpeed_ = 0, abovePerSpeed_ = 0;  // km over km/s
   bool smooth_ = false;
@@ -203,16 +203,16 @@ class Search {
 
 }  // namespace
 
-PassSearch findPasses(SatelliteModel& model, UtcSeconds start, UtcSeconds end, UtcSeconds earliest,
+PassSearch findPasses(CountedLooks& looks, UtcSeconds start, UtcSeconds end, UtcSeconds earliest,
                       UtcSeconds latest) {
   PassSearch result;
-  Search search(model, std::max(earliest, start - kPassMargin),
+  Search search(looks, std::max(earliest, start - kPassMargin),
                 std::min(latest, end + kPassMargin));
 
   // A pass in progress at the start is followed back to its AOS.
   UtcSeconds aos = 0;
   bool hasAos = false, aosUnknown = false;
-  float before = model.elevationAt(start);
+  float before = looks.elevationAt(start);
   if (before >= 0.0f) {
     const std::optional<UtcSeconds> found = search.aosBefore(start, before);
     hasAos = found.has_value();
@@ -226,7 +226,7 @@ PassSearch findPasses(SatelliteModel& model, UtcSeconds start, UtcSeconds end, U
   UtcSeconds earlierT = start;
   for (UtcSeconds t = start; t < end;) {
     const UtcSeconds next = std::min(end, t + search.stride(before));
-    const float after = model.elevationAt(next);
+    const float after = looks.elevationAt(next);
     const bool wasUp = before >= 0.0f;
     const bool isUp = after >= 0.0f;
     if (!wasUp && isUp) {

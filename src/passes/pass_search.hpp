@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "passes/satellite_model.hpp"
+#include "passes/counted_looks.hpp"
 
 namespace passes {
 
@@ -34,9 +34,9 @@ inline constexpr UtcSeconds kCoarseStep = 30;
 inline constexpr UtcSeconds kPassMargin = kDaySeconds;
 
 /// The passes that overlap [start, end], with their AOS and LOS found within
-/// [earliest, latest] (the instants the model may be asked about). A grazing pass shorter
+/// [earliest, latest] (the instants `looks` may be asked about). A grazing pass shorter
 /// than the coarse step is found from a highest coarse sample just below the horizon.
-PassSearch findPasses(SatelliteModel& model, UtcSeconds start, UtcSeconds end, UtcSeconds earliest,
+PassSearch findPasses(CountedLooks& looks, UtcSeconds start, UtcSeconds end, UtcSeconds earliest,
                       UtcSeconds latest);
 
 }  // namespace passes

@@ -133,16 +133,15 @@ int askSatellite(console::Console& con, const elements::SatelliteTable& table) {
 }  // namespace
 
 activity::Next runPredictionRequest(console::Console& con, const PredictionSettings& settings) {
-  // Set-up.
   con.resetProgramState();
   con.setColors(colour::yellow, colour::blue, colour::black);
   con.setCursor(13, 1);
   ReportSink screen = ReportSink::screen(con);
-  PredictionModel model;
+  PredictionData data;
   PredictionRequest request;
   request.years = settings.model.years;
   con.step(kLocModelSetUp);
-  model.observer = orbit::makeObserver(station::loadGroundStation(con), settings.model);
+  data.observer = orbit::makeObserver(station::loadGroundStation(con), settings.model);
 
   // Start date.
   con.step(kLocDateQuestions);
@@ -166,31 +165,29 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   askSpanAndStep(con, request);
   request.minElevation = askSingle(con, "MINIMUM ELEVATION ? (Default  0) dgr. = ", false);
 
-  // Output channel.
   ChosenSink chosen = askOutputChannel(con);
   request.sink = chosen.kind;
 
-  // Tables.
   con.step(kLocTables);
   con.clearScreen();
   // In the extended span the year as typed decides too: 2100 must not pass as 00.
-  if (orbit::loadYears(model.observer, request.year2, static_cast<double>(request.startYear)) ==
+  if (orbit::loadYears(data.observer, request.year2, static_cast<double>(request.startYear)) ==
       orbit::SiderealCheck::refused) {
     con.printLine(kSiderealRefusal);
     if (request.years == orbit::YearSpan::classic) con.noteForEnd(activity::kClassicYearsNote);
     con.pause(6000);
     return activity::Next::mainMenu;
   }
-  if (elements::loadSatelliteTable(con, request.year2, model.table, request.years) ==
+  if (elements::loadSatelliteTable(con, request.year2, data.table, request.years) ==
       elements::TableLoadOutcome::stale) {
     return activity::Next::mainMenu;
   }
 
   // Satellite choice and frequency.
   con.step(kLocSatelliteChoice);
-  request.entry = askSatellite(con, model.table);
+  request.entry = askSatellite(con, data.table);
   if (request.entry == 0) return activity::Next::mainMenu;
-  orbit::SatelliteEntry& entry = model.table.entry(request.entry);
+  orbit::SatelliteEntry& entry = data.table.entry(request.entry);
   con.newLine();
   con.print("Doppler Frequency calculated for");
   con.print(Number::single(entry.beaconMHz));
@@ -202,19 +199,19 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
   // The channel, then the run.
   switch (request.sink) {
     case SinkKind::screen:
-      return runPrediction(con, model, request, screen);
+      return runPrediction(con, data, request, screen);
     case SinkKind::printer: {
       ReportSink printer = ReportSink::printer(con, chosen.printerChannel);
-      return runPrediction(con, model, request, printer);
+      return runPrediction(con, data, request, printer);
     }
     case SinkKind::file:
       break;
   }
-  if (model.table.fileChannel >= 0) con.closeFile(model.table.fileChannel);
-  model.table.fileChannel = -1;
+  if (data.table.fileChannel >= 0) con.closeFile(data.table.fileChannel);
+  data.table.fileChannel = -1;
   OpenedFile opened = openFileSink(con);
   request.drive = opened.drive;
-  return runPrediction(con, model, request, opened.sink);
+  return runPrediction(con, data, request, opened.sink);
 }
 
 }  // namespace prediction

@@ -92,7 +92,6 @@ std::optional<ChosenSink> prepareSink(console::Console& con, char key) {
 
 OpenedFile openFileSink(console::Console& con) {
   for (;;) {
-    // The drive question.
     con.step(kLocDriveQuestion);
     con.setCursor(16, 1);
     con.printLine("WHICH DRIVE SHOULD BE USED FOR DATA-OUTPUT ?");

@@ -34,8 +34,8 @@ struct PredictionSettings {
   orbit::ModelOptions model;  // the orbit model and the years: start years and element sets
 };
 
-/// What the dialog leaves ready for the run besides the request.
-struct PredictionModel {
+/// The station and the satellite table the dialog loads for the run, beside the request.
+struct PredictionData {
   orbit::Observer observer;  // the station, the constants and the start year's sidereal table
   elements::SatelliteTable table;
 };
@@ -70,7 +70,7 @@ activity::Next runPredictionRequest(console::Console& con, const PredictionSetti
 
 /// The run (header, parameter block, the steps with their pages and rows), the end of the
 /// run and the question for another request, in three parts in this order.
-activity::Next runPrediction(console::Console& con, PredictionModel& model,
+activity::Next runPrediction(console::Console& con, PredictionData& data,
                              const PredictionRequest& request, ReportSink& sink);
 
 /// The most steps a request may have; more are refused at the dialog.

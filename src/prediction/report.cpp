@@ -71,8 +71,8 @@ std::string timeOfDay(double T, float D) {
 // Writes one report: the steps share this state.
 class ReportWriter {
  public:
-  ReportWriter(PredictionModel& model, const PredictionRequest& request, ReportSink& sink)
-      : model_(model), request_(request), sink_(sink), entry_(model.table.entry(request.entry)) {}
+  ReportWriter(PredictionData& data, const PredictionRequest& request, ReportSink& sink)
+      : data_(data), request_(request), sink_(sink), entry_(data.table.entry(request.entry)) {}
 
   void header();
   void parameterBlock(const orbit::StartValues& start);
@@ -83,7 +83,7 @@ class ReportWriter {
   orbit::SatelliteEntry& entry() { return entry_; }
 
  private:
-  PredictionModel& model_;
+  PredictionData& data_;
   const PredictionRequest& request_;
   ReportSink& sink_;
   orbit::SatelliteEntry& entry_;
@@ -143,7 +143,7 @@ void ReportWriter::parameterBlock(const orbit::StartValues& start) {
 }
 
 void ReportWriter::pageHeader(float D) {
-  const orbit::GroundStation& station = model_.observer.station;
+  const orbit::GroundStation& station = data_.observer.station;
   sink_.pageSeparator();
   sink_.text(station.label);
   sink_.text("  W.LONG.=");
@@ -193,7 +193,7 @@ void ReportWriter::orbitLine(float orbitNumber) {
 }
 
 void ReportWriter::row(double T, float D, const orbit::Look& fix) {
-  const orbit::ModelConstants& constants = model_.observer.constants;
+  const orbit::ModelConstants& constants = data_.observer.constants;
   float doppler = orbit::dopplerShift(fix.rangeRate.value_or(0.0f), request_.frequency, constants);
   sink_.text(timeOfDay(T, D));
   std::array<Number, 3> first{Number::single(fix.azimuth), Number::single(fix.elevation),
@@ -272,9 +272,9 @@ namespace {
 
 // The run: the header, the start values, the parameter block and the steps with their
 // pages and rows. Gives the progress display of a report to the printer or the file.
-std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& model,
+std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionData& data,
                                         const PredictionRequest& request, ReportSink& sink) {
-  ReportWriter writer(model, request, sink);
+  ReportWriter writer(data, request, sink);
   orbit::SatelliteEntry& entry = writer.entry();
 
   // Header.
@@ -292,12 +292,12 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionModel& 
   // The run prepares what depends on the element set alone once, for every step.
   // SGP4 runs on the entry's whole set from SATKEP.OMM where it has one.
   std::optional<orbit::sgp4::Elements> whole;
-  if (model.observer.options.model == orbit::ModelChoice::sgp4) {
-    whole = elements::wholeElementsOfTable(con, model.table)
+  if (data.observer.options.model == orbit::ModelChoice::sgp4) {
+    whole = elements::wholeElementsOfTable(con, data.table)
                 .at(static_cast<std::size_t>(request.entry - 1));
   }
   const std::unique_ptr<orbit::Propagator> propagator =
-      orbit::makePropagator(model.observer, entry, whole);
+      orbit::makePropagator(data.observer, entry, whole);
   const std::unique_ptr<orbit::PredictionRun> run = propagator->predictionRun();
   run->propagate(T);
   if (progress) progress->show(T);
@@ -403,9 +403,9 @@ activity::Next askAnotherRequest(console::Console& con) {
 
 }  // namespace
 
-activity::Next runPrediction(console::Console& con, PredictionModel& model,
+activity::Next runPrediction(console::Console& con, PredictionData& data,
                              const PredictionRequest& request, ReportSink& sink) {
-  std::optional<ProgressDisplay> progress = writeRun(con, model, request, sink);
+  std::optional<ProgressDisplay> progress = writeRun(con, data, request, sink);
   endRun(con, request, sink, progress);
   return askAnotherRequest(con);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numbers/failure.hpp"
-#include "passes/satellite_model.hpp"
+#include "passes/counted_looks.hpp"
 
 namespace realtime {
 
@@ -60,9 +60,9 @@ void PassPlanner::search(int i, UtcSeconds now) {
       std::max(now - passes::kPassMargin,
                orbit::januaryFirst(orbit::calendarYearOf(entry.epochYear, years_)));
   try {
-    passes::SatelliteModel model(*propagators_[static_cast<std::size_t>(i - 1)]);
+    passes::CountedLooks looks(*propagators_[static_cast<std::size_t>(i - 1)]);
     const passes::PassSearch found =
-        passes::findPasses(model, now, now + kSpan, earliest, now + kSpan + passes::kPassMargin);
+        passes::findPasses(looks, now, now + kSpan, earliest, now + kSpan + passes::kPassMargin);
     s.alwaysUp = found.alwaysUp;
     for (const passes::Pass& pass : found.passes) {
       if (pass.los.t >= now && pass.highest.elevation >= minElevation_) s.passes.push_back(pass);

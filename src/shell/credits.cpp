@@ -66,7 +66,7 @@ std::string clockDateFromAnswer(std::string_view answer) {
   return middle + s.substr(0, 3) + last;
 }
 
-std::string runRealtimeCredits(console::Console& con, orbit::YearSpan years) {
+std::string runClockScreen(console::Console& con, orbit::YearSpan years) {
   con.step(kLocRealtimeCredits);
   con.clearScreen();
   con.setGraphicsMode();

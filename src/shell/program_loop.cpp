@@ -15,7 +15,7 @@ Next runStep(console::Console& con, const Activities& activities, Next next) {
       showPredictionCredits(con);
       return activities.prediction(con);
     case Next::realtime: {
-      std::string date = runRealtimeCredits(con, activities.clockYears);
+      std::string date = runClockScreen(con, activities.clockYears);
       return activities.realtime(con, date);
     }
     case Next::elementEditor:

@@ -45,11 +45,11 @@ activity::Next runMainMenu(console::Console& con);
 /// The prediction credit screen with the coloured banner.
 void showPredictionCredits(console::Console& con);
 
-/// The realtime credit screen on the graphics screen and the UTC clock questions; returns
-/// the display date DD.MM.YYYY of the clock as set. A two-digit year typed at the date
-/// question is read in the window of `years` (19YY, or 1986-2085 when extended).
-std::string runRealtimeCredits(console::Console& con,
-                               orbit::YearSpan years = orbit::YearSpan::classic);
+/// The clock screen on the way into the realtime mode: the realtime credits on the graphics
+/// screen, the UTC clock and its two questions; returns the display date DD.MM.YYYY of the
+/// clock as set. A two-digit year typed at the date question is read in the window of
+/// `years` (19YY, or 1986-2085 when extended).
+std::string runClockScreen(console::Console& con, orbit::YearSpan years = orbit::YearSpan::classic);
 
 /// DD.MM.YYYY from the clock's MM-DD-YYYY: displayDate("03-07-1988") is "07.03.1988".
 std::string displayDate(std::string_view clockDate);

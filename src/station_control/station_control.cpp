@@ -14,8 +14,8 @@
 #include "numbers/failure.hpp"
 #include "numbers/numbers.hpp"
 #include "orbit/propagator.hpp"
+#include "passes/counted_looks.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/satellite_model.hpp"
 #include "station_control/doppler.hpp"
 #include "station_control/hamlib_link.hpp"
 
@@ -884,10 +884,10 @@ void StationControl::lookAhead(const realtime::FollowedFix& followed, orbit::Utc
   if (!nextPass_ && now >= searchedAt_ && now - searchedAt_ < kNoPassSearchAgain) return;
   searchedAt_ = now;
   nextPass_.reset();
-  passes::SatelliteModel model(followed.propagator);
+  passes::CountedLooks looks(followed.propagator);
   try {
     for (const passes::Pass& pass :
-         passes::findPasses(model, now, now + kAheadLimit, now - kAheadLimit, now + 2 * kAheadLimit)
+         passes::findPasses(looks, now, now + kAheadLimit, now - kAheadLimit, now + 2 * kAheadLimit)
              .passes) {
       if (pass.los.t >= now) {
         nextPass_ = std::pair{pass.aos.t, pass.los.t};

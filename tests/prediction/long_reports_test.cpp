@@ -52,11 +52,11 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> reportOf(const LongReport& r) {
   console::HeadlessPlatform platform;
   console::Console con(platform);
-  PredictionModel model;
-  model.observer = orbit::makeObserver(worked::station("N0CALL TESTSTATION"), {});
-  orbit::loadSiderealTable(87.0f, model.observer.sidereal);
-  model.table.entry(1) = r.set;
-  model.table.count = 1;
+  PredictionData data;
+  data.observer = orbit::makeObserver(worked::station("N0CALL TESTSTATION"), {});
+  orbit::loadSiderealTable(87.0f, data.observer.sidereal);
+  data.table.entry(1) = r.set;
+  data.table.count = 1;
   PredictionRequest request;
   request.entry = 1;
   request.frequency = 435.1f;
@@ -71,7 +71,7 @@ std::vector<std::uint8_t> reportOf(const LongReport& r) {
   request.drive = 'C';
   ReportSink sink = ReportSink::file(con, con.openOutput("C:SATDATA.TXT"));
   platform.pushText("n");
-  runPrediction(con, model, request, sink);
+  runPrediction(con, data, request, sink);
   return platform.readFile("SATDATA.TXT");
 }
 

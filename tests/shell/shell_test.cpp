@@ -527,7 +527,7 @@ TEST_F(ShellTest, RefusedDateEndsThroughTheReportWithCode5) {
   platform.pushText("24.12.88\r");
   con.setFailureHandler(console::FailureHandler::report);
   try {
-    runRealtimeCredits(con);
+    runClockScreen(con);
     ADD_FAILURE() << "the date was accepted";
   } catch (const console::Failure& f) {
     EXPECT_EQ(numbers::codeNumber(f.code), 5);
@@ -542,7 +542,7 @@ TEST_F(ShellTest, RefusedTimeFailsWithCode5) {
     Console con2{p};
     p.pushText(std::string("\r") + answer + "\r");
     try {
-      runRealtimeCredits(con2);
+      runClockScreen(con2);
       ADD_FAILURE() << "the time was accepted";
     } catch (const console::Failure& f) {
       EXPECT_EQ(numbers::codeNumber(f.code), 5);

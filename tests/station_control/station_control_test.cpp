@@ -22,8 +22,8 @@
 #include "console/panels.hpp"
 #include "orbit/observer.hpp"
 #include "orbit/propagator.hpp"
+#include "passes/counted_looks.hpp"
 #include "passes/pass_search.hpp"
-#include "passes/satellite_model.hpp"
 #include "realtime/realtime_fixture.hpp"
 #include "station_control/daemons.hpp"
 #include "support/worked_example.hpp"
@@ -77,8 +77,8 @@ struct WorkedModel {
   }
   std::vector<passes::Pass> passesOfTheDay(UtcSeconds start) {
     const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(observer, entry);
-    passes::SatelliteModel model(*propagator);
-    return passes::findPasses(model, start, start + passes::kDaySeconds, start,
+    passes::CountedLooks looks(*propagator);
+    return passes::findPasses(looks, start, start + passes::kDaySeconds, start,
                               start + 2 * passes::kDaySeconds)
         .passes;
   }

@@ -376,15 +376,15 @@ PassList listPasses(const Request& request, const std::vector<orbit::SatelliteEn
       const std::size_t index = static_cast<std::size_t>(k - 1);
       const std::unique_ptr<orbit::Propagator> propagator = orbit::makePropagator(
           observer, entry, index < whole.size() ? whole[index] : std::nullopt);
-      passes::SatelliteModel model(*propagator);
+      passes::CountedLooks looks(*propagator);
       try {
-        search = passes::findPasses(model, request.start, end, earliest, latest);
+        search = passes::findPasses(looks, request.start, end, earliest, latest);
       } catch (...) {
-        list.evaluations += model.evaluations();
+        list.evaluations += looks.evaluations();
         throw;
       }
-      list.evaluations += model.evaluations();
-      if (const std::optional<UtcSeconds> from = model.firstUnpropagated()) {
+      list.evaluations += looks.evaluations();
+      if (const std::optional<UtcSeconds> from = looks.firstUnpropagated()) {
         list.unpropagated.push_back(UnpropagatedSatellite{entry.name, *from});
       }
     } catch (const numbers::Failure& failure) {

@@ -19,11 +19,11 @@ using orbit::parseIsoText;
 using orbit::UtcSeconds;
 using orbit::utcSeconds;
 
-/// One satellite for the pass search: the propagator's looks at whole seconds, counted. A
+/// The pass search's looks at one satellite's propagator, at whole seconds, counted. A
 /// look the model cannot give counts as below the horizon.
-class SatelliteModel {
+class CountedLooks {
  public:
-  explicit SatelliteModel(const orbit::Propagator& propagator)
+  explicit CountedLooks(const orbit::Propagator& propagator)
       : propagator_(propagator), track_(propagator.elevationTrack()) {}
 
   orbit::Look lookAt(UtcSeconds t) {
