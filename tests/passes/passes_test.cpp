@@ -371,7 +371,8 @@ TEST(PassList, RefusalsAndWrongArguments) {
 }
 
 // Only regular files of whole records are read: a directory or a FIFO is refused at once
-// (a FIFO without a writer used to hang the tool), and a station file too short to hold
+// (a FIFO without a writer used to hang the tool; one holding the whole sets is named and
+// passed over), and a station file too short to hold
 // the station is not taken for one at 0 N, 0 W.
 TEST(PassList, FilesThatAreNoDataFilesAreRefused) {
   Fixture fixture;
@@ -405,6 +406,16 @@ TEST(PassList, FilesThatAreNoDataFilesAreRefused) {
     EXPECT_EQ(r.err, "orbitdesk-passes: " + c.err + "\n");
     EXPECT_EQ(r.out, "");
   }
+  // The whole sets beside the element file as a FIFO: named, and the records run instead.
+  ASSERT_EQ(::mkfifo((dir + "/SATKEP.OMM").c_str(), 0600), 0);
+  const Result r = runTool({"--start", "1999-12-01T00:00:00Z", "--model", "sgp4", "--elements",
+                            elements, "--station", station});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("orbitdesk-passes: cannot read " + dir +
+                       "/SATKEP.OMM: it is a FIFO, not a regular file; the satellites run on "
+                       "their records\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // A stored name cannot act on the terminal or break a CSV line: a control character is

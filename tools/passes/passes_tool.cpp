@@ -1,13 +1,13 @@
 #include "passes_tool.hpp"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -217,8 +217,9 @@ void writeCsv(const PassList& list, std::ostream& out) {
 // cannot be read is named on `err`, and the slots then run on their records.
 std::vector<elements::WholeSet> readWholeSetsBeside(const Request& request, std::ostream& err) {
   const std::string path = elements::wholeSetsPath(request.elementFile);
-  std::ifstream probe(path, std::ios::binary);
-  if (!probe) return {};
+  // Nothing readable there: the satellites run on their records. The reader opens without
+  // waiting, so a FIFO there is refused rather than waited on.
+  if (::access(path.c_str(), R_OK) != 0) return {};
   try {
     return elements::readWholeSets(tool_common::readRegularFile(path));
   } catch (const tool_common::FileError& e) {
