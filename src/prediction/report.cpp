@@ -277,7 +277,6 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionData& d
   ReportWriter writer(data, request, sink);
   orbit::SatelliteEntry& entry = writer.entry();
 
-  // Header.
   con.step(kLocReportHeader);
   writer.header();
 
@@ -305,7 +304,6 @@ std::optional<ProgressDisplay> writeRun(console::Console& con, PredictionData& d
   // is a true difference to the instant one step before it.
   run->locate(T, request.minElevation);
 
-  // Parameter block.
   writer.parameterBlock(run->startValues());
 
   // Steps: startDay + k * step for k = 1, 2, ... until the first one not before the end.
@@ -394,7 +392,6 @@ activity::Next askAnotherRequest(console::Console& con) {
   con.newLine();
   con.print("or do YOU want to return to the MAIN MENU !");
 
-  // Another request or the main menu.
   con.step(kLocAnotherRequest);
   if (activity::waitChoice(con, "YN") == 'Y') return activity::Next::prediction;
   con.closeAll();
