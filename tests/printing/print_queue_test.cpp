@@ -74,15 +74,15 @@ Answers longReportToThePrinter() {
 }
 
 TEST_F(PrintQueueTest, AReportIsOneJobHoldingThePrinterBytes) {
-  platform.setPrinter(0x378, 0xDF);
+  platform.recordingPrinter().setAdapter(0x378, 0xDF);
   request(longReportToThePrinter());
-  const std::vector<std::uint8_t>& bytes = platform.printed();
+  const std::vector<std::uint8_t>& bytes = platform.recordingPrinter().printed();
   const std::string printerBytes(bytes.begin(), bytes.end());
   ASSERT_GT(printerBytes.size(), 40000u);
 
   server->addQueue("desk");
   console::CupsPort port("desk");
-  platform.attachPrinter(&port);
+  platform.usePrinter(&port);
   request(longReportToThePrinter());
   EXPECT_EQ(row(18).substr(59, 19), "END OF CALCULATION!");
   std::vector<std::string> jobs = server->waitForJobs("desk", 1);
@@ -135,11 +135,11 @@ TEST_F(PrintQueueTest, ANotReadyQueueKeepsTheServersReason) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.queue);
     console::CupsPort port(r.queue);
-    platform.attachPrinter(&port);
+    platform.usePrinter(&port);
     askForThePrinter();
     EXPECT_EQ(port.notReadySeen(), r.seen);
   }
-  platform.attachPrinter(nullptr);
+  platform.usePrinter(nullptr);
 }
 
 TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
@@ -161,7 +161,7 @@ TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.queue);
     console::CupsPort port(r.queue);
-    platform.attachPrinter(&port);
+    platform.usePrinter(&port);
     askForThePrinter();
     if (*r.message == '\0') {
       EXPECT_NE(screenText().find("ENTER  No. :  1  for OSCAR-X"), std::string::npos)
@@ -171,7 +171,7 @@ TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
     EXPECT_EQ(row(12).substr(19, std::string(r.message).size()), r.message) << screenText();
     EXPECT_EQ(row(14).substr(19, 29), "CORRECT SITUATION AND REENTER");
   }
-  platform.attachPrinter(nullptr);
+  platform.usePrinter(nullptr);
   // The default queue, once there is one.
   server->command({"lpadmin", "-d", "desk"});
   console::CupsPort port("");
@@ -181,10 +181,12 @@ TEST_F(PrintQueueTest, TheQueueStateIsThePrinterReadiness) {
 }
 
 // Breaks down at the report's third write: with a printer failure, or with the end of the
-// program that a signal brings (the terminal's next call throws ProgramEnd).
+// program that a signal brings (the terminal's next call throws ProgramEnd). How each job
+// ended goes to `ends`.
 class FailingPort : public console::PrinterPort {
  public:
-  FailingPort(console::PrinterPort& inner, bool signal) : inner_(inner), signal_(signal) {}
+  FailingPort(console::PrinterPort& inner, bool signal, std::vector<bool>& ends)
+      : inner_(inner), signal_(signal), ends_(ends) {}
   std::uint16_t address() override { return inner_.address(); }
   std::uint8_t status() override { return inner_.status(); }
   int write(std::span<const std::uint8_t> bytes) override {
@@ -192,23 +194,28 @@ class FailingPort : public console::PrinterPort {
     if (signal_) throw console::ProgramEnd{128 + 15};
     return 25;
   }
-  int endJob(bool complete) override { return inner_.endJob(complete); }
+  int endJob(bool complete) override {
+    ends_.push_back(complete);
+    return inner_.endJob(complete);
+  }
 
  private:
   console::PrinterPort& inner_;
   bool signal_;
+  std::vector<bool>& ends_;
   int writes_ = 0;
 };
 
 TEST_F(PrintQueueTest, AReportCutShortLeavesNoJob) {
   server->addQueue("desk");
+  std::vector<bool> ends;
   for (bool signal : {false, true}) {
     SCOPED_TRACE(signal ? "a signal" : "a printer failure");
     con.resetProgramState();
     {
       console::CupsPort port("desk");
-      FailingPort failing(port, signal);
-      platform.attachPrinter(&failing);
+      FailingPort failing(port, signal, ends);
+      platform.usePrinter(&failing);
       Answers a = longReportToThePrinter();
       a.last = "";  // the report never asks for it
       type(a);
@@ -222,17 +229,18 @@ TEST_F(PrintQueueTest, AReportCutShortLeavesNoJob) {
       } catch (const console::ProgramEnd&) {
         EXPECT_TRUE(signal);
       }
-      platform.attachPrinter(nullptr);
+      platform.usePrinter(nullptr);
     }
   }
   // The failure closed the report unfinished; after the signal nothing closed it at all.
-  EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
+  EXPECT_EQ(ends, std::vector<bool>{false});
   EXPECT_EQ(server->jobCount("desk"), 0);
   EXPECT_TRUE(server->jobFiles("desk").empty());
 }
 
 // Changes the print server at the report's third write, while the report is being
-// written: the server goes away or freezes, or the queue starts refusing jobs.
+// written: the server goes away or freezes, or the queue starts refusing jobs. It keeps
+// how each job ended.
 class ServerChangingPort : public console::PrinterPort {
  public:
   ServerChangingPort(console::PrinterPort& inner, std::function<void()> change)
@@ -243,7 +251,11 @@ class ServerChangingPort : public console::PrinterPort {
     if (++writes_ == 3) change_();
     return inner_.write(bytes);
   }
-  int endJob(bool complete) override { return inner_.endJob(complete); }
+  int endJob(bool complete) override {
+    ends.push_back(complete);
+    return inner_.endJob(complete);
+  }
+  std::vector<bool> ends;
 
  private:
   console::PrinterPort& inner_;
@@ -274,11 +286,11 @@ TEST_F(PrintQueueTest, AReportTheServerDoesNotTakeEndsWithThePrinterFailure) {
     SCOPED_TRACE(c.what);
     con.resetProgramState();
     con.clearScreen();
-    platform.seenRows.clear();
+    platform.forgetRows();
     platform.recording = true;
     console::CupsPort port("desk", std::chrono::seconds(1));
     ServerChangingPort changing(port, c.change);
-    platform.attachPrinter(&changing);
+    platform.usePrinter(&changing);
     Answers a = longReportToThePrinter();
     a.last = "";  // the report never asks for it
     type(a);
@@ -289,9 +301,9 @@ TEST_F(PrintQueueTest, AReportTheServerDoesNotTakeEndsWithThePrinterFailure) {
       EXPECT_EQ(numbers::codeNumber(f.code), c.code);
       EXPECT_THROW(con.endWithFailure(f), console::ProgramEnd);
     }
-    platform.attachPrinter(nullptr);
+    platform.usePrinter(nullptr);
     EXPECT_NE(screenText().find(c.message), std::string::npos) << screenText();
-    EXPECT_FALSE(platform.wasShown("END OF CALCULATION!", 60)) << screenText();
+    EXPECT_FALSE(platform.wasShownAt("END OF CALCULATION!", 60)) << screenText();
     server->thaw();
     if (std::string(c.what) != "the server is stopped") {
       EXPECT_EQ(server->jobCount("desk"), 0);
@@ -307,14 +319,14 @@ TEST_F(PrintQueueTest, BreakDuringTheReportLeavesNoJob) {
   server->addQueue("desk");
   console::CupsPort port("desk");
   ServerChangingPort typing(port, [&] { platform.pushKey(console::HeadlessPlatform::breakKey()); });
-  platform.attachPrinter(&typing);
+  platform.usePrinter(&typing);
   Answers a = longReportToThePrinter();
   a.last = "";
   type(a);
   EXPECT_THROW(prediction::runPredictionRequest(con), console::ProgramEnd);
-  platform.attachPrinter(nullptr);
+  platform.usePrinter(nullptr);
   EXPECT_NE(screenText().find("*Break*"), std::string::npos) << screenText();
-  EXPECT_EQ(platform.printerCloses(), std::vector<bool>{false});
+  EXPECT_EQ(typing.ends, std::vector<bool>{false});
   EXPECT_EQ(server->jobCount("desk"), 0);
   EXPECT_TRUE(server->jobFiles("desk").empty());
 }

@@ -35,7 +35,7 @@ class QueueState : public prediction::testing::PredictionTest {
     PredictionTest::SetUp();
   }
   void TearDown() override {
-    platform.attachPrinter(nullptr);
+    platform.usePrinter(nullptr);
     // Let every held job end before the server stops.
     if (server)
       for (int job = 1; job <= 4; ++job) server->release("busy", job);
@@ -75,7 +75,7 @@ TEST_F(QueueState, AQueueBusyPrintingIsReadyUnlessItRejectsJobs) {
   console::CupsPort port("busy");
   EXPECT_EQ(port.address(), 0x378);
   EXPECT_EQ(port.status(), 0xDF);  // not busy, acknowledge idle, selected, no error
-  platform.attachPrinter(&port);
+  platform.usePrinter(&port);
   EXPECT_TRUE(printerAccepted());
 
   // Still printing, but no longer taking jobs: not ready.
@@ -88,15 +88,16 @@ TEST_F(QueueState, AQueueBusyPrintingIsReadyUnlessItRejectsJobs) {
 TEST_F(QueueState, AReportSentWhileTheQueuePrintsIsPrintedWholeAfterTheJobBeforeIt) {
   prediction::testing::Answers a;
   a.output = "p";
-  platform.setPrinter(0x378, 0xDF);
+  platform.recordingPrinter().setAdapter(0x378, 0xDF);
   request(a);
-  const std::string printerBytes(platform.printed().begin(), platform.printed().end());
+  const std::string printerBytes(platform.recordingPrinter().printed().begin(),
+                                 platform.recordingPrinter().printed().end());
   ASSERT_GT(printerBytes.size(), 1000u);
 
   server->addHeldQueue("busy");
   holdAJob(1);
   console::CupsPort port("busy");
-  platform.attachPrinter(&port);
+  platform.usePrinter(&port);
   request(a);
   EXPECT_EQ(row(18).substr(59, 19), "END OF CALCULATION!") << screenText();
   ASSERT_EQ(server->jobCount("busy"), 2);

@@ -95,33 +95,6 @@ void HeadlessPlatform::silence() {
   tones_ = std::move(heard);
 }
 
-void HeadlessPlatform::setPrinter(std::uint16_t address, std::uint8_t status) {
-  printerAddress_ = address;
-  printerStatus_ = status;
-}
-
-std::uint16_t HeadlessPlatform::printerPortAddress() {
-  return attachedPrinter_ != nullptr ? attachedPrinter_->address() : printerAddress_;
-}
-
-std::uint8_t HeadlessPlatform::readPort(std::uint16_t port) {
-  std::uint16_t base = printerPortAddress();
-  if (base == 0 || port != base + 1) return 0xFF;
-  return attachedPrinter_ != nullptr ? attachedPrinter_->status() : printerStatus_;
-}
-
-int HeadlessPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
-  if (attachedPrinter_ != nullptr) return attachedPrinter_->write(bytes);
-  if (printerFailure_ != 0) return printerFailure_;
-  printed_.insert(printed_.end(), bytes.begin(), bytes.end());
-  return 0;
-}
-
-int HeadlessPlatform::printerClose(bool complete) {
-  printerCloses_.push_back(complete);
-  return attachedPrinter_ != nullptr ? attachedPrinter_->endJob(complete) : 0;
-}
-
 void HeadlessPlatform::setDrive(char letter, std::optional<std::string> dir) {
   if (dir && !dir->empty() && dir->back() != '/') *dir += '/';
   drives_[letter] = std::move(dir);
@@ -184,55 +157,6 @@ std::string HeadlessPlatform::panelText(int row, int column, int length) const {
   std::string text;
   for (int c = column; c < column + length; ++c) text += encodeUtf8(panels_.at(row, c).ch);
   return text;
-}
-
-int HeadlessPlatform::openFile(const std::string& path, FileMode mode) {
-  return files_.openFile(path, mode);
-}
-long HeadlessPlatform::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
-  return files_.readAt(handle, offset, out);
-}
-long HeadlessPlatform::writeAt(int handle, std::int64_t offset,
-                               std::span<const std::uint8_t> bytes) {
-  return files_.writeAt(handle, offset, bytes);
-}
-int HeadlessPlatform::syncFile(int handle) {
-  return files_.syncFile(handle);
-}
-std::int64_t HeadlessPlatform::fileSize(int handle) {
-  return files_.fileSize(handle);
-}
-int HeadlessPlatform::truncateFile(int handle, std::int64_t length) {
-  return files_.truncateFile(handle, length);
-}
-int HeadlessPlatform::closeFile(int handle) {
-  return files_.closeFile(handle);
-}
-int HeadlessPlatform::replaceFile(const std::string& source, const std::string& target) {
-  return files_.replaceFile(source, target);
-}
-int HeadlessPlatform::removeFile(const std::string& path) {
-  return files_.removeFile(path);
-}
-int HeadlessPlatform::renameFile(const std::string& source, const std::string& target) {
-  return files_.renameFile(source, target);
-}
-
-int HeadlessPlatform::checkReplaceable(const std::string& path) {
-  return files_.checkReplaceable(path);
-}
-
-int HeadlessPlatform::createTemporaryFile(const std::string& target, std::string& path) {
-  return files_.createTemporaryFile(target, path);
-}
-int HeadlessPlatform::syncDirectory(const std::string& path) {
-  return files_.syncDirectory(path);
-}
-int HeadlessPlatform::lockFile(int handle) {
-  return files_.lockFile(handle);
-}
-int HeadlessPlatform::sameFile(int handle, const std::string& path) {
-  return files_.sameFile(handle, path);
 }
 
 }  // namespace console

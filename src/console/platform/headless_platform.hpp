@@ -13,11 +13,12 @@
 #include "console/platform/platform.hpp"
 #include "console/platform/posix_files.hpp"
 #include "console/platform/printer_port.hpp"
+#include "console/platform/recording_printer.hpp"
 
 namespace console {
 
 /// The platform of the screen tests: keys from a script, a virtual clock that moves only
-/// when the program waits, recorded tones and printer output, drives in a temporary
+/// when the program waits, recorded tones, the recording printer, drives in a temporary
 /// directory, and the last presented screen to read back.
 ///
 ///   HeadlessPlatform platform;
@@ -72,19 +73,18 @@ class HeadlessPlatform : public Platform {
   int silences() const { return silences_; }
 
   // --- Printer ---
-  void setPrinter(std::uint16_t address, std::uint8_t status);
-  /// printerWrite answers with this code from now on (0: the bytes are printed).
-  void setPrinterFailure(int code) { printerFailure_ = code; }
-  const std::vector<std::uint8_t>& printed() const { return printed_; }
-  /// How each printer channel ended so far: true for a whole document.
-  const std::vector<bool>& printerCloses() const { return printerCloses_; }
-  /// Prints through a real port instead (not owned; null: the recording printer again).
-  void attachPrinter(PrinterPort* port) { attachedPrinter_ = port; }
+  /// The printer the program prints to unless a test gives another.
+  RecordingPrinter& recordingPrinter() { return recordingPrinter_; }
+  const RecordingPrinter& recordingPrinter() const { return recordingPrinter_; }
+  /// Prints through `port` instead (not owned; null: the recording printer again).
+  void usePrinter(PrinterPort* port) { printer_ = port != nullptr ? port : &recordingPrinter_; }
 
   // --- Drives and files ---
   const std::string& directory() const { return directory_; }
   /// The files of the drives' directory, for a test to set their name source.
-  PosixFiles& posixFiles() { return files_; }
+  PosixFiles& posixFiles() { return posixFiles_; }
+  /// Goes to the files through `files` instead (not owned; null: the POSIX files again).
+  void useFiles(Files* files) { files_ = files != nullptr ? files : &posixFiles_; }
   /// The directory for a drive letter; nullopt makes the letter unknown.
   void setDrive(char letter, std::optional<std::string> dir);
   void writeFile(std::string_view name, std::span<const std::uint8_t> bytes);
@@ -117,26 +117,9 @@ class HeadlessPlatform : public Platform {
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override;
   void tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) override;
   void silence() override;
-  std::uint16_t printerPortAddress() override;
-  std::uint8_t readPort(std::uint16_t port) override;
-  int printerWrite(std::span<const std::uint8_t> bytes) override;
-  int printerClose(bool complete) override;
+  Files& files() override { return *files_; }
+  PrinterPort& printer() override { return *printer_; }
   std::optional<std::string> driveDirectory(char drive) override;
-  int openFile(const std::string& path, FileMode mode) override;
-  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
-  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
-  int syncFile(int handle) override;
-  std::int64_t fileSize(int handle) override;
-  int truncateFile(int handle, std::int64_t length) override;
-  int closeFile(int handle) override;
-  int replaceFile(const std::string& source, const std::string& target) override;
-  int renameFile(const std::string& source, const std::string& target) override;
-  int checkReplaceable(const std::string& path) override;
-  int removeFile(const std::string& path) override;
-  int createTemporaryFile(const std::string& target, std::string& path) override;
-  int syncDirectory(const std::string& path) override;
-  int lockFile(int handle) override;
-  int sameFile(int handle, const std::string& path) override;
 
  private:
   /// More empty polls than this in a row mean the program waits for keys that never come.
@@ -152,12 +135,8 @@ class HeadlessPlatform : public Platform {
   long long emptyPolls_ = 0;
   std::vector<Tone> tones_;
   int silences_ = 0;
-  std::uint16_t printerAddress_ = 0;
-  std::uint8_t printerStatus_ = 0;
-  int printerFailure_ = 0;
-  std::vector<std::uint8_t> printed_;
-  std::vector<bool> printerCloses_;
-  PrinterPort* attachedPrinter_ = nullptr;
+  RecordingPrinter recordingPrinter_;
+  PrinterPort* printer_ = &recordingPrinter_;
   std::string directory_;
   std::map<char, std::optional<std::string>> drives_;
   Screen screen_;
@@ -165,7 +144,8 @@ class HeadlessPlatform : public Platform {
   GridSize terminal_{kRows, kColumns};
   PanelGrid panels_;
   int panelPresents_ = 0;
-  PosixFiles files_;
+  PosixFiles posixFiles_;
+  Files* files_ = &posixFiles_;
 };
 
 }  // namespace console

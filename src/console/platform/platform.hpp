@@ -7,7 +7,9 @@
 #include <span>
 #include <string>
 
+#include "console/files_port.hpp"
 #include "console/panels.hpp"
+#include "console/platform/printer_port.hpp"
 #include "console/screen.hpp"
 #include "numbers/failure.hpp"
 
@@ -15,13 +17,6 @@ namespace console {
 
 using numbers::codeNumber;
 using numbers::FailureCode;
-
-/// How a file is opened.
-enum class FileMode {
-  readExisting,       // read only; fails with 53 when missing
-  readWriteExisting,  // read and write, never truncated; fails with 53 when missing
-  createReplace,      // write; a new empty file, an existing one is replaced
-};
 
 /// The only door to the real machine. It holds no behaviour rule: the Console decides
 /// what is shown, heard and stored, a platform only carries it out.
@@ -57,57 +52,15 @@ class Platform {
   /// Stops every tone at once, also those scheduled for later.
   virtual void silence() = 0;
 
-  /// Base I/O address of the first printer adapter, 0 when there is none.
-  virtual std::uint16_t printerPortAddress() = 0;
+  /// The files the program reads and writes.
+  virtual Files& files() = 0;
 
-  /// Reads an I/O port (the printer's status port is base + 1).
-  virtual std::uint8_t readPort(std::uint16_t port) = 0;
-
-  /// Sends bytes to the printer; 0 on success or a failure code (24, 25, 27, 57).
-  virtual int printerWrite(std::span<const std::uint8_t> bytes) = 0;
-
-  /// Ends the printer output of one channel: with `complete` the bytes written since the
-  /// last end are a whole document (a print queue prints them now); without it the
-  /// program ends with the document unfinished and a queue drops it. 0 or a failure code.
-  /// A printer that prints as it is written has nothing to end.
-  virtual int printerClose(bool /*complete*/) { return 0; }
+  /// The printer the program prints to.
+  virtual PrinterPort& printer() = 0;
 
   /// The directory a drive letter stands for ('\0': the current directory), ending in '/'
   /// or empty for the current directory. A letter the platform does not know gives nullopt.
   virtual std::optional<std::string> driveDirectory(char drive) = 0;
-
-  // Files. Operations return a handle or a byte count >= 0, or minus a failure code
-  // (ENOENT 53, ENOSPC 61, EROFS/EACCES 70, EIO 57, ...). Only regular files open (any
-  // other kind fails with 64), and no operation waits for ever.
-  virtual int openFile(const std::string& path, FileMode mode) = 0;
-  virtual long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) = 0;
-  virtual long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) = 0;
-  virtual int syncFile(int handle) = 0;
-  virtual std::int64_t fileSize(int handle) = 0;
-  /// Cuts the file to `length` bytes.
-  virtual int truncateFile(int handle, std::int64_t length) = 0;
-  virtual int closeFile(int handle) = 0;
-  /// Replaces `target` by `source` in one step (rename).
-  virtual int replaceFile(const std::string& source, const std::string& target) = 0;
-  /// Gives `source` the name `target` in one step (rename): whatever `target` named, a link
-  /// included, is replaced, never written through.
-  virtual int renameFile(const std::string& source, const std::string& target) = 0;
-  /// 0 when `path` names nothing or a regular file; 64 when it names anything else (a link,
-  /// a directory, a FIFO, a device). Nothing found there is opened or followed.
-  virtual int checkReplaceable(const std::string& path) = 0;
-  virtual int removeFile(const std::string& path) = 0;
-  /// Makes a new file of a unique name in the directory of `target`, open for reading and
-  /// writing, with the permission bits `target` has; never follows or reuses anything
-  /// found under that name. Its name goes to `path`.
-  virtual int createTemporaryFile(const std::string& target, std::string& path) = 0;
-  /// Pushes the directory entries of the directory holding `path` to the disk.
-  virtual int syncDirectory(const std::string& path) = 0;
-  /// Takes the advisory lock of an open file for this handle without waiting: 0, or 55
-  /// when another holder has it.
-  virtual int lockFile(int handle) = 0;
-  /// 0 when `path` still names the file open under `handle`; 53 when it names another
-  /// one or none.
-  virtual int sameFile(int handle, const std::string& path) = 0;
 };
 
 }  // namespace console

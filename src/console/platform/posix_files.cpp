@@ -9,7 +9,12 @@
 #include <cerrno>
 #include <ctime>
 
+#include "numbers/failure.hpp"
+
 namespace console {
+
+using numbers::codeNumber;
+using numbers::FailureCode;
 
 namespace {
 

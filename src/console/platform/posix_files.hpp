@@ -6,38 +6,37 @@
 #include <span>
 #include <string>
 
-#include "console/platform/platform.hpp"
+#include "console/files_port.hpp"
 
 namespace console {
 
-/// The Platform's file operations on a POSIX system: whole-record pread/pwrite, fsync and
-/// rename, with every operating-system error turned into the program's failure code.
-/// Results follow the Platform's convention: a handle or count >= 0, or minus a code.
-/// Only regular files are opened, and no open waits (a FIFO or device is refused).
-class PosixFiles {
+/// The files on a POSIX system: whole-record pread/pwrite, fsync and rename, with every
+/// operating-system error turned into the program's failure code. Only regular files are
+/// opened, and no open waits (a FIFO or device is refused).
+class PosixFiles : public Files {
  public:
   /// With `endAsked`, a system call interrupted by a signal is not tried again once
   /// `endAsked()` is true: it fails, so that the program can end.
   explicit PosixFiles(bool (*endAsked)() = nullptr) : endAsked_(endAsked) { descriptors_.fill(-1); }
-  ~PosixFiles();
+  ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
 
-  int openFile(const std::string& path, FileMode mode);
-  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out);
-  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes);
-  int syncFile(int handle);
-  std::int64_t fileSize(int handle);
-  int truncateFile(int handle, std::int64_t length);
-  int closeFile(int handle);
-  int replaceFile(const std::string& source, const std::string& target);
-  int renameFile(const std::string& source, const std::string& target);
-  int checkReplaceable(const std::string& path);
-  int removeFile(const std::string& path);
-  int createTemporaryFile(const std::string& target, std::string& path);
-  int syncDirectory(const std::string& path);
-  int lockFile(int handle);
-  int sameFile(int handle, const std::string& path);
+  int openFile(const std::string& path, FileMode mode) override;
+  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
+  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
+  int syncFile(int handle) override;
+  std::int64_t fileSize(int handle) override;
+  int truncateFile(int handle, std::int64_t length) override;
+  int closeFile(int handle) override;
+  int replaceFile(const std::string& source, const std::string& target) override;
+  int renameFile(const std::string& source, const std::string& target) override;
+  int checkReplaceable(const std::string& path) override;
+  int removeFile(const std::string& path) override;
+  int createTemporaryFile(const std::string& target, std::string& path) override;
+  int syncDirectory(const std::string& path) override;
+  int lockFile(int handle) override;
+  int sameFile(int handle, const std::string& path) override;
 
   /// The program's failure code for an errno value: ENOENT 53, ENOSPC 61, EROFS 70, ...
   static int failureCode(int error);

@@ -174,6 +174,87 @@ bool looksDifferent(const Screen& shown, const Screen& drawn) {
          (shown.mode == ScreenMode::graphics && shown.graphics != drawn.graphics);
 }
 
+void checkSignals() {
+  if (gEndSignal != 0) {
+    int sig = gEndSignal;
+    throw ProgramEnd{128 + sig};
+  }
+}
+
+// The POSIX files, where a signal that asks the program to end ends it before an operation
+// starts and when it cut one short. Closing, cutting and removing never end it, so that
+// cleaning up after an ending runs to its end.
+class EndingFiles final : public PosixFiles {
+ public:
+  EndingFiles() : PosixFiles(endAsked) {}
+
+  int openFile(const std::string& path, FileMode mode) override {
+    return call<int>([&] { return PosixFiles::openFile(path, mode); });
+  }
+  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override {
+    return call<long>([&] { return PosixFiles::readAt(handle, offset, out); });
+  }
+  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+    return call<long>([&] { return PosixFiles::writeAt(handle, offset, bytes); });
+  }
+  int syncFile(int handle) override {
+    return call<int>([&] { return PosixFiles::syncFile(handle); });
+  }
+  std::int64_t fileSize(int handle) override {
+    return call<std::int64_t>([&] { return PosixFiles::fileSize(handle); });
+  }
+  int replaceFile(const std::string& source, const std::string& target) override {
+    return call<int>([&] { return PosixFiles::replaceFile(source, target); });
+  }
+  int renameFile(const std::string& source, const std::string& target) override {
+    return call<int>([&] { return PosixFiles::renameFile(source, target); });
+  }
+  int checkReplaceable(const std::string& path) override {
+    return call<int>([&] { return PosixFiles::checkReplaceable(path); });
+  }
+  int createTemporaryFile(const std::string& target, std::string& path) override {
+    return call<int>([&] { return PosixFiles::createTemporaryFile(target, path); });
+  }
+  int syncDirectory(const std::string& path) override {
+    return call<int>([&] { return PosixFiles::syncDirectory(path); });
+  }
+  int lockFile(int handle) override {
+    return call<int>([&] { return PosixFiles::lockFile(handle); });
+  }
+  int sameFile(int handle, const std::string& path) override {
+    return call<int>([&] { return PosixFiles::sameFile(handle, path); });
+  }
+
+ private:
+  template <typename Result, typename Operation>
+  static Result call(Operation operation) {
+    checkSignals();
+    Result result = operation();
+    if (result < 0) checkSignals();
+    return result;
+  }
+};
+
+// The given printer, where a signal that broke a wait for it ends the program: the port
+// gives the wait up, and the failure it returns is never shown.
+class EndingPrinter final : public PrinterPort {
+ public:
+  explicit EndingPrinter(std::unique_ptr<PrinterPort> port) : port_(std::move(port)) {}
+
+  std::uint16_t address() override { return port_->address(); }
+  std::uint8_t status() override { return port_->status(); }
+  int write(std::span<const std::uint8_t> bytes) override {
+    int code = port_->write(bytes);
+    checkSignals();
+    return code;
+  }
+  int endJob(bool complete) override { return port_->endJob(complete); }
+  std::string notReadySeen() const override { return port_->notReadySeen(); }
+
+ private:
+  std::unique_ptr<PrinterPort> port_;
+};
+
 }  // namespace
 
 bool TerminalPlatform::askedToEnd() {
@@ -182,11 +263,11 @@ bool TerminalPlatform::askedToEnd() {
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<PrinterPort> printer, terminal::Charset charset,
                                    bool panels)
-    : files_(endAsked),
+    : files_(std::make_unique<EndingFiles>()),
       shown_(std::make_unique<Screen>()),
       drawn_(std::make_unique<Screen>()),
       panels_(panels),
-      printer_(std::move(printer)) {
+      printer_(std::make_unique<EndingPrinter>(std::move(printer))) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
@@ -263,13 +344,6 @@ void TerminalPlatform::restore(bool showFinalScreen) {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
-}
-
-void TerminalPlatform::checkSignals() {
-  if (gEndSignal != 0) {
-    int sig = gEndSignal;
-    throw ProgramEnd{128 + sig};
-  }
 }
 
 // --- Display ------------------------------------------------------------------------------
@@ -528,93 +602,12 @@ void TerminalPlatform::ringDueBells() {
   if (bells_.ringAt(nowMicros())) ::beep();
 }
 
-// --- Printer ----------------------------------------------------------------------------------
-
-std::uint16_t TerminalPlatform::printerPortAddress() {
-  return printer_->address();
-}
-
-std::uint8_t TerminalPlatform::readPort(std::uint16_t port) {
-  std::uint16_t base = printer_->address();
-  if (base == 0 || port != base + 1) return 0xFF;  // nothing on the bus
-  return printer_->status();
-}
-
-int TerminalPlatform::printerWrite(std::span<const std::uint8_t> bytes) {
-  // The port gives up a wait that a termination signal breaks; the program then ends.
-  int code = printer_->write(bytes);
-  checkSignals();
-  return code;
-}
-
-int TerminalPlatform::printerClose(bool complete) {
-  return printer_->endJob(complete);
-}
-
-// --- Drives and files ---------------------------------------------------------------------------
+// --- Drives -----------------------------------------------------------------------------------
 
 std::optional<std::string> TerminalPlatform::driveDirectory(char drive) {
   const char* configured =
       drive == '\0' ? nullptr : std::getenv(terminal::driveVariable(drive).c_str());
   return terminal::driveDirectoryFor(drive, configured);
-}
-
-// A signal that asks the program to end ends it before a file operation starts and when it
-// cut one short. Closing and removing never end it, so that cleaning up after an ending
-// runs to its end.
-template <typename Result, typename Operation>
-Result TerminalPlatform::fileCall(Operation operation) {
-  checkSignals();
-  Result result = operation();
-  if (result < 0) checkSignals();
-  return result;
-}
-
-int TerminalPlatform::openFile(const std::string& path, FileMode mode) {
-  return fileCall<int>([&] { return files_.openFile(path, mode); });
-}
-long TerminalPlatform::readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) {
-  return fileCall<long>([&] { return files_.readAt(handle, offset, out); });
-}
-long TerminalPlatform::writeAt(int handle, std::int64_t offset,
-                               std::span<const std::uint8_t> bytes) {
-  return fileCall<long>([&] { return files_.writeAt(handle, offset, bytes); });
-}
-int TerminalPlatform::syncFile(int handle) {
-  return fileCall<int>([&] { return files_.syncFile(handle); });
-}
-std::int64_t TerminalPlatform::fileSize(int handle) {
-  return fileCall<std::int64_t>([&] { return files_.fileSize(handle); });
-}
-int TerminalPlatform::truncateFile(int handle, std::int64_t length) {
-  return files_.truncateFile(handle, length);
-}
-int TerminalPlatform::closeFile(int handle) {
-  return files_.closeFile(handle);
-}
-int TerminalPlatform::replaceFile(const std::string& source, const std::string& target) {
-  return fileCall<int>([&] { return files_.replaceFile(source, target); });
-}
-int TerminalPlatform::renameFile(const std::string& source, const std::string& target) {
-  return fileCall<int>([&] { return files_.renameFile(source, target); });
-}
-int TerminalPlatform::checkReplaceable(const std::string& path) {
-  return fileCall<int>([&] { return files_.checkReplaceable(path); });
-}
-int TerminalPlatform::removeFile(const std::string& path) {
-  return files_.removeFile(path);
-}
-int TerminalPlatform::createTemporaryFile(const std::string& target, std::string& path) {
-  return fileCall<int>([&] { return files_.createTemporaryFile(target, path); });
-}
-int TerminalPlatform::syncDirectory(const std::string& path) {
-  return fileCall<int>([&] { return files_.syncDirectory(path); });
-}
-int TerminalPlatform::lockFile(int handle) {
-  return fileCall<int>([&] { return files_.lockFile(handle); });
-}
-int TerminalPlatform::sameFile(int handle, const std::string& path) {
-  return fileCall<int>([&] { return files_.sameFile(handle, path); });
 }
 
 }  // namespace console

@@ -63,26 +63,9 @@ class TerminalPlatform final : public Platform {
   void sleepUntil(std::int64_t micros, bool wakeOnKey) override;
   void tone(double hz, std::int64_t startMicros, std::int64_t durationMicros) override;
   void silence() override;
-  std::uint16_t printerPortAddress() override;
-  std::uint8_t readPort(std::uint16_t port) override;
-  int printerWrite(std::span<const std::uint8_t> bytes) override;
-  int printerClose(bool complete) override;
+  Files& files() override { return *files_; }
+  PrinterPort& printer() override { return *printer_; }
   std::optional<std::string> driveDirectory(char drive) override;
-  int openFile(const std::string& path, FileMode mode) override;
-  long readAt(int handle, std::int64_t offset, std::span<std::uint8_t> out) override;
-  long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
-  int syncFile(int handle) override;
-  std::int64_t fileSize(int handle) override;
-  int truncateFile(int handle, std::int64_t length) override;
-  int closeFile(int handle) override;
-  int replaceFile(const std::string& source, const std::string& target) override;
-  int renameFile(const std::string& source, const std::string& target) override;
-  int checkReplaceable(const std::string& path) override;
-  int removeFile(const std::string& path) override;
-  int createTemporaryFile(const std::string& target, std::string& path) override;
-  int syncDirectory(const std::string& path) override;
-  int lockFile(int handle) override;
-  int sameFile(int handle, const std::string& path) override;
 
  private:
   // Draws the presented screen when it differs from what the terminal shows.
@@ -96,11 +79,8 @@ class TerminalPlatform final : public Platform {
   void put(int y, int x, char32_t ch, int fg, int bg);
   void readKeys();
   void ringDueBells();
-  void checkSignals();
-  template <typename Result, typename Operation>
-  Result fileCall(Operation operation);
 
-  PosixFiles files_;
+  std::unique_ptr<Files> files_;
   bool active_ = false;
   bool utf8_ = false;
   int colourCount_ = 0;
@@ -121,8 +101,8 @@ class TerminalPlatform final : public Platform {
   std::optional<terminal::Size> requestedSize_;  // the size it was asked to take, if any
   terminal::KeyDecoder decoder_;  // joins the escape sequences terminfo does not name
   std::unique_ptr<terminal::SquareWaveVoice> voice_;
-  terminal::BellQueue bells_;  // the bell where no sound card opens
-  std::unique_ptr<PrinterPort> printer_;
+  terminal::BellQueue bells_;             // the bell where no sound card opens
+  std::unique_ptr<PrinterPort> printer_;  // the given port, ending the program on a signal
 };
 
 }  // namespace console
