@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_editor.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "station/station_editor.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/failure_code.hpp"
 
 namespace console {

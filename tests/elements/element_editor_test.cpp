@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "activity/credit_banner.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/disk_full_platform.hpp"
 #include "support/screen_text.hpp"
 

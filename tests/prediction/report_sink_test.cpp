@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "numbers/failure.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace prediction {
 namespace {

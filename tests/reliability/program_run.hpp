@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/posix_files.hpp"
 #include "orbit/model_types.hpp"
+#include "platforms/files/posix_files.hpp"
 #include "shell/shell.hpp"
 #include "support/record_files.hpp"
 #include "support/recording_platform.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "activity/credit_banner.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
 #include "support/disk_full_platform.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace support {
 

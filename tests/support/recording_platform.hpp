@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/panels.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace support {
 

@@ -1,0 +1,47 @@
+#pragma once
+
+// The escape sequences of the usual VT220 and xterm keys, read where the terminal's terminfo
+// entry does not name them (TERM=vt100 has no F9, Home or Delete): ncurses then hands over
+// Escape and the rest of the sequence as characters, and this decoder joins them into the
+// one PC key they stand for, so that a key never arrives as Escape plus text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "platforms/terminal/terminal_view.hpp"
+
+namespace console::terminal {
+
+/// How long an Escape waits for the rest of a sequence before it counts as the Escape key.
+inline constexpr std::int64_t kEscapeDelayMicros = 25000;
+
+/// The PC key of a complete sequence given without its leading Escape ("[20~" is F9, "OA"
+/// is Up, "[1;5D" is Ctrl-Left); nullopt for a sequence of no key the PC has.
+std::optional<Key> keyOfSequence(std::string_view sequence);
+
+/// Turns what the terminal reports, key by key, into PC keys, joining escape sequences.
+class KeyDecoder {
+ public:
+  /// Takes one terminal key received at `nowMicros`; appends the PC keys it completes.
+  void feed(const RawKey& raw, const KeyCodes& codes, std::int64_t nowMicros,
+            std::vector<Key>& out);
+  /// An Escape that nothing has followed for kEscapeDelayMicros becomes the Escape key; a
+  /// sequence left unfinished that long is dropped.
+  void expire(std::int64_t nowMicros, std::vector<Key>& out);
+  /// When expire has something to do; nullopt while nothing waits.
+  std::optional<std::int64_t> deadline() const;
+
+ private:
+  // Ends what waits because something else came: a lone Escape is the Escape key, a
+  // sequence cut short is dropped.
+  void flush(std::vector<Key>& out);
+
+  std::string pending_;  // the Escape and what followed it; empty when nothing waits
+  std::int64_t since_ = 0;
+};
+
+}  // namespace console::terminal
