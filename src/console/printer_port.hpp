@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace console {
 
@@ -30,21 +28,5 @@ class PrinterPort {
   /// no reason to give.
   virtual std::string notReadySeen() const { return {}; }
 };
-
-/// Which printer the program uses.
-struct PrinterChoice {
-  enum class Kind { parallel, queue };
-  Kind kind = Kind::parallel;
-  std::string queue;  // for a queue: its name, empty for the default destination
-  bool operator==(const PrinterChoice&) const = default;
-};
-
-/// A named queue is used as named; otherwise the parallel port where the machine has one,
-/// else the print system's default destination.
-PrinterChoice choosePrinter(std::string_view namedQueue, bool parallelPortPresent);
-
-/// The port for a choice; `endAsked` as for ParallelPort.
-std::unique_ptr<PrinterPort> openPrinterPort(const PrinterChoice& choice,
-                                             bool (*endAsked)() = nullptr);
 
 }  // namespace console

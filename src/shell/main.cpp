@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/printer_port.hpp"
 #include "elements/element_editor.hpp"
 #include "platforms/printers/cups_port.hpp"
 #include "platforms/printers/parallel_port.hpp"
+#include "platforms/printers/printer_choice.hpp"
 #include "platforms/terminal/terminal_platform.hpp"
 #include "platforms/terminal/terminal_view.hpp"
 #include "prediction/prediction.hpp"

@@ -53,6 +53,13 @@ TEST(PanelGrid, WritesLandOnlyOutsideTheClassicScreen) {
   EXPECT_EQ(decodeUtf8("a\xff"), std::u32string(U"a\u00FF"));  // a stray byte stands for itself
 }
 
+TEST(PanelText, Utf8Encoding) {
+  EXPECT_EQ(encodeUtf8(U'A'), "A");
+  EXPECT_EQ(encodeUtf8(U'\u00E4'), "\xC3\xA4");
+  EXPECT_EQ(encodeUtf8(U'\u2518'), "\xE2\x94\x98");
+  EXPECT_EQ(encodeUtf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
+}
+
 TEST(PanelGrid, NoRoomMeansNothingToWrite) {
   for (GridSize size : {GridSize{0, 0}, GridSize{25, 80}}) {
     PanelGrid grid(size);

@@ -9,9 +9,13 @@
 
 #include <cerrno>
 
-#include "platforms/terminal/terminal_view.hpp"
+#include "numbers/failure.hpp"
+#include "platforms/printers/printer_failure.hpp"
 
 namespace console {
+
+using numbers::codeNumber;
+using numbers::FailureCode;
 namespace {
 
 constexpr std::uint16_t kPrinterBase = 0x378;
@@ -49,7 +53,7 @@ int ParallelPort::write(std::span<const std::uint8_t> bytes) {
   if (!present_) return codeNumber(FailureCode::deviceTimeout);
   if (fd_ < 0) {
     fd_ = ::open(kPrinterDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return terminal::printerFailureCode(errno);
+    if (fd_ < 0) return printerFailureCode(errno);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -70,7 +74,7 @@ int ParallelPort::write(std::span<const std::uint8_t> bytes) {
       if (ready < 0 && errno == EINTR && !interruptedToEnd()) continue;
       return codeNumber(FailureCode::deviceTimeout);
     }
-    return terminal::printerFailureCode(n < 0 ? errno : EIO);
+    return printerFailureCode(n < 0 ? errno : EIO);
   }
   return 0;
 }

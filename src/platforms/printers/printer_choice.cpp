@@ -1,4 +1,5 @@
-#include "console/printer_port.hpp"
+#include "platforms/printers/printer_choice.hpp"
+
 #include "platforms/printers/cups_port.hpp"
 #include "platforms/printers/parallel_port.hpp"
 

@@ -1,5 +1,7 @@
 #include "platforms/terminal/terminal_keys.hpp"
 
+#include "platforms/terminal/terminal_view.hpp"
+
 namespace console::terminal {
 namespace {
 
@@ -176,6 +178,56 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
 void KeyDecoder::flush(std::vector<Key>& out) {
   if (pending_.size() == 1) out.push_back(ordinary(kEscape));
   pending_.clear();
+}
+
+std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
+  auto ordinary = [](int code) {
+    return Key{Key::Kind::ordinary, static_cast<std::uint8_t>(code)};
+  };
+  auto extended = [](int scan) {
+    return Key{Key::Kind::extended, static_cast<std::uint8_t>(scan)};
+  };
+  if (!raw.isKeyCode) {
+    int c = raw.code;
+    if (c == 3) return Key{Key::Kind::breakKey, 0};
+    if (c == 10 || c == 13) return ordinary(13);
+    if (c == 8 || c == 127) return ordinary(8);
+    if (c >= 0 && c < 127) return ordinary(c);
+    if (auto b = cp437FromUnicode(static_cast<char32_t>(c))) return ordinary(*b);
+    return std::nullopt;
+  }
+  int c = raw.code;
+  if (c == codes.f9) return extended(scan::f9);
+  if (c == codes.f10) return extended(scan::f10);
+  if (c == codes.up) return extended(scan::up);
+  if (c == codes.down) return extended(scan::down);
+  if (c == codes.left) return extended(scan::left);
+  if (c == codes.right) return extended(scan::right);
+  if (c == codes.home) return extended(scan::home);
+  if (c == codes.end) return extended(scan::end);
+  if (c == codes.pageUp) return extended(scan::pageUp);
+  if (c == codes.pageDown) return extended(scan::pageDown);
+  if (c == codes.insert) return extended(scan::insert);
+  if (c == codes.del) return extended(scan::del);
+  if (c == codes.backspace) return ordinary(8);
+  if (c == codes.enter) return ordinary(13);
+  struct Named {
+    std::string_view name;
+    int scan;
+  };
+  static constexpr Named kNamed[] = {
+      {"kLFT5", scan::ctrlLeft},  {"kRIT5", scan::ctrlRight},  // with Ctrl
+      {"kEND5", scan::ctrlEnd},   {"kHOM5", scan::ctrlHome},  {"KEY_A1", scan::home},
+      {"KEY_A3", scan::pageUp},  // keypad corners
+      {"KEY_C1", scan::end},      {"KEY_C3", scan::pageDown}, {"KEY_F(1)", scan::f1},
+      {"KEY_F(2)", scan::f1 + 1}, {"KEY_F(3)", scan::f1 + 2}, {"KEY_F(4)", scan::f1 + 3},
+      {"KEY_F(5)", scan::f1 + 4}, {"KEY_F(6)", scan::f6},     {"KEY_F(7)", scan::f6 + 1},
+      {"KEY_F(8)", scan::f6 + 2}, {"KEY_F(11)", scan::f11},   {"KEY_F(12)", scan::f12},
+  };
+  for (const Named& named : kNamed) {
+    if (raw.name == named.name) return extended(named.scan);
+  }
+  return std::nullopt;
 }
 
 }  // namespace console::terminal

@@ -3,7 +3,8 @@
 // The escape sequences of the usual VT220 and xterm keys, read where the terminal's terminfo
 // entry does not name them (TERM=vt100 has no F9, Home or Delete): ncurses then hands over
 // Escape and the rest of the sequence as characters, and this decoder joins them into the
-// one PC key they stand for, so that a key never arrives as Escape plus text.
+// one PC key they stand for, so that a key never arrives as Escape plus text. Also the PC
+// key of each key ncurses reports.
 
 #include <cstdint>
 #include <optional>
@@ -12,9 +13,24 @@
 #include <vector>
 
 #include "console/platform.hpp"
-#include "platforms/terminal/terminal_view.hpp"
 
 namespace console::terminal {
+
+/// What the terminal reported: a character, or a key code with its terminfo name
+/// (ncurses' keyname, e.g. "KEY_F(9)" or "kLFT5").
+struct RawKey {
+  bool isKeyCode = false;
+  int code = 0;           // the character, or the key code
+  std::string_view name;  // key name for key codes
+};
+
+/// Key codes of the ncurses keypad, passed in so that the decision stays pure.
+struct KeyCodes {
+  int f9, f10, up, down, left, right, home, end, pageUp, pageDown, insert, del, backspace, enter;
+};
+
+/// The PC key for a terminal key, nullopt for keys the PC keyboard has no use for.
+std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes);
 
 /// How long an Escape waits for the rest of a sequence before it counts as the Escape key.
 inline constexpr std::int64_t kEscapeDelayMicros = 25000;

@@ -12,6 +12,8 @@
 #include "console/printer_port.hpp"
 #include "platforms/files/posix_files.hpp"
 #include "platforms/terminal/terminal_keys.hpp"
+#include "platforms/terminal/terminal_layout.hpp"
+#include "platforms/terminal/terminal_setup.hpp"
 #include "platforms/terminal/terminal_sound.hpp"
 #include "platforms/terminal/terminal_view.hpp"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 
 #include "console/cp437.hpp"
@@ -66,22 +65,6 @@ bool blankDefault(const Screen& screen, int row) {
 
 }  // namespace
 
-Layout layoutFor(int rows, int columns, bool panels) {
-  Layout layout;
-  layout.fits = rows >= kRows && columns >= kColumns;
-  if (!layout.fits || panels) return layout;
-  layout.top = (rows - kRows) / 2;
-  layout.left = (columns - kColumns) / 2;
-  layout.frame = rows >= kRows + 2 && columns >= kColumns + 2;
-  return layout;
-}
-
-GridSize panelRoomFor(int rows, int columns, bool panels) {
-  if (!panels || !layoutFor(rows, columns, true).fits) return {};
-  if (rows == kRows && columns == kColumns) return {};
-  return GridSize{rows, columns};
-}
-
 char32_t panelCharacter(char32_t ch, bool utf8) {
   if (utf8 || ch < 128) return ch;
   if (ch >= 0x2800 && ch <= 0x28FF) {
@@ -90,83 +73,6 @@ char32_t panelCharacter(char32_t ch, bool utf8) {
   }
   if (auto byte = cp437FromUnicode(ch)) return static_cast<char32_t>(asciiFor(*byte));
   return U'?';
-}
-
-std::string tooSmallNotice(int rows, int columns) {
-  std::string words = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(columns) +
-                      " x " + std::to_string(rows) + " now). Ctrl-C ends the program.";
-  if (columns < 1) return words;
-  std::string out;
-  std::size_t lineLength = 0;
-  std::size_t start = 0;
-  while (start < words.size()) {
-    std::size_t end = words.find(' ', start);
-    if (end == std::string::npos) end = words.size();
-    std::string word = words.substr(start, end - start);
-    start = end + 1;
-    if (lineLength > 0 && lineLength + 1 + word.size() > static_cast<std::size_t>(columns)) {
-      out += '\n';
-      lineLength = 0;
-    } else if (lineLength > 0) {
-      out += ' ';
-      ++lineLength;
-    }
-    out += word;
-    lineLength += word.size();
-  }
-  return out;
-}
-
-std::optional<Size> resizeRequest(Size current) {
-  if (current.rows >= kRows && current.columns >= kColumns) return std::nullopt;
-  return Size{std::max(current.rows, kRows), std::max(current.columns, kColumns)};
-}
-
-std::optional<Size> sizeToRestore(Size original, std::optional<Size> requested, Size current) {
-  if (!requested || current != *requested || current == original) return std::nullopt;
-  return original;
-}
-
-std::string windowSizeRequest(Size size) {
-  return "\033[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
-}
-
-std::optional<std::string> terminalRefusal(const TerminalTraits& traits) {
-  const std::string term = "orbitdesk: TERM=" + traits.type;
-  if (traits.type.empty()) {
-    return "orbitdesk: TERM is not set, so the terminal is unknown; set it to the terminal's "
-           "type (such as xterm-256color)";
-  }
-  if (!traits.described) {
-    return term +
-           " has no terminfo entry here; set TERM to a known type (such as "
-           "xterm-256color)";
-  }
-  if (traits.hardcopy || !traits.cursorAddressing) {
-    return term +
-           " cannot move the cursor; use a full-screen terminal (such as "
-           "TERM=xterm-256color)";
-  }
-  if (traits.rows <= 0 || traits.columns <= 0) {
-    return term +
-           " does not tell its size; use a terminal window of at least 80 x 25, or "
-           "set LINES and COLUMNS";
-  }
-  return std::nullopt;
-}
-
-CharsetDecision decideCharset(Charset chosen, const LocaleTraits& locale) {
-  CharsetDecision d;
-  if (chosen == Charset::ascii) return d;
-  if (locale.utf8) {
-    d.utf8 = true;
-  } else if (locale.fallbackInstalled && (chosen == Charset::utf8 || locale.plain)) {
-    d.utf8 = true;
-    d.useFallback = true;
-  } else {
-    d.impossible = chosen == Charset::utf8;
-  }
-  return d;
 }
 
 int terminalColour(int pcColour) {
@@ -266,98 +172,12 @@ CellView cellView(const Screen& screen, int row, int column, bool utf8) {
   return view;
 }
 
-std::optional<Key> decodeKey(const RawKey& raw, const KeyCodes& codes) {
-  auto ordinary = [](int code) {
-    return Key{Key::Kind::ordinary, static_cast<std::uint8_t>(code)};
-  };
-  auto extended = [](int scan) {
-    return Key{Key::Kind::extended, static_cast<std::uint8_t>(scan)};
-  };
-  if (!raw.isKeyCode) {
-    int c = raw.code;
-    if (c == 3) return Key{Key::Kind::breakKey, 0};
-    if (c == 10 || c == 13) return ordinary(13);
-    if (c == 8 || c == 127) return ordinary(8);
-    if (c >= 0 && c < 127) return ordinary(c);
-    if (auto b = cp437FromUnicode(static_cast<char32_t>(c))) return ordinary(*b);
-    return std::nullopt;
-  }
-  int c = raw.code;
-  if (c == codes.f9) return extended(scan::f9);
-  if (c == codes.f10) return extended(scan::f10);
-  if (c == codes.up) return extended(scan::up);
-  if (c == codes.down) return extended(scan::down);
-  if (c == codes.left) return extended(scan::left);
-  if (c == codes.right) return extended(scan::right);
-  if (c == codes.home) return extended(scan::home);
-  if (c == codes.end) return extended(scan::end);
-  if (c == codes.pageUp) return extended(scan::pageUp);
-  if (c == codes.pageDown) return extended(scan::pageDown);
-  if (c == codes.insert) return extended(scan::insert);
-  if (c == codes.del) return extended(scan::del);
-  if (c == codes.backspace) return ordinary(8);
-  if (c == codes.enter) return ordinary(13);
-  struct Named {
-    std::string_view name;
-    int scan;
-  };
-  static constexpr Named kNamed[] = {
-      {"kLFT5", scan::ctrlLeft},  {"kRIT5", scan::ctrlRight},  // with Ctrl
-      {"kEND5", scan::ctrlEnd},   {"kHOM5", scan::ctrlHome},  {"KEY_A1", scan::home},
-      {"KEY_A3", scan::pageUp},  // keypad corners
-      {"KEY_C1", scan::end},      {"KEY_C3", scan::pageDown}, {"KEY_F(1)", scan::f1},
-      {"KEY_F(2)", scan::f1 + 1}, {"KEY_F(3)", scan::f1 + 2}, {"KEY_F(4)", scan::f1 + 3},
-      {"KEY_F(5)", scan::f1 + 4}, {"KEY_F(6)", scan::f6},     {"KEY_F(7)", scan::f6 + 1},
-      {"KEY_F(8)", scan::f6 + 2}, {"KEY_F(11)", scan::f11},   {"KEY_F(12)", scan::f12},
-  };
-  for (const Named& named : kNamed) {
-    if (raw.name == named.name) return extended(named.scan);
-  }
-  return std::nullopt;
-}
-
-std::string driveVariable(char drive) {
-  char letter = (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
-  return std::string("ORBITDESK_DRIVE_") + letter;
-}
-
-std::optional<std::string> driveDirectoryFor(char drive, const char* configured) {
-  if (drive == '\0') return std::string();
-  char letter = (drive >= 'a' && drive <= 'z') ? static_cast<char>(drive - 'a' + 'A') : drive;
-  if (letter < 'A' || letter > 'F') return std::nullopt;
-  if (configured == nullptr || *configured == '\0') return std::string();
-  std::string path = configured;
-  if (path.back() != '/') path += '/';
-  return path;
-}
-
-int printerFailureCode(int error) {
-  switch (error) {
-    case ENOSPC:
-      return 27;
-    case EIO:
-      return 25;
-    case EAGAIN:
-    case EBUSY:
-    case ETIMEDOUT:
-    case ENODEV:
-    case ENXIO:
-      return 24;
-    default:
-      return 57;
-  }
-}
-
 bool ringsBell(double hz, std::int64_t durationMicros) {
   return hz >= 700 && hz <= 900 && durationMicros >= 150000 && durationMicros <= 300000;
 }
 
 bool showsCursor(const Screen& screen) {
   return screen.cursorVisible && (screen.mode == ScreenMode::text || screen.lineInput);
-}
-
-std::string utf8Of(char32_t ch) {
-  return encodeUtf8(ch);
 }
 
 std::string finalScreenText(const Screen& screen, bool utf8, int colourCount) {

@@ -2,6 +2,7 @@
 // requests printed by a real print server of the test's own.
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,8 @@
 
 #include "console/printer_port.hpp"
 #include "platforms/printers/cups_port.hpp"
+#include "platforms/printers/printer_choice.hpp"
+#include "platforms/printers/printer_failure.hpp"
 #include "prediction/output_channels.hpp"
 #include "prediction/prediction_fixture.hpp"
 #include "print_server.hpp"
@@ -37,6 +40,14 @@ TEST(PrinterChoice, ANamedQueueWinsThenTheParallelPortThenTheDefaultQueue) {
     SCOPED_TRACE(row.named);
     EXPECT_EQ(console::choosePrinter(row.named, row.parallel), row.choice);
   }
+}
+
+TEST(PrinterFailure, DeviceErrorsAreThePrinterFailureCodes) {
+  EXPECT_EQ(console::printerFailureCode(ENOSPC), 27);
+  EXPECT_EQ(console::printerFailureCode(EIO), 25);
+  EXPECT_EQ(console::printerFailureCode(EAGAIN), 24);
+  EXPECT_EQ(console::printerFailureCode(ENODEV), 24);
+  EXPECT_EQ(console::printerFailureCode(EPERM), 57);
 }
 
 class PrintQueueTest : public prediction::testing::PredictionTest {

@@ -5,6 +5,9 @@
 #include <cerrno>
 
 #include "console/font8x8.hpp"
+#include "platforms/terminal/terminal_keys.hpp"
+#include "platforms/terminal/terminal_layout.hpp"
+#include "platforms/terminal/terminal_setup.hpp"
 
 namespace console::terminal {
 namespace {
@@ -398,12 +401,7 @@ TEST(TerminalDevices, DriveLettersAndTheirDirectories) {
   EXPECT_EQ(driveVariable('b'), "ORBITDESK_DRIVE_B");
 }
 
-TEST(TerminalDevices, PrinterErrorsAndTheBell) {
-  EXPECT_EQ(printerFailureCode(ENOSPC), 27);
-  EXPECT_EQ(printerFailureCode(EIO), 25);
-  EXPECT_EQ(printerFailureCode(EAGAIN), 24);
-  EXPECT_EQ(printerFailureCode(ENODEV), 24);
-  EXPECT_EQ(printerFailureCode(EPERM), 57);
+TEST(TerminalDevices, TheBell) {
   EXPECT_TRUE(ringsBell(800, 219700));   // the beep: 128 ticks of 1/582.6 s
   EXPECT_FALSE(ringsBell(1000, 54900));  // the refusal signal of line input
   EXPECT_FALSE(ringsBell(392, 583333));  // a note of a tune
@@ -419,13 +417,6 @@ TEST(TerminalCursor, TheMapScreenShowsACursorOnlyWhileALineIsTyped) {
   EXPECT_TRUE(showsCursor(screen));
   screen.cursorVisible = false;
   EXPECT_FALSE(showsCursor(screen));
-}
-
-TEST(TerminalText, Utf8Encoding) {
-  EXPECT_EQ(utf8Of(U'A'), "A");
-  EXPECT_EQ(utf8Of(U'\u00E4'), "\xC3\xA4");
-  EXPECT_EQ(utf8Of(U'\u2518'), "\xE2\x94\x98");
-  EXPECT_EQ(utf8Of(U'\U0001F600'), "\xF0\x9F\x98\x80");
 }
 
 }  // namespace
