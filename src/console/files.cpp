@@ -37,16 +37,16 @@ void checkPrinter(int code) {
 /// The new file of a replacement until its rename: closed and removed on every way out
 /// that does not rename it, failures and program endings alike.
 struct TemporaryFile {
-  explicit TemporaryFile(Platform& p) : platform(p) {}
+  explicit TemporaryFile(Files& f) : files(f) {}
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  Platform& platform;
+  Files& files;
   int handle = -1;
   std::string path;
   bool renamed = false;
   ~TemporaryFile() {
-    if (handle >= 0) platform.files().closeFile(handle);
-    if (!renamed && !path.empty()) platform.files().removeFile(path);
+    if (handle >= 0) files.closeFile(handle);
+    if (!renamed && !path.empty()) files.removeFile(path);
   }
 };
 
@@ -54,16 +54,16 @@ struct TemporaryFile {
 /// renamed over the old one, and the directory synced, so that a reader finds the old file
 /// or the new one, never a part; any other end (unfinished, or a step that fails) removes
 /// the new file and keeps the old one.
-void closeOutputFile(Platform& platform, const Channel& c, bool complete) {
-  TemporaryFile temp(platform);
+void closeOutputFile(Files& files, const Channel& c, bool complete) {
+  TemporaryFile temp(files);
   temp.handle = c.handle;
   temp.path = c.temporary;
   if (!complete) return;
-  check(platform.files().syncFile(temp.handle));
-  check(platform.files().closeFile(std::exchange(temp.handle, -1)));
-  check(platform.files().renameFile(temp.path, c.path));
+  check(files.syncFile(temp.handle));
+  check(files.closeFile(std::exchange(temp.handle, -1)));
+  check(files.renameFile(temp.path, c.path));
   temp.renamed = true;
-  check(platform.files().syncDirectory(c.path));
+  check(files.syncDirectory(c.path));
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ void Console::Impl::closeChannel(Channel& c, bool complete) {
     return;
   }
   if (!old.temporary.empty()) {
-    closeOutputFile(platform, old, complete);
+    closeOutputFile(platform.files(), old, complete);
     return;
   }
   if (old.handle >= 0) {
@@ -134,18 +134,18 @@ std::optional<std::string> Console::readWholeFile(std::string_view name, std::si
   if (!plainName(name)) return std::nullopt;
   const std::optional<std::string> dir = impl_->platform.driveDirectory('\0');
   if (!dir) return std::nullopt;
-  const int handle =
-      impl_->platform.files().openFile(*dir + std::string(name), FileMode::readExisting);
+  Files& files = impl_->platform.files();
+  const int handle = files.openFile(*dir + std::string(name), FileMode::readExisting);
   if (handle < 0) return std::nullopt;
   std::optional<std::string> text;
-  const std::int64_t size = impl_->platform.files().fileSize(handle);
+  const std::int64_t size = files.fileSize(handle);
   if (size >= 0 && static_cast<std::uint64_t>(size) <= maxBytes) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (impl_->platform.files().readAt(handle, 0, bytes) == static_cast<long>(bytes.size())) {
+    if (files.readAt(handle, 0, bytes) == static_cast<long>(bytes.size())) {
       text.emplace(bytes.begin(), bytes.end());
     }
   }
-  impl_->platform.files().closeFile(handle);
+  files.closeFile(handle);
   return text;
 }
 
@@ -198,50 +198,50 @@ void Console::flushFile(int number) {
 
 void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes) {
   Impl& impl = *impl_;
-  Platform& platform = impl.platform;
+  Files& files = impl.platform.files();
   Channel& c = impl.channel(number);
   if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
   if (!c.writable) fail(FailureCode::diskWriteProtect);
   // Only the file this channel reads is replaced: one put in its place since is kept.
-  check(platform.files().sameFile(c.handle, c.path));
+  check(files.sameFile(c.handle, c.path));
   // The new contents go to a new file beside the old one, which is then renamed into
   // place. It is locked before it gets the name, so the lock never lapses.
-  TemporaryFile temp(platform);
-  temp.handle = platform.files().createTemporaryFile(c.path, temp.path);
+  TemporaryFile temp(files);
+  temp.handle = files.createTemporaryFile(c.path, temp.path);
   check(temp.handle);
-  if (c.locked) check(platform.files().lockFile(temp.handle));
-  long written = platform.files().writeAt(temp.handle, 0, bytes);
+  if (c.locked) check(files.lockFile(temp.handle));
+  long written = files.writeAt(temp.handle, 0, bytes);
   check(written);
   if (static_cast<std::size_t>(written) != bytes.size()) fail(FailureCode::diskFull);
-  check(platform.files().syncFile(temp.handle));
-  check(platform.files().replaceFile(temp.path, c.path));
+  check(files.syncFile(temp.handle));
+  check(files.replaceFile(temp.path, c.path));
   temp.renamed = true;
   // The channel goes on with the file the name now names: the new one, or the old one
   // rewritten where it lies when the name is a link.
-  if (platform.files().sameFile(temp.handle, c.path) == 0) std::swap(c.handle, temp.handle);
-  check(platform.files().syncDirectory(c.path));
+  if (files.sameFile(temp.handle, c.path) == 0) std::swap(c.handle, temp.handle);
+  check(files.syncDirectory(c.path));
 }
 
 bool Console::lockRecordFile(int number) {
-  Impl& impl = *impl_;
-  Channel& c = impl.channel(number);
+  Channel& c = impl_->channel(number);
+  Files& files = impl_->platform.files();
   if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
   // The lock counts only on the file the name still names: a copy that held it may have
   // replaced the file between this channel's opening and the lock.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int locked = impl.platform.files().lockFile(c.handle);
+    const int locked = files.lockFile(c.handle);
     if (locked == resultOf(FailureCode::fileAlreadyOpen)) return false;
     check(locked);
-    const int same = impl.platform.files().sameFile(c.handle, c.path);
+    const int same = files.sameFile(c.handle, c.path);
     if (same == 0) {
       c.locked = true;
       return true;
     }
     if (same != resultOf(FailureCode::fileNotFound)) check(same);
-    const int reopened = impl.platform.files().openFile(
-        c.path, c.writable ? FileMode::readWriteExisting : FileMode::readExisting);
+    const int reopened =
+        files.openFile(c.path, c.writable ? FileMode::readWriteExisting : FileMode::readExisting);
     check(reopened);
-    impl.platform.files().closeFile(c.handle);
+    files.closeFile(c.handle);
     c.handle = reopened;
   }
   return false;  // replaced again and again: in use elsewhere

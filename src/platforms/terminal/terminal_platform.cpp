@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "platforms/files/posix_files.hpp"
 #include "platforms/terminal/terminal_sound.hpp"
 #include "platforms/terminal/terminal_view.hpp"
 

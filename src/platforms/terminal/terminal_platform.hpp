@@ -10,7 +10,6 @@
 
 #include "console/platform.hpp"
 #include "console/printer_port.hpp"
-#include "platforms/files/posix_files.hpp"
 #include "platforms/terminal/terminal_keys.hpp"
 #include "platforms/terminal/terminal_layout.hpp"
 #include "platforms/terminal/terminal_setup.hpp"
