@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,17 @@ struct ReadResult {
 /// An exponent letter counts only after a digit ("E5" reads nothing, "1E" reads 1).
 /// Fails with code 6 on overflow, never reads past the end of `text`.
 ReadResult readNumberText(std::string_view text, Kind kind);
+
+/// The number a whole text gives in C's own notation (strtod's: blanks before it, decimal
+/// or hexadecimal digits, an exponent), for command-line values and fields of text files;
+/// nothing when anything follows the number, when there is none, or when it is not finite
+/// or beyond the double range: readWholeNumber("1e3") is 1000, readWholeNumber("5 ") none.
+/// It is not the typed reading of readNumberText: "1 2", "&H10" and "1D3" are refused.
+std::optional<double> readWholeNumber(std::string_view text);
+
+/// readWholeNumber of a text that starts with no blank, within [low, high]:
+/// readNumberIn("180", 0, 360) is 180, readNumberIn(" 5", 0, 90) none.
+std::optional<double> readNumberIn(std::string_view text, double low, double high);
 
 /// The largest whole number not above x, in the kind of x.
 float floorValue(float x);

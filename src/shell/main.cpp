@@ -53,12 +53,10 @@ shell::Activities activities(const shell::ProgramOptions& options,
   a.prediction = [model](console::Console& con) {
     return prediction::runPredictionRequest(con, {.model = model});
   };
-  const realtime::RealtimeSettings settings{.model = model,
-                                            .follow = options.control.follow,
-                                            .hook = control,
-                                            .minElevation = options.minElevation,
-                                            .aosAlertMinutes = options.aosAlertMinutes,
-                                            .localOffset = localOffset};
+  realtime::RealtimeSettings settings = options.realtime;
+  settings.model = model;
+  settings.hook = control;
+  settings.localOffset = localOffset;
   a.realtime = [settings](console::Console& con, const std::string& displayDate) {
     return realtime::runRealtimeTracking(con, displayDate, settings);
   };
@@ -135,11 +133,11 @@ FileState fileState(const std::string& path) {
 // starts; the line that refuses to start, or empty.
 std::string startRefusal(shell::ProgramOptions& options) {
   // A satellite to follow must be one of the element file's; it is taken as spelled there.
-  if (!options.control.follow.empty()) {
+  if (!options.realtime.follow.empty()) {
     if (const auto names = shell::elementFileNames("SATKEP.DAT")) {
-      const std::optional<std::string> name = shell::followedName(options.control.follow, *names);
-      if (!name) return shell::unknownFollowMessage(options.control.follow, *names, "SATKEP.DAT");
-      options.control.follow = *name;
+      const std::optional<std::string> name = shell::followedName(options.realtime.follow, *names);
+      if (!name) return shell::unknownFollowMessage(options.realtime.follow, *names, "SATKEP.DAT");
+      options.realtime.follow = *name;
     }
   }
   const char* from = nullptr;

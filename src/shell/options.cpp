@@ -2,7 +2,11 @@
 
 #include <getopt.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "numbers/numbers.hpp"
 
 namespace shell {
 
@@ -109,7 +113,8 @@ constexpr const char* kUsage =
     "be shown on, a rotator or radio that cannot be opened, or a wrong line in\n"
     "transponders.txt, 128 plus the signal's number when ended by a signal.\n";
 
-// The values getopt_long returns for the long options; above the character range.
+// The values getopt_long returns for the long options; above the character range. The
+// station-control options follow the last, one value each, in the order of their list.
 enum OptionId : int {
   kOptHelp = 256,
   kOptVersion,
@@ -117,162 +122,55 @@ enum OptionId : int {
   kOptModel,
   kOptCharset,
   kOptPrinter,
-  kOptRotator,
-  kOptRig,
   kOptFollow,
-  kOptRotatorTolerance,
-  kOptRotatorFlip,
-  kOptRotatorPark,
-  kOptRigStep,
-  kOptRotatorLead,
-  kOptRotatorAzimuth,
-  kOptUplinkRig,
-  kOptRigVfos,
   kOptPanels,
   kOptNoPanels,
   kOptMinElevation,
   kOptAosAlert,
+  kOptStationControl,
 };
 
-constexpr option kLongOptions[] = {
+constexpr option kShellOptions[] = {
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"extended-years", no_argument, nullptr, kOptExtendedYears},
     {"model", required_argument, nullptr, kOptModel},
     {"charset", required_argument, nullptr, kOptCharset},
     {"printer", required_argument, nullptr, kOptPrinter},
-    {"rotator", required_argument, nullptr, kOptRotator},
-    {"rig", required_argument, nullptr, kOptRig},
     {"follow", required_argument, nullptr, kOptFollow},
-    {"rotator-tolerance", required_argument, nullptr, kOptRotatorTolerance},
-    {"rotator-flip", no_argument, nullptr, kOptRotatorFlip},
-    {"rotator-park", required_argument, nullptr, kOptRotatorPark},
-    {"rig-step", required_argument, nullptr, kOptRigStep},
-    {"rotator-lead", required_argument, nullptr, kOptRotatorLead},
-    {"rotator-azimuth", required_argument, nullptr, kOptRotatorAzimuth},
-    {"uplink-rig", required_argument, nullptr, kOptUplinkRig},
-    {"rig-vfos", required_argument, nullptr, kOptRigVfos},
     {"panels", no_argument, nullptr, kOptPanels},
     {"no-panels", no_argument, nullptr, kOptNoPanels},
     {"min-elevation", required_argument, nullptr, kOptMinElevation},
     {"aos-alert", required_argument, nullptr, kOptAosAlert},
-    {nullptr, 0, nullptr, 0},
 };
+
+// Every long option for getopt_long: the shell's, then the station control's, then the
+// terminating zeros.
+const std::vector<option>& longOptions() {
+  static const std::vector<option> options = [] {
+    std::vector<option> all(std::begin(kShellOptions), std::end(kShellOptions));
+    int id = kOptStationControl;
+    for (const station_control::OptionName& name : station_control::optionNames()) {
+      all.push_back({name.name, name.takesValue ? required_argument : no_argument, nullptr, id++});
+    }
+    all.push_back({nullptr, 0, nullptr, 0});
+    return all;
+  }();
+  return options;
+}
 
 CommandLine wrongArgument(std::FILE* err, const char* argument) {
   std::fprintf(err, "orbitdesk: unknown argument '%s' (see orbitdesk --help)\n", argument);
   return CommandLine{.options = {}, .run = false, .exitStatus = 2};
 }
 
+CommandLine refused(std::FILE* err, const std::string& why) {
+  std::fprintf(err, "orbitdesk: %s (see orbitdesk --help)\n", why.c_str());
+  return CommandLine{.options = {}, .run = false, .exitStatus = 2};
+}
+
 CommandLine wrongValue(std::FILE* err, const char* option, const char* wants) {
-  std::fprintf(err, "orbitdesk: %s wants %s (see orbitdesk --help)\n", option, wants);
-  return CommandLine{.options = {}, .run = false, .exitStatus = 2};
-}
-
-// The station-control option with the value given; false when the value is wrong.
-bool readControlOption(int id, const char* value, station_control::Settings& control) {
-  switch (id) {
-    case kOptRotator:
-      control.rotator = station_control::parseDevice(value);
-      return control.rotator.has_value();
-    case kOptRig:
-      control.rig = station_control::parseDevice(value);
-      return control.rig.has_value();
-    case kOptFollow:
-      control.follow = value;
-      return !control.follow.empty();
-    case kOptRotatorTolerance: {
-      const std::optional<double> degrees = station_control::parseNumber(value, 0, 90);
-      if (degrees) control.tolerance = static_cast<float>(*degrees);
-      return degrees.has_value();
-    }
-    case kOptRotatorFlip:
-      control.flip = true;
-      return true;
-    case kOptRotatorPark:
-      control.park = station_control::parsePosition(value);
-      return control.park.has_value();
-    case kOptRigStep: {
-      const std::optional<double> hz = station_control::parseNumber(value, 1, 1e6);
-      if (hz && *hz == static_cast<double>(static_cast<long>(*hz))) {
-        control.stepHz = static_cast<long>(*hz);
-        return true;
-      }
-      return false;
-    }
-    case kOptRotatorLead: {
-      const std::optional<double> seconds = station_control::parseNumber(value, 0, 3600);
-      if (!seconds || *seconds != static_cast<double>(static_cast<long>(*seconds))) return false;
-      control.leadSeconds = static_cast<long>(*seconds);
-      return true;
-    }
-    case kOptRotatorAzimuth:
-      control.azimuthRange = station_control::parseAzimuthRange(value);
-      return control.azimuthRange.has_value();
-    case kOptUplinkRig:
-      control.uplinkRig = station_control::parseDevice(value);
-      return control.uplinkRig.has_value();
-    case kOptRigVfos: {
-      const std::string text = value;
-      const std::size_t comma = text.find(',');
-      if (comma == std::string::npos || comma == 0 || comma + 1 == text.size() ||
-          text.find(',', comma + 1) != std::string::npos) {
-        return false;
-      }
-      control.rxVfo = text.substr(0, comma);
-      control.txVfo = text.substr(comma + 1);
-      return control.rxVfo != control.txVfo;
-    }
-    default:
-      return false;
-  }
-}
-
-// What each station-control option wants, for the message on a wrong value.
-const char* controlWants(int id) {
-  switch (id) {
-    case kOptRotator:
-    case kOptRig:
-    case kOptUplinkRig:
-      return "MODEL:DEVICE with a model number, as 2:localhost:4533";
-    case kOptRotatorLead:
-      return "whole seconds from 0 to 3600";
-    case kOptRotatorAzimuth:
-      return "MIN,MAX in degrees from -360 to 720, a whole turn at least, as 0,450";
-    case kOptRigVfos:
-      return "two different VFO names RX,TX, as VFOA,VFOB";
-    case kOptFollow:
-      return "a satellite name";
-    case kOptRotatorTolerance:
-      return "degrees from 0 to 90";
-    case kOptRotatorPark:
-      return "AZ,EL in degrees, as 180,0";
-    default:
-      return "a whole number of hertz from 1 to 1000000";
-  }
-}
-
-// Options that refine a rotator or a radio need that device.
-CommandLine checkControl(std::FILE* err, const CommandLine& line, bool rotatorRefined,
-                         const char* rigRefined, const char* plannedBy) {
-  const station_control::Settings& control = line.options.control;
-  const char* missing = nullptr;
-  if (rotatorRefined && !control.rotator)
-    missing = "--rotator-tolerance, --rotator-flip and --rotator-park need --rotator";
-  std::string needsRig, needsRotator;
-  if (plannedBy != nullptr && !control.rotator) {
-    needsRotator = std::string("--") + plannedBy + " needs --rotator";
-    missing = needsRotator.c_str();
-  }
-  if (rigRefined != nullptr && !control.rig) {
-    needsRig = std::string("--") + rigRefined + " needs --rig";
-    missing = needsRig.c_str();
-  }
-  if (control.uplinkRig && !control.txVfo.empty())
-    missing = "--uplink-rig and --rig-vfos are two ways to give the uplink: one of them";
-  if (missing == nullptr) return line;
-  std::fprintf(err, "orbitdesk: %s (see orbitdesk --help)\n", missing);
-  return CommandLine{.options = {}, .run = false, .exitStatus = 2};
+  return refused(err, std::string(option) + " wants " + wants);
 }
 
 }  // namespace
@@ -310,15 +208,14 @@ std::optional<console::terminal::Charset> charsetNamed(std::string_view name) {
 
 CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   CommandLine line;
-  bool rotatorRefined = false;
-  const char* rigRefined = nullptr;  // the first option that refines the radio
-  const char* plannedBy = nullptr;   // the first option that plans the rotator's passes
-  opterr = 0;                        // the messages are ours
+  station_control::OptionReader control;
+  opterr = 0;  // the messages are ours
   optind = 0;  // 0: getopt starts afresh, also on a second command line in one process
+  const option* options = longOptions().data();
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
     int index = -1;
-    const int id = getopt_long(argc, argv, "", kLongOptions, &index);
+    const int id = getopt_long(argc, argv, "", options, &index);
     if (id == -1) break;
     switch (id) {
       case kOptHelp:
@@ -350,55 +247,41 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         if (*optarg == '\0') return wrongArgument(err, argv[previous]);
         line.options.printer = optarg;
         break;
+      case kOptFollow:
+        if (*optarg == '\0') return wrongValue(err, "--follow", "a satellite name");
+        line.options.realtime.follow = optarg;
+        break;
       case kOptPanels:
       case kOptNoPanels:
         line.options.panels = id == kOptPanels;
         break;
       case kOptMinElevation: {
-        const std::optional<double> degrees = station_control::parseNumber(optarg, 0, 90);
+        const std::optional<double> degrees = numbers::readNumberIn(optarg, 0, 90);
         if (!degrees) return wrongValue(err, "--min-elevation", "degrees from 0 to 90");
-        line.options.minElevation = static_cast<float>(*degrees);
+        line.options.realtime.minElevation = static_cast<float>(*degrees);
         break;
       }
       case kOptAosAlert: {
-        const std::optional<double> minutes = station_control::parseNumber(optarg, 0, 1440);
+        const std::optional<double> minutes = numbers::readNumberIn(optarg, 0, 1440);
         if (!minutes || *minutes != static_cast<double>(static_cast<int>(*minutes))) {
           return wrongValue(err, "--aos-alert", "a whole number of minutes from 0 to 1440");
         }
-        line.options.aosAlertMinutes = static_cast<int>(*minutes);
+        line.options.realtime.aosAlertMinutes = static_cast<int>(*minutes);
         break;
       }
-      case kOptRotator:
-      case kOptRig:
-      case kOptFollow:
-      case kOptRotatorTolerance:
-      case kOptRotatorFlip:
-      case kOptRotatorPark:
-      case kOptRigStep:
-      case kOptUplinkRig:
-      case kOptRigVfos:
-      case kOptRotatorLead:
-      case kOptRotatorAzimuth:
-        if (!readControlOption(id, optarg, line.options.control)) {
-          const std::string name = std::string("--") + kLongOptions[index].name;
-          return wrongValue(err, name.c_str(), controlWants(id));
-        }
-        rotatorRefined = rotatorRefined || id == kOptRotatorTolerance || id == kOptRotatorFlip ||
-                         id == kOptRotatorPark;
-        if (plannedBy == nullptr && (id == kOptRotatorLead || id == kOptRotatorAzimuth)) {
-          plannedBy = kLongOptions[index].name;
-        }
-        if (rigRefined == nullptr &&
-            (id == kOptRigStep || id == kOptUplinkRig || id == kOptRigVfos)) {
-          rigRefined = kLongOptions[index].name;
+      default:
+        if (id < kOptStationControl)
+          return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);
+        if (const std::optional<std::string> wrong = control.read(options[index].name, optarg)) {
+          return refused(err, *wrong);
         }
         break;
-      default:
-        return wrongArgument(err, argv[previous < argc ? previous : argc - 1]);
     }
   }
   if (optind < argc) return wrongArgument(err, argv[optind]);
-  return checkControl(err, line, rotatorRefined, rigRefined, plannedBy);
+  if (const std::optional<std::string> wrong = control.check()) return refused(err, *wrong);
+  line.options.control = control.settings();
+  return line;
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 
 #include "orbit/observer.hpp"
 #include "platforms/terminal/terminal_charset.hpp"
+#include "realtime/realtime.hpp"
 #include "station_control/settings.hpp"
 
 namespace shell {
@@ -18,10 +19,10 @@ struct ProgramOptions {
   std::optional<orbit::ModelChoice> model;  // --model; unset: sgp4 with --extended-years
   std::optional<console::terminal::Charset> charset;  // --charset; unset: ORBITDESK_CHARSET
   std::string printer;  // --printer: the print queue for the printer, empty: none named
-  station_control::Settings control;  // rotator, radio and the satellite to follow
+  station_control::Settings control;  // the rotator and the radio
   std::optional<bool> panels = {};    // --panels or --no-panels; unset: implied by other options
-  float minElevation = 0;             // --min-elevation: degrees a listed pass must reach
-  std::optional<int> aosAlertMinutes = {};  // --aos-alert: minutes before AOS for the first tune
+  // --follow, --min-elevation and --aos-alert; main adds the model, the hook and local time.
+  realtime::RealtimeSettings realtime;
 };
 
 /// The orbit model and the years the options choose: --model, else sgp4 with

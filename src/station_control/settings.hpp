@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +30,6 @@ struct Position {
 struct Settings {
   std::optional<Device> rotator;
   std::optional<Device> rig;
-  std::string follow;            // the satellite to follow from the start, as typed at F10
   float tolerance = 2.0f;        // degrees: smaller moves are not sent
   bool flip = false;             // fly a pass across the north stop turned over
   std::optional<Position> park;  // where the rotator goes on leaving; else it stops
@@ -49,6 +49,35 @@ struct Settings {
   std::string receiveVfo() const { return rxVfo.empty() ? "currVFO" : rxVfo; }
 };
 
+/// A command-line option that the station control reads.
+struct OptionName {
+  const char* name;  // without "--": "rig-step"
+  bool takesValue;
+};
+
+/// The station-control options, in the order --help gives them.
+std::span<const OptionName> optionNames();
+
+/// Reads the station-control options of a command line one at a time, then checks them
+/// together. Each step gives the text that refuses a wrong option, as "--rig-step wants a
+/// whole number of hertz from 1 to 1000000", or nothing.
+class OptionReader {
+ public:
+  /// Takes the option `name` (one of optionNames()) with its value, null for one that takes
+  /// none: read("rotator", "2:localhost:4533").
+  std::optional<std::string> read(std::string_view name, const char* value);
+  /// After the last option: an option that refines a rotator or a radio not given, or the
+  /// uplink given twice.
+  std::optional<std::string> check() const;
+  const Settings& settings() const { return settings_; }
+
+ private:
+  Settings settings_;
+  bool rotatorRefined_ = false;       // --rotator-tolerance, --rotator-flip or --rotator-park
+  const char* plannedBy_ = nullptr;   // the first option that plans the rotator's passes
+  const char* rigRefined_ = nullptr;  // the first option that refines the radio
+};
+
 /// MODEL:DEVICE with a positive model number: parseDevice("2:localhost:4533") is model 2,
 /// device "localhost:4533". Nothing for any other text.
 std::optional<Device> parseDevice(std::string_view text);
@@ -59,8 +88,5 @@ std::optional<Position> parsePosition(std::string_view text);
 /// MIN,MAX in degrees, an azimuth range of a rotator: at least a whole turn, within -360 and
 /// 720 (parseAzimuthRange("0,450")).
 std::optional<std::pair<float, float>> parseAzimuthRange(std::string_view text);
-
-/// A decimal number in [low, high]; nothing for any other text.
-std::optional<double> parseNumber(std::string_view text, double low, double high);
 
 }  // namespace station_control

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "station_control/settings.hpp"
+#include "numbers/numbers.hpp"
 
 namespace station_control {
 namespace {
@@ -62,12 +62,12 @@ bool fieldsOf(std::string_view line, std::vector<Field>& fields) {
 bool frequencies(const std::string& text, double& low, double& high, bool& range) {
   const std::size_t dash = text.find('-', 1);
   range = dash != std::string::npos;
-  const std::optional<double> a = parseNumber(text.substr(0, dash), 0.001, 1e6);
+  const std::optional<double> a = numbers::readNumberIn(text.substr(0, dash), 0.001, 1e6);
   if (!a) return false;
   low = std::round(*a * 1e6);
   high = low;
   if (!range) return true;
-  const std::optional<double> b = parseNumber(text.substr(dash + 1), 0.001, 1e6);
+  const std::optional<double> b = numbers::readNumberIn(text.substr(dash + 1), 0.001, 1e6);
   if (!b) return false;
   high = std::round(*b * 1e6);
   return high > low;
@@ -97,7 +97,7 @@ std::string otherSideband(const std::string& mode) {
 
 // An offset in whole hertz, within 1 MHz either way.
 std::optional<long> offset(const std::string& text) {
-  const std::optional<double> hz = parseNumber(text, -1e6, 1e6);
+  const std::optional<double> hz = numbers::readNumberIn(text, -1e6, 1e6);
   if (!hz || *hz != std::floor(*hz)) return std::nullopt;
   return static_cast<long>(*hz);
 }
@@ -180,7 +180,7 @@ std::optional<TransponderPlan> planOf(const std::vector<Field>& fields, std::str
     if (option == "inverting") {
       plan.inverting = true;
     } else if (key == "tone" && equals != std::string::npos) {
-      const std::optional<double> tone = parseNumber(value, 1, 300);
+      const std::optional<double> tone = numbers::readNumberIn(value, 1, 300);
       if (!tone) {
         wrong = "tone= wants a CTCSS tone in Hz, as tone=67.0";
         return std::nullopt;

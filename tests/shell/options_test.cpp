@@ -112,9 +112,15 @@ TEST(CommandLine, WrongArgumentsNameTheWordAndHelp) {
     std::vector<std::string> words;
     const char* named;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},     {{"-x"}, "-x"},
-      {{"extra"}, "extra"},         {{"--help=yes"}, "--help=yes"},
-      {{"--printer"}, "--printer"}, {{"--printer="}, "--printer="},
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"extra"}, "extra"},
+      {{"--help=yes"}, "--help=yes"},
+      {{"--printer"}, "--printer"},
+      {{"--printer="}, "--printer="},
+      // Abbreviations that fit two station-control options are refused, not taken as one.
+      {{"--rig-", "10"}, "--rig-"},
+      {{"--rotator-", "5"}, "--rotator-"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.words);
@@ -167,7 +173,7 @@ TEST(CommandLine, StationControlOptions) {
   EXPECT_EQ(c.rotator->device, "localhost:4533");  // everything after the first colon
   EXPECT_EQ(c.rig->model, 202);
   EXPECT_EQ(c.rig->device, "/dev/ttyUSB0");
-  EXPECT_EQ(c.follow, "AO-10");
+  EXPECT_EQ(p.line.options.realtime.follow, "AO-10");
   EXPECT_EQ(c.tolerance, 0.5f);
   EXPECT_TRUE(c.flip);
   EXPECT_EQ(c.park->azimuth, 180.0f);
@@ -203,6 +209,14 @@ TEST(CommandLine, StationControlOptions) {
   const Parsed follow = parse({"--follow", "ISS"});
   EXPECT_TRUE(follow.line.run);
   EXPECT_FALSE(follow.line.options.control.active());
+}
+
+TEST(CommandLine, HelpNamesEveryStationControlOption) {
+  const std::string help = parse({"--help"}).out;
+  for (const station_control::OptionName& option : station_control::optionNames()) {
+    SCOPED_TRACE(option.name);
+    EXPECT_NE(help.find(std::string("\n  --") + option.name + " "), std::string::npos);
+  }
 }
 
 TEST(CommandLine, StationControlWrongValues) {
@@ -283,12 +297,12 @@ TEST(CommandLine, PanelsAreAskedForOrImplied) {
 
 TEST(CommandLine, MinimumElevationAndAlert) {
   const Parsed none = parse({});
-  EXPECT_EQ(none.line.options.minElevation, 0.0f);
-  EXPECT_FALSE(none.line.options.aosAlertMinutes.has_value());
+  EXPECT_EQ(none.line.options.realtime.minElevation, 0.0f);
+  EXPECT_FALSE(none.line.options.realtime.aosAlertMinutes.has_value());
   const Parsed p = parse({"--min-elevation=12.5", "--aos-alert", "0"});
-  EXPECT_EQ(p.line.options.minElevation, 12.5f);
-  EXPECT_EQ(p.line.options.aosAlertMinutes, 0);
-  EXPECT_EQ(parse({"--aos-alert=15"}).line.options.aosAlertMinutes, 15);
+  EXPECT_EQ(p.line.options.realtime.minElevation, 12.5f);
+  EXPECT_EQ(p.line.options.realtime.aosAlertMinutes, 0);
+  EXPECT_EQ(parse({"--aos-alert=15"}).line.options.realtime.aosAlertMinutes, 15);
   struct Wrong {
     std::vector<std::string> words;
     std::string message;

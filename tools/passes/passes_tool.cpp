@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "elements/satellite_table.hpp"
 #include "elements/whole_sets.hpp"
 #include "numbers/failure.hpp"
+#include "numbers/numbers.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
 #include "orbit/time_base.hpp"
@@ -131,14 +131,6 @@ std::pair<int, int> usableYears(orbit::YearSpan span) {
     last = y;
   }
   return {first, last};
-}
-
-std::optional<double> readNumber(const char* text) {
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 // The bytes of a data file: a regular file, never waited on, whose size is a whole number
@@ -269,7 +261,7 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
         break;
       }
       case kOptDays: {
-        const std::optional<double> days = readNumber(optarg);
+        const std::optional<double> days = numbers::readWholeNumber(optarg);
         if (!days || *days <= 0 || *days > kMostDays) {
           return wrongArgument(err, "--days wants a number of days above 0 and up to 3660");
         }
@@ -277,7 +269,7 @@ int readOptions(int argc, char** argv, UtcSeconds now, Request& request, std::os
         break;
       }
       case kOptMinElevation: {
-        const std::optional<double> degrees = readNumber(optarg);
+        const std::optional<double> degrees = numbers::readWholeNumber(optarg);
         if (!degrees || *degrees < 0 || *degrees > 90) {
           return wrongArgument(err, "--min-elevation wants degrees from 0 to 90");
         }
