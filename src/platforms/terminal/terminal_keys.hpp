@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/screen.hpp"
 
 namespace console::terminal {
 

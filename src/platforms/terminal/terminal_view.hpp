@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform.hpp"
+#include "console/screen.hpp"
 #include "platforms/terminal/terminal_charset.hpp"
 
 namespace console::terminal {
