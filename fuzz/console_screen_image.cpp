@@ -8,7 +8,7 @@
 #include <span>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static console::HeadlessPlatform platform;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_editor.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "station/station_editor.hpp"
 
 namespace {
@@ -19,11 +19,16 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The headless platform without fsync: the editors sync after every write, which would
-// make each run wait for the disk.
-class FuzzPlatform : public console::HeadlessPlatform {
+// The files without fsync: the editors sync after every write, which would make each run
+// wait for the disk.
+class UnsyncedFiles : public console::PosixFiles {
  public:
   int syncFile(int) override { return 0; }
+};
+
+struct FuzzPlatform : console::HeadlessPlatform {
+  FuzzPlatform() { useFiles(&files); }
+  UnsyncedFiles files;
 };
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/satellite_table.hpp"
 #include "orbit/model.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "station/station_file.hpp"
 
 namespace {

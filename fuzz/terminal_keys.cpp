@@ -1,7 +1,7 @@
 // Any stream of characters from the terminal, with pauses: the decoder turns it into PC
 // keys without ever giving more Escapes than were typed, never waits on more than one
 // short sequence, and has nothing left waiting once the delay has passed.
-#include "console/platform/terminal_keys.hpp"
+#include "platforms/terminal/terminal_keys.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
 #include "elements/mbf.hpp"
 #include "elements/satellite_table.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "station/station_file.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "bare_orbit.hpp"
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "orbit/model.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "prediction/prediction.hpp"
 #include "prediction/report_sink.hpp"
 #include "support/worked_example.hpp"

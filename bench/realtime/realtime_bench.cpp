@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "orbit/model.hpp"
 #include "orbit/propagator.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "realtime/pass_planner.hpp"
 #include "realtime/sky_panel.hpp"
 #include "realtime/table_view.hpp"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/whole_sets.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "realtime/realtime.hpp"
 #include "support/record_files.hpp"
 #include "support/sets_2026.hpp"

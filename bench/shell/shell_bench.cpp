@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
-#include "console/platform/terminal_view.hpp"
+#include "platforms/headless/headless_platform.hpp"
+#include "platforms/terminal/terminal_view.hpp"
 #include "shell/shell.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "console/console.hpp"
 #include "console/panels.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform.hpp"
 
 namespace console {
 

@@ -37,16 +37,16 @@ void checkPrinter(int code) {
 /// The new file of a replacement until its rename: closed and removed on every way out
 /// that does not rename it, failures and program endings alike.
 struct TemporaryFile {
-  explicit TemporaryFile(Platform& p) : platform(p) {}
+  explicit TemporaryFile(Files& f) : files(f) {}
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  Platform& platform;
+  Files& files;
   int handle = -1;
   std::string path;
   bool renamed = false;
   ~TemporaryFile() {
-    if (handle >= 0) platform.closeFile(handle);
-    if (!renamed && !path.empty()) platform.removeFile(path);
+    if (handle >= 0) files.closeFile(handle);
+    if (!renamed && !path.empty()) files.removeFile(path);
   }
 };
 
@@ -54,16 +54,16 @@ struct TemporaryFile {
 /// renamed over the old one, and the directory synced, so that a reader finds the old file
 /// or the new one, never a part; any other end (unfinished, or a step that fails) removes
 /// the new file and keeps the old one.
-void closeOutputFile(Platform& platform, const Channel& c, bool complete) {
-  TemporaryFile temp(platform);
+void closeOutputFile(Files& files, const Channel& c, bool complete) {
+  TemporaryFile temp(files);
   temp.handle = c.handle;
   temp.path = c.temporary;
   if (!complete) return;
-  check(platform.syncFile(temp.handle));
-  check(platform.closeFile(std::exchange(temp.handle, -1)));
-  check(platform.renameFile(temp.path, c.path));
+  check(files.syncFile(temp.handle));
+  check(files.closeFile(std::exchange(temp.handle, -1)));
+  check(files.renameFile(temp.path, c.path));
   temp.renamed = true;
-  check(platform.syncDirectory(c.path));
+  check(files.syncDirectory(c.path));
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ int Console::Impl::addChannel(Channel c) {
     }
   }
   if (channels.size() >= kMaxChannels) {
-    if (c.handle >= 0) platform.closeFile(c.handle);
-    if (!c.temporary.empty()) platform.removeFile(c.temporary);
+    if (c.handle >= 0) platform.files().closeFile(c.handle);
+    if (!c.temporary.empty()) platform.files().removeFile(c.temporary);
     fail(FailureCode::tooManyFiles);
   }
   channels.push_back(std::move(c));
@@ -105,45 +105,47 @@ void Console::Impl::closeChannel(Channel& c, bool complete) {
   if (old.kind == Channel::Kind::printer) {
     // A document the printer does not take (a print server that refuses it or does not
     // answer) is a printer failure, never a report printed.
-    checkPrinter(platform.printerClose(complete));
+    checkPrinter(platform.printer().endJob(complete));
     return;
   }
   if (!old.temporary.empty()) {
-    closeOutputFile(platform, old, complete);
+    closeOutputFile(platform.files(), old, complete);
     return;
   }
   if (old.handle >= 0) {
     // What was written reaches the disk before the channel is given up; a sync that fails
     // is reported like a failed close, never taken as done.
     int synced = 0;
-    if (old.writable && old.kind != Channel::Kind::printer) synced = platform.syncFile(old.handle);
-    int closed = platform.closeFile(old.handle);
+    if (old.writable && old.kind != Channel::Kind::printer)
+      synced = platform.files().syncFile(old.handle);
+    int closed = platform.files().closeFile(old.handle);
     check(synced);
     check(closed);
   }
 }
 
 void Console::checkFile(std::string_view name) {
-  int handle = impl_->platform.openFile(impl_->pathIn('\0', name), FileMode::readExisting);
+  int handle = impl_->platform.files().openFile(impl_->pathIn('\0', name), FileMode::readExisting);
   check(handle);
-  impl_->platform.closeFile(handle);
+  impl_->platform.files().closeFile(handle);
 }
 
 std::optional<std::string> Console::readWholeFile(std::string_view name, std::size_t maxBytes) {
   if (!plainName(name)) return std::nullopt;
   const std::optional<std::string> dir = impl_->platform.driveDirectory('\0');
   if (!dir) return std::nullopt;
-  const int handle = impl_->platform.openFile(*dir + std::string(name), FileMode::readExisting);
+  Files& files = impl_->platform.files();
+  const int handle = files.openFile(*dir + std::string(name), FileMode::readExisting);
   if (handle < 0) return std::nullopt;
   std::optional<std::string> text;
-  const std::int64_t size = impl_->platform.fileSize(handle);
+  const std::int64_t size = files.fileSize(handle);
   if (size >= 0 && static_cast<std::uint64_t>(size) <= maxBytes) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (impl_->platform.readAt(handle, 0, bytes) == static_cast<long>(bytes.size())) {
+    if (files.readAt(handle, 0, bytes) == static_cast<long>(bytes.size())) {
       text.emplace(bytes.begin(), bytes.end());
     }
   }
-  impl_->platform.closeFile(handle);
+  files.closeFile(handle);
   return text;
 }
 
@@ -153,10 +155,10 @@ int Console::openRecordFile(std::string_view name, int recordLength) {
   c.kind = Channel::Kind::record;
   c.recordLength = recordLength;
   c.path = impl_->pathIn('\0', name);
-  c.handle = impl_->platform.openFile(c.path, FileMode::readWriteExisting);
+  c.handle = impl_->platform.files().openFile(c.path, FileMode::readWriteExisting);
   if (c.handle == -70) {
     // A write-protected file can still be read; writing to it fails with 70.
-    c.handle = impl_->platform.openFile(c.path, FileMode::readExisting);
+    c.handle = impl_->platform.files().openFile(c.path, FileMode::readExisting);
     c.writable = false;
   }
   check(c.handle);
@@ -169,7 +171,7 @@ std::vector<std::uint8_t> Console::readRecord(int number, int k) {
   if (k < 1 || k > kMaxRecord) fail(FailureCode::badRecordNumber);
   std::vector<std::uint8_t> record(static_cast<std::size_t>(c.recordLength), 0);
   // Bytes past the end of the file read as zero.
-  check(impl_->platform.readAt(c.handle, std::int64_t{k - 1} * c.recordLength, record));
+  check(impl_->platform.files().readAt(c.handle, std::int64_t{k - 1} * c.recordLength, record));
   return record;
 }
 
@@ -182,63 +184,64 @@ void Console::writeRecords(int number, int k, std::span<const std::uint8_t> byte
   if (k < 1 || last > kMaxRecord) fail(FailureCode::badRecordNumber);
   if (!c.writable) fail(FailureCode::diskWriteProtect);
   // A file put in this one's place since it was opened is not written through the old one.
-  check(impl_->platform.sameFile(c.handle, c.path));
-  long written = impl_->platform.writeAt(c.handle, std::int64_t{k - 1} * c.recordLength, bytes);
+  check(impl_->platform.files().sameFile(c.handle, c.path));
+  long written =
+      impl_->platform.files().writeAt(c.handle, std::int64_t{k - 1} * c.recordLength, bytes);
   check(written);
   if (static_cast<std::size_t>(written) != bytes.size()) fail(FailureCode::diskFull);
 }
 
 void Console::flushFile(int number) {
   Channel& c = impl_->channel(number);
-  if (c.handle >= 0) check(impl_->platform.syncFile(c.handle));
+  if (c.handle >= 0) check(impl_->platform.files().syncFile(c.handle));
 }
 
 void Console::replaceRecordFile(int number, std::span<const std::uint8_t> bytes) {
   Impl& impl = *impl_;
-  Platform& platform = impl.platform;
+  Files& files = impl.platform.files();
   Channel& c = impl.channel(number);
   if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
   if (!c.writable) fail(FailureCode::diskWriteProtect);
   // Only the file this channel reads is replaced: one put in its place since is kept.
-  check(platform.sameFile(c.handle, c.path));
+  check(files.sameFile(c.handle, c.path));
   // The new contents go to a new file beside the old one, which is then renamed into
   // place. It is locked before it gets the name, so the lock never lapses.
-  TemporaryFile temp(platform);
-  temp.handle = platform.createTemporaryFile(c.path, temp.path);
+  TemporaryFile temp(files);
+  temp.handle = files.createTemporaryFile(c.path, temp.path);
   check(temp.handle);
-  if (c.locked) check(platform.lockFile(temp.handle));
-  long written = platform.writeAt(temp.handle, 0, bytes);
+  if (c.locked) check(files.lockFile(temp.handle));
+  long written = files.writeAt(temp.handle, 0, bytes);
   check(written);
   if (static_cast<std::size_t>(written) != bytes.size()) fail(FailureCode::diskFull);
-  check(platform.syncFile(temp.handle));
-  check(platform.replaceFile(temp.path, c.path));
+  check(files.syncFile(temp.handle));
+  check(files.replaceFile(temp.path, c.path));
   temp.renamed = true;
   // The channel goes on with the file the name now names: the new one, or the old one
   // rewritten where it lies when the name is a link.
-  if (platform.sameFile(temp.handle, c.path) == 0) std::swap(c.handle, temp.handle);
-  check(platform.syncDirectory(c.path));
+  if (files.sameFile(temp.handle, c.path) == 0) std::swap(c.handle, temp.handle);
+  check(files.syncDirectory(c.path));
 }
 
 bool Console::lockRecordFile(int number) {
-  Impl& impl = *impl_;
-  Channel& c = impl.channel(number);
+  Channel& c = impl_->channel(number);
+  Files& files = impl_->platform.files();
   if (c.kind != Channel::Kind::record) fail(FailureCode::badFileMode);
   // The lock counts only on the file the name still names: a copy that held it may have
   // replaced the file between this channel's opening and the lock.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int locked = impl.platform.lockFile(c.handle);
+    const int locked = files.lockFile(c.handle);
     if (locked == resultOf(FailureCode::fileAlreadyOpen)) return false;
     check(locked);
-    const int same = impl.platform.sameFile(c.handle, c.path);
+    const int same = files.sameFile(c.handle, c.path);
     if (same == 0) {
       c.locked = true;
       return true;
     }
     if (same != resultOf(FailureCode::fileNotFound)) check(same);
-    const int reopened = impl.platform.openFile(
-        c.path, c.writable ? FileMode::readWriteExisting : FileMode::readExisting);
+    const int reopened =
+        files.openFile(c.path, c.writable ? FileMode::readWriteExisting : FileMode::readExisting);
     check(reopened);
-    impl.platform.closeFile(c.handle);
+    files.closeFile(c.handle);
     c.handle = reopened;
   }
   return false;  // replaced again and again: in use elsewhere
@@ -270,8 +273,8 @@ int Console::openOutput(std::string_view device) {
   // The file is written under a new name beside the old one and takes its name when it is
   // closed whole (closeOutputFile). A link, or anything else but a file, in the name's place
   // is refused: it is never followed or replaced.
-  c.handle = impl.platform.checkReplaceable(c.path);
-  if (c.handle >= 0) c.handle = impl.platform.createTemporaryFile(c.path, c.temporary);
+  c.handle = impl.platform.files().checkReplaceable(c.path);
+  if (c.handle >= 0) c.handle = impl.platform.files().createTemporaryFile(c.path, c.temporary);
   // A drive whose directory is missing or cannot be written is a drive that is not ready.
   if (drive != '\0' && (c.handle == resultOf(FailureCode::fileNotFound) ||
                         c.handle == resultOf(FailureCode::diskWriteProtect)))
@@ -286,7 +289,7 @@ void Console::writeOutput(int number, std::string_view bytes) {
   auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   switch (c.kind) {
     case Channel::Kind::printer: {
-      checkPrinter(impl.platform.printerWrite(data));
+      checkPrinter(impl.platform.printer().write(data));
       break;
     }
     case Channel::Kind::screen:
@@ -294,11 +297,11 @@ void Console::writeOutput(int number, std::string_view bytes) {
       impl.changed();
       break;
     case Channel::Kind::file: {
-      long written = impl.platform.writeAt(c.handle, c.position, data);
+      long written = impl.platform.files().writeAt(c.handle, c.position, data);
       if (written < 0 || static_cast<std::size_t>(written) != data.size()) {
         // The position moves past what did reach the file (an output file only grows at
         // its end), so that nothing written later lands on it.
-        std::int64_t size = impl.platform.fileSize(c.handle);
+        std::int64_t size = impl.platform.files().fileSize(c.handle);
         if (size > c.position) {
           c.position = std::min<std::int64_t>(size, c.position + std::ssize(data));
         }

@@ -137,12 +137,13 @@ void Console::putBlock(int x, int y, const Block& block, PutAction action) {
 void Console::loadScreenImage(std::string_view fileName) {
   Impl& c = *impl_;
   std::string path = c.pathIn('\0', fileName);
-  int handle = c.platform.openFile(path, FileMode::readExisting);
+  Files& files = c.platform.files();
+  int handle = files.openFile(path, FileMode::readExisting);
   if (handle < 0) fail(codeOfResult(handle));
   std::uint8_t header[kImageHeader] = {};
-  long got = c.platform.readAt(handle, 0, header);
+  long got = files.readAt(handle, 0, header);
   auto closeAndFail = [&](FailureCode code) {
-    c.platform.closeFile(handle);
+    files.closeFile(handle);
     fail(code);
   };
   if (got < 0) closeAndFail(codeOfResult(got));
@@ -154,10 +155,10 @@ void Console::loadScreenImage(std::string_view fileName) {
   if (length > static_cast<std::size_t>(kGraphicsBytes))
     closeAndFail(FailureCode::illegalFunctionCall);
   std::array<std::uint8_t, kGraphicsBytes> image{};
-  got = c.platform.readAt(handle, kImageHeader, std::span(image.data(), length));
+  got = files.readAt(handle, kImageHeader, std::span(image.data(), length));
   if (got < 0) closeAndFail(codeOfResult(got));
   if (static_cast<std::size_t>(got) < length) closeAndFail(FailureCode::inputPastEnd);
-  c.platform.closeFile(handle);
+  files.closeFile(handle);
   std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length),
             c.screen.graphics.begin());
   c.changed();

@@ -114,11 +114,15 @@ void Console::noteForEnd(std::string_view line) {
 }
 
 std::uint16_t Console::printerPortAddress() {
-  return impl_->platform.printerPortAddress();
+  return impl_->platform.printer().address();
 }
 
 std::uint8_t Console::readPort(std::uint16_t address) {
-  return impl_->platform.readPort(address);
+  // Only the printer adapter's status register answers; nothing else is on the bus.
+  PrinterPort& printer = impl_->platform.printer();
+  const std::uint16_t base = printer.address();
+  if (base == 0 || address != base + 1) return 0xFF;
+  return printer.status();
 }
 
 void Console::pause(int counts) {

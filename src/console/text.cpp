@@ -26,9 +26,9 @@ Console::~Console() {
   // Files still open when the console goes (the program ended by a signal or a failure
   // past every handler) are given back, and with them their locks.
   for (const Channel& c : impl_->channels) {
-    if (c.handle >= 0) impl_->platform.closeFile(c.handle);
+    if (c.handle >= 0) impl_->platform.files().closeFile(c.handle);
     // An output file that never took its name is not left behind.
-    if (!c.temporary.empty()) impl_->platform.removeFile(c.temporary);
+    if (!c.temporary.empty()) impl_->platform.files().removeFile(c.temporary);
   }
 }
 

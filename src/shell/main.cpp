@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/cups_port.hpp"
-#include "console/platform/parallel_port.hpp"
-#include "console/platform/printer_port.hpp"
-#include "console/platform/terminal_platform.hpp"
-#include "console/platform/terminal_view.hpp"
 #include "elements/element_editor.hpp"
+#include "platforms/printers/cups_port.hpp"
+#include "platforms/printers/parallel_port.hpp"
+#include "platforms/printers/printer_choice.hpp"
+#include "platforms/terminal/terminal_platform.hpp"
+#include "platforms/terminal/terminal_view.hpp"
 #include "prediction/prediction.hpp"
 #include "realtime/realtime.hpp"
 #include "shell/data_directory.hpp"

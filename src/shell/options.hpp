@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform/terminal_charset.hpp"
 #include "orbit/observer.hpp"
+#include "platforms/terminal/terminal_charset.hpp"
 #include "realtime/realtime.hpp"
 #include "station_control/settings.hpp"
 

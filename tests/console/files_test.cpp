@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/failure_code.hpp"
 
 namespace console {
@@ -202,26 +202,26 @@ TEST_F(Files, DrivesThatAreNotReady) {
 TEST_F(Files, PrinterChannel) {
   int ch = con.openOutput("LPT1:");
   con.writeOutput(ch, "\x0c\x07PAGE\r\n");
-  EXPECT_EQ(platform.printed(), bytes({12, 7, 'P', 'A', 'G', 'E', 13, 10}));
-  platform.setPrinterFailure(27);
+  EXPECT_EQ(platform.recordingPrinter().printed(), bytes({12, 7, 'P', 'A', 'G', 'E', 13, 10}));
+  platform.recordingPrinter().failWith(27);
   EXPECT_EQ(failureCode([&] { con.writeOutput(ch, "X"); }), 27);
 }
 
 TEST_F(Files, APrinterChannelEndsWholeWhenClosedAndUnfinishedWhenTheProgramEnds) {
-  platform.setPrinter(0x378, 0xDF);
+  platform.recordingPrinter().setAdapter(0x378, 0xDF);
   con.closeFile(con.openOutput("LPT1:"));
   con.openOutput("LPT1:");
   con.closeAll();
-  EXPECT_EQ(platform.printerCloses(), (std::vector<bool>{true, true}));
+  EXPECT_EQ(platform.recordingPrinter().jobEnds(), (std::vector<bool>{true, true}));
   // A failure or Break ends the program with the report still open: it is cut short.
   con.writeOutput(con.openOutput("LPT1:"), "HALF");
   EXPECT_THROW(con.endProgram(), ProgramEnd);
-  EXPECT_EQ(platform.printerCloses(), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(platform.recordingPrinter().jobEnds(), (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(Files, PrinterPort) {
   EXPECT_EQ(con.printerPortAddress(), 0);
-  platform.setPrinter(0x378, 0xDF);
+  platform.recordingPrinter().setAdapter(0x378, 0xDF);
   EXPECT_EQ(con.printerPortAddress(), 0x378);
   EXPECT_EQ(con.readPort(0x379), 0xDF);
 }
@@ -237,14 +237,20 @@ TEST_F(Files, ResetClosesEveryChannel) {
 }
 
 /// A disk that takes every write but cannot push it to the medium.
-class FailingSyncPlatform : public HeadlessPlatform {
+class FailingSyncFiles : public PosixFiles {
  public:
   int syncFile(int) override { return -57; }
 };
 
-TEST(FilesOnAFailingDisk, AReplaceWhoseNewFileCannotBeSyncedLeavesTheOldOne) {
-  FailingSyncPlatform platform;
-  Console con(platform);
+class FilesOnAFailingDisk : public ::testing::Test {
+ protected:
+  void SetUp() override { platform.useFiles(&files); }
+  FailingSyncFiles files;
+  HeadlessPlatform platform;
+  Console con{platform};
+};
+
+TEST_F(FilesOnAFailingDisk, AReplaceWhoseNewFileCannotBeSyncedLeavesTheOldOne) {
   platform.writeFile("K.DAT", bytes({1, 2, 3, 4}));
   int channel = con.openRecordFile("K.DAT", 2);
   EXPECT_EQ(failureCode([&] { con.replaceRecordFile(channel, bytes({7, 8})); }), 57);
@@ -253,11 +259,9 @@ TEST(FilesOnAFailingDisk, AReplaceWhoseNewFileCannotBeSyncedLeavesTheOldOne) {
   EXPECT_EQ(con.readRecord(channel, 2), bytes({3, 4}));  // the channel still has the old file
 }
 
-TEST(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
+TEST_F(FilesOnAFailingDisk, ClosingReportsWhatCouldNotReachTheDisk) {
   // Closing reports the result of the last sync: a write that never reached the disk is
   // not reported as done.
-  FailingSyncPlatform platform;
-  Console con(platform);
   platform.writeFile("SATGRD.DAT", bytes({0}));
   int channel = con.openRecordFile("SATGRD.DAT", 2);
   con.writeRecords(channel, 1, bytes({7, 7}));

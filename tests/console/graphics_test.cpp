@@ -2,7 +2,7 @@
 
 #include "console/console.hpp"
 #include "console/font8x8.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/data_files.hpp"
 #include "support/failure_code.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace console {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace console {
 namespace {
@@ -51,6 +51,13 @@ TEST(PanelGrid, WritesLandOnlyOutsideTheClassicScreen) {
   EXPECT_EQ(grid.at(1, 83).ch, U'N');
   EXPECT_EQ(encodeUtf8(U'\u28FF'), "\u28FF");
   EXPECT_EQ(decodeUtf8("a\xff"), std::u32string(U"a\u00FF"));  // a stray byte stands for itself
+}
+
+TEST(PanelText, Utf8Encoding) {
+  EXPECT_EQ(encodeUtf8(U'A'), "A");
+  EXPECT_EQ(encodeUtf8(U'\u00E4'), "\xC3\xA4");
+  EXPECT_EQ(encodeUtf8(U'\u2518'), "\xE2\x94\x98");
+  EXPECT_EQ(encodeUtf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
 }
 
 TEST(PanelGrid, NoRoomMeansNothingToWrite) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace console {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/failure_code.hpp"
 
 namespace console {

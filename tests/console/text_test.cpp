@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "console/shown_text.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/failure_code.hpp"
 
 namespace console {

@@ -14,7 +14,7 @@ command -v cupsd >/dev/null && command -v lpadmin >/dev/null ||
 fail() { echo "$*"; e2e_screen; exit 1; }
 
 server_dir=$E2E_DIR/cups
-bash "$(dirname "$E2E_LIB")/../printing/print_server.sh" "$server_dir" &
+bash "$(dirname "$E2E_LIB")/../platforms/printers/print_server.sh" "$server_dir" &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; tmux kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 export CUPS_SERVER=$server_dir/cups.sock

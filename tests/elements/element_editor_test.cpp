@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "activity/credit_banner.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/disk_full_platform.hpp"
 #include "support/screen_text.hpp"
 
@@ -491,18 +491,18 @@ TEST_F(ElementEditor, WritesOnAFullDiskFailWithTheFileAsItWas) {
     SCOPED_TRACE(c.what);
     const Records file = fileOf({"AO-10", "UO-11"});
     seed(file);
-    platform.full = false;
+    platform.disk.full = false;
     console::Console cc{platform};
     // Reads go on; every write fails.
     platform.pushText(c.keys);
-    platform.full = true;
+    platform.disk.full = true;
     int code = 0;
     try {
       runElementEditor(cc);
     } catch (const numbers::Failure& f) {
       code = numbers::codeNumber(f.code);
     }
-    platform.full = false;
+    platform.disk.full = false;
     EXPECT_EQ(code, 61);
     EXPECT_EQ(stored(), file);
     EXPECT_EQ(platform.fileNames(), std::vector<std::string>{"SATKEP.DAT"});

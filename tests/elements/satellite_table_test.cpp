@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_file.hpp"
 #include "elements/element_record.hpp"
 #include "elements/locations.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace {
 

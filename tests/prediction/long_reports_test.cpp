@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "prediction/prediction.hpp"
 #include "support/worked_example.hpp"
 

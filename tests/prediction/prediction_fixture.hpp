@@ -4,16 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
 #include "prediction/prediction.hpp"
 #include "support/record_files.hpp"
+#include "support/recording_platform.hpp"
 #include "support/worked_example.hpp"
 
 namespace prediction::testing {
@@ -22,27 +21,6 @@ namespace prediction::testing {
 inline orbit::ElementSet workedElementSet() {
   return worked::elementSet("OSCAR-X");
 }
-
-/// The headless platform that can also keep every row text it was asked to show, for
-/// messages that stand on the screen only while a tune plays.
-class RecordingPlatform : public console::HeadlessPlatform {
- public:
-  void present(const console::Screen& screen, bool urgent) override {
-    console::HeadlessPlatform::present(screen, urgent);
-    if (!recording) return;
-    for (int r = 1; r <= console::kRows; ++r) seenRows.insert(row(r));
-  }
-  /// True when some shown row held `text` from column `column` on.
-  bool wasShown(std::string_view text, int column = 1) const {
-    for (const std::string& r : seenRows) {
-      if (r.compare(static_cast<std::size_t>(column - 1), text.size(), text) == 0) return true;
-    }
-    return false;
-  }
-
-  bool recording = false;
-  std::set<std::string> seenRows;
-};
 
 /// The answers of one prediction dialog, in the order it asks them.
 struct Answers {
@@ -151,7 +129,7 @@ class PredictionTest : public ::testing::Test {
   static constexpr std::int64_t kKeyGap = 500000;  // microseconds
   std::int64_t typedAt_ = 0;
   PredictionSettings settings;  // what the command line asked (nothing by default)
-  RecordingPlatform platform;
+  support::RecordingPlatform platform;
   console::Console con{platform};
 };
 

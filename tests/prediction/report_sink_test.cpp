@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "numbers/failure.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace prediction {
 namespace {
@@ -21,12 +21,12 @@ class ReportSinkTest : public ::testing::Test {
     return {bytes.begin(), bytes.end()};
   }
   std::string printed() const {
-    const auto& bytes = platform.printed();
+    const auto& bytes = platform.recordingPrinter().printed();
     return {bytes.begin(), bytes.end()};
   }
   ReportSink openFile() { return ReportSink::file(con, con.openOutput("C:SATDATA.TXT")); }
   ReportSink openPrinter() {
-    platform.setPrinter(0x378, 0xDF);
+    platform.recordingPrinter().setAdapter(0x378, 0xDF);
     return ReportSink::printer(con, con.openOutput("LPT1:"));
   }
 
@@ -161,13 +161,15 @@ TEST_F(ReportSinkTest, ScreenSinkWritesThroughTheConsole) {
 }
 
 // A disk that fills up: every write fails with "Disk full".
-class FullDiskPlatform : public console::HeadlessPlatform {
+class FullDiskFiles : public console::PosixFiles {
  public:
   long writeAt(int, std::int64_t, std::span<const std::uint8_t>) override { return -61; }
 };
 
 TEST(ReportSinkFailure, AWriteFailureIsThrownAndTheOldReportKept) {
-  FullDiskPlatform platform;
+  FullDiskFiles files;
+  console::HeadlessPlatform platform;
+  platform.useFiles(&files);
   console::Console con(platform);
   const std::vector<std::uint8_t> old{'O', 'L', 'D', 26};
   platform.writeFile("SATDATA.TXT", old);

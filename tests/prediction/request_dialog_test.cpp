@@ -70,7 +70,7 @@ TEST_F(PredictionTest, AStepThatNeverReachesTheEndIsAskedAgainWithTheSpan) {
     line(s);
   }
   runUntilOutOfKeys(con);
-  EXPECT_TRUE(platform.wasShown(" Enter a TIMESTEP above 0 (at most 1000000 steps)     !"));
+  EXPECT_TRUE(platform.wasShownAt(" Enter a TIMESTEP above 0 (at most 1000000 steps)     !", 1));
   EXPECT_EQ(row(16).substr(0, 30), "Timespan in Hours    = 8760  +");
   EXPECT_EQ(row(17).substr(0, 59), "Timestep    in Min.  = 1   from 132.5972222  to 497.5972222");
   EXPECT_EQ(row(18), std::string(80, ' '));
@@ -169,11 +169,11 @@ TEST_F(PredictionTest, AReportToTheScreenHasNoProgressLines) {
 }
 
 TEST_F(PredictionTest, AReadyPrinterGetsTheReportWithFormFeeds) {
-  platform.setPrinter(0x378, 0xDF);
+  platform.recordingPrinter().setAdapter(0x378, 0xDF);
   Answers a;
   a.output = "p";
   request(a);
-  const auto& bytes = platform.printed();
+  const auto& bytes = platform.recordingPrinter().printed();
   std::string printed(bytes.begin(), bytes.end());
   EXPECT_TRUE(printed.starts_with("\r\nORBIT DATA for   OSCAR-X\r\n"));
   EXPECT_NE(printed.find("145.8 \r\n\f\aDL0ABC TESTSTATION"), std::string::npos);
@@ -185,8 +185,8 @@ TEST_F(PredictionTest, AReadyPrinterGetsTheReportWithFormFeeds) {
 }
 
 TEST_F(PredictionTest, APrinterFailureDuringTheReportEndsTheRequest) {
-  platform.setPrinter(0x378, 0xDF);
-  platform.setPrinterFailure(27);
+  platform.recordingPrinter().setAdapter(0x378, 0xDF);
+  platform.recordingPrinter().failWith(27);
   Answers a;
   a.output = "P";
   type(a);
@@ -209,7 +209,7 @@ TEST_F(PredictionTest, APrinterThatIsNotReadyShowsWhy) {
                 Row{0x378, 0x5F, "PRINTER NOT READY ! "}, Row{0x378, 0x1F, "PRINTER NOT READY ! "},
                 Row{0x300, 0xDF, "THERE IS NO PRINTER ADAPTER INSTALLED."}}) {
     SCOPED_TRACE(r.message);
-    platform.setPrinter(r.address, r.status);
+    platform.recordingPrinter().setAdapter(r.address, r.status);
     platform.clearTones();
     questions(Answers{});
     keys("P");
@@ -231,24 +231,26 @@ TEST_F(PredictionTest, APrinterThatIsNotReadyShowsWhy) {
 }
 
 // Counts the reads of the printer's status port.
-class CountingPlatform : public RecordingPlatform {
+class CountingPrinter : public console::RecordingPrinter {
  public:
-  std::uint8_t readPort(std::uint16_t port) override {
+  std::uint8_t status() override {
     ++reads;
-    return RecordingPlatform::readPort(port);
+    return RecordingPrinter::status();
   }
   int reads = 0;
 };
 
 TEST(PredictionPrinter, NoAdapterReadsNoPort) {
-  CountingPlatform platform;
+  CountingPrinter printer;
+  console::HeadlessPlatform platform;
+  platform.usePrinter(&printer);
   console::Console con(platform);
-  platform.setPrinter(0, 0xDF);
+  printer.setAdapter(0, 0xDF);
   EXPECT_EQ(printerStatus(con), PrinterStatus::NoAdapter);
-  EXPECT_EQ(platform.reads, 0);
-  platform.setPrinter(0x3BC, 0xDF);
+  EXPECT_EQ(printer.reads, 0);
+  printer.setAdapter(0x3BC, 0xDF);
   EXPECT_EQ(printerStatus(con), PrinterStatus::Ready);
-  EXPECT_EQ(platform.reads, 1);
+  EXPECT_EQ(printer.reads, 1);
 }
 
 TEST_F(PredictionTest, TheDriveLetterStaysAsTyped) {
@@ -257,7 +259,7 @@ TEST_F(PredictionTest, TheDriveLetterStaysAsTyped) {
   a.drive = "a";
   request(a);
   EXPECT_FALSE(fileText().empty());
-  EXPECT_TRUE(platform.wasShown("SAVING DATA ON DRIVE a: AS FILE: SATDATA.TXT", 12));
+  EXPECT_TRUE(platform.wasShownAt("SAVING DATA ON DRIVE a: AS FILE: SATDATA.TXT", 12));
   EXPECT_EQ(row(20).substr(3, 57), "*** NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE a: ***");
 }
 
@@ -272,7 +274,7 @@ TEST_F(PredictionTest, RefusedDriveLettersAreAskedAgain) {
   for (const char* s : {"A:", "G", "", "D"}) line(s);
   keys("n");
   EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
-  EXPECT_TRUE(platform.wasShown("*** INVALID DRIVE IDENTIFIER ***  "));
+  EXPECT_TRUE(platform.wasShownAt("*** INVALID DRIVE IDENTIFIER ***  ", 1));
   // "AFCEG" three times, then the closing tune.
   std::vector<double> hz = sounded(platform);
   std::vector<double> invalid = {1760, 1397, 1047, 1319, 1568};
@@ -298,11 +300,11 @@ TEST_F(PredictionTest, AFileThatCannotBeOpenedAsksForTheDriveAgain) {
   line("C");
   keys("n");
   EXPECT_EQ(runPredictionRequest(con), activity::Next::mainMenu);
-  EXPECT_TRUE(platform.wasShown("*** CAN'T OPEN FILE - CHECK DRIVE B:   *** "));
+  EXPECT_TRUE(platform.wasShownAt("*** CAN'T OPEN FILE - CHECK DRIVE B:   *** ", 1));
   std::vector<double> hz = sounded(platform);
   ASSERT_GE(hz.size(), 6u);
   for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(hz[k], k % 2 == 0 ? 1047 : 1568, 1) << k;
-  EXPECT_TRUE(platform.wasShown("SAVING DATA ON DRIVE C: AS FILE: SATDATA.TXT", 12));
+  EXPECT_TRUE(platform.wasShownAt("SAVING DATA ON DRIVE C: AS FILE: SATDATA.TXT", 12));
   EXPECT_TRUE(fileText().starts_with("\r\nORBIT DATA for   OSCAR-X\r\n"));
 }
 

@@ -238,9 +238,9 @@ TEST_F(PredictionTest, TheEndOfARunToTheFileShowsTheLastStepAndTheDrive) {
   request(Answers{});
   // The progress lines on rows 21 to 23 were shown; the question for another request has
   // replaced them since.
-  EXPECT_TRUE(platform.wasShown("             BEGIN OF CALCULATION AT DAY  100.5965278"));
-  EXPECT_TRUE(platform.wasShown("             END OF CALCULATION AT DAY    100.5986111"));
-  EXPECT_TRUE(platform.wasShown("             NOW CALCULATING AT DAY       100.5993056"));
+  EXPECT_TRUE(platform.wasShownAt("             BEGIN OF CALCULATION AT DAY  100.5965278", 1));
+  EXPECT_TRUE(platform.wasShownAt("             END OF CALCULATION AT DAY    100.5986111", 1));
+  EXPECT_TRUE(platform.wasShownAt("             NOW CALCULATING AT DAY       100.5993056", 1));
   EXPECT_EQ(row(18).substr(59, 19), "END OF CALCULATION!");
   EXPECT_EQ(cell(18, 60).foreground, 10);
   EXPECT_EQ(row(20).substr(3, 57), "*** NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C: ***");

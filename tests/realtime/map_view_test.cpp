@@ -14,8 +14,8 @@
 
 #include "console/console.hpp"
 #include "console/font8x8.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "orbit/propagator.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/data_files.hpp"
 
 namespace {

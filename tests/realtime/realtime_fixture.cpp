@@ -11,25 +11,8 @@ orbit::ElementSet workedSet(std::string name) {
   return worked::elementSet(std::move(name));
 }
 
-void RecordingPlatform::present(const console::Screen& screen, bool urgent) {
-  inner_.present(screen, urgent);
-  Frame frame;
-  frame.micros = inner_.now();
-  frame.mode = screen.mode;
-  for (int r = 1; r <= console::kRows; ++r) {
-    std::string text;
-    for (int c = 1; c <= console::kColumns; ++c) text += static_cast<char>(screen.at(r, c).ch);
-    frame.rows.push_back(std::move(text));
-  }
-  frames_.push_back(std::move(frame));
-}
-
-void RecordingPlatform::presentPanels(const console::PanelGrid& grid) {
-  inner_.presentPanels(grid);
-  panelFrames_.push_back(PanelFrame{inner_.now(), grid});
-}
-
-RealtimeRun::RealtimeRun(std::int64_t startMicros) : headless(startMicros), start(startMicros) {
+RealtimeRun::RealtimeRun(std::int64_t startMicros)
+    : headless(startMicros, true), start(startMicros) {
   writeStation("ODK1", "TESTFIELD", 100.0f, 75.0f, 40.0f);
   writeMap();
   // The credit screen is yellow on blue; the clock screen ends on a cleared graphics screen.

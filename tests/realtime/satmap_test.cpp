@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/platform.hpp"
+#include "console/platform.hpp"
 #include "realtime/map_view.hpp"
 
 namespace {

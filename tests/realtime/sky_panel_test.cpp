@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/terminal_view.hpp"
 #include "orbit/instant.hpp"
+#include "platforms/terminal/terminal_view.hpp"
 #include "realtime/pass_alert.hpp"
 #include "realtime_fixture.hpp"
 #include "support/record_files.hpp"

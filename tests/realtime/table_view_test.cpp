@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/screen_text.hpp"
 
 namespace realtime {

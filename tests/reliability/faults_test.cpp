@@ -51,7 +51,7 @@ TEST(Faults, FullDiskWhileWritingTheReportEndsWithDiskFullAndKeepsTheOldReport) 
     ProgramRun program;
     program.writeGoodFiles();
     program.writeFile("SATDATA.TXT", kOldReport);
-    program.platform.failWrites("SATDATA.TXT.new", 61, budget);
+    program.platform.disk.failWrites("SATDATA.TXT.new", 61, budget);
     program.keys(kLongReportKeys);
     program.keys("D");
     ASSERT_EQ(program.run(), Ending::programEnd);
@@ -76,7 +76,7 @@ TEST(Faults, AReportEndedByASignalLeavesTheOldReportAndNoNewFile) {
     ProgramRun program;
     program.writeGoodFiles();
     program.writeFile("SATDATA.TXT", kOldReport);
-    program.platform.endWhenWritten("SATDATA.TXT.new", written);
+    program.platform.disk.endWhenWritten("SATDATA.TXT.new", written);
     program.keys(kFourDaysKeys);
     program.keys("D");
     try {
@@ -108,7 +108,7 @@ TEST(Faults, AnEndingAtAnyStepOfTheReportsReplacementLeavesOneWholeReport) {
     ProgramRun program;
     program.writeGoodFiles();
     program.writeFile("SATDATA.TXT", kOldReport);
-    program.platform.endAt(step);
+    program.platform.disk.endAt(step);
     program.keys(kLongReportKeys);
     program.keys("D");
     ASSERT_EQ(program.run(), Ending::programEnd);
@@ -191,7 +191,7 @@ TEST(Faults, FailingWritesOfTheReportEndWithTheirMessage) {
     SCOPED_TRACE(c.code);
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.failWrites("SATDATA.TXT.new", c.code, 20000);
+    program.platform.disk.failWrites("SATDATA.TXT.new", c.code, 20000);
     program.keys(kLongReportKeys);
     program.keys("D");
     ASSERT_EQ(program.run(), Ending::programEnd);
@@ -221,7 +221,7 @@ TEST(Faults, AVanishedOrWriteProtectedDriveIsRefusedAndAnotherAsked) {
       program.writeFile("target", target);
       std::filesystem::create_symlink("../target", gone / "SATDATA.TXT");
     } else {
-      program.platform.failOpens("drive-c/SATDATA.TXT.new", 70);
+      program.platform.disk.failOpens("drive-c/SATDATA.TXT.new", 70);
     }
     program.keys("P1987\r4\r10\r14\r19\r0\r30\r1\r\rF1\r\rC\r");
     program.wait(5000);
@@ -251,9 +251,9 @@ TEST(Faults, WriteProtectedDataFilesAreStillRead) {
     SCOPED_TRACE(realtime ? "realtime" : "prediction");
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.failOpens("SATKEP.DAT", 70, 0, true);
-    program.platform.failOpens("SATGRD.DAT", 70, 0, true);
-    program.platform.failOpens("SATMAP.DAT", 70, 0, true);
+    program.platform.disk.failOpens("SATKEP.DAT", 70, 0, true);
+    program.platform.disk.failOpens("SATGRD.DAT", 70, 0, true);
+    program.platform.disk.failOpens("SATMAP.DAT", 70, 0, true);
     if (realtime) {
       program.keys("R\r\r");
       program.wait(20'000);
@@ -293,7 +293,7 @@ TEST(Faults, ADataFileGoneAfterTheStartUpChecks) {
     SCOPED_TRACE(c.file + (c.realtime ? " realtime" : " prediction"));
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.failOpens(c.file, 53, 1);  // the start-up check still finds it
+    program.platform.disk.failOpens(c.file, 53, 1);  // the start-up check still finds it
     if (c.realtime) {
       // The map picture is loaded when the map is first shown.
       program.keys("R\r\r");
@@ -343,10 +343,10 @@ TEST(Faults, EditorsLeaveTheFileAsItWasWhenWritingFails) {
     program.writeGoodFiles();
     const std::vector<std::uint8_t> before = program.platform.readFile(c.file);
     if (c.protect) {
-      program.platform.failOpens(c.file, 70, 0, true);
+      program.platform.disk.failOpens(c.file, 70, 0, true);
     } else {
-      program.platform.failWrites(c.file, c.code);
-      program.platform.failWrites(c.file + ".new", c.code);
+      program.platform.disk.failWrites(c.file, c.code);
+      program.platform.disk.failWrites(c.file + ".new", c.code);
     }
     program.keys(c.keys);
     program.keys("ED");

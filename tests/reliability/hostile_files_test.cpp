@@ -10,8 +10,8 @@
 #include <random>
 #include <regex>
 
-#include "console/platform/headless_platform.hpp"
 #include "elements/element_record.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "program_run.hpp"
 
 namespace reliability {

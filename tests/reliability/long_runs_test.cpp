@@ -147,7 +147,7 @@ TEST(LongRuns, PredictionAtOneMinuteStepsToEachSink) {
     SCOPED_TRACE(sink);
     ProgramRun program;
     program.writeGoodFiles();
-    program.platform.setPrinter(0x378, 0xDF);
+    program.platform.recordingPrinter().setAdapter(0x378, 0xDF);
     program.platform.forgetRows();
     std::string keys = "P1987\r4\r10\r14\r19\r" + hours + "\r0\r1\r-90\r" + sink + "1\r\r";
     if (sink == 'F') keys += "C\r";
@@ -164,7 +164,8 @@ TEST(LongRuns, PredictionAtOneMinuteStepsToEachSink) {
       EXPECT_GT(static_cast<double>(file.size()), steps * 50);
     }
     if (sink == 'P') {
-      EXPECT_GT(static_cast<double>(program.platform.printed().size()), steps * 50);
+      EXPECT_GT(static_cast<double>(program.platform.recordingPrinter().printed().size()),
+                steps * 50);
     }
     EXPECT_TRUE(program.platform.wasShown("Do YOU have another REQUEST ?  (Y/N)"))
         << program.screenText();

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> mapFile(int length) {
   return bytes;
 }
 
-// --- FaultPlatform ---------------------------------------------------------------------
+// --- FaultFiles ------------------------------------------------------------------------
 
 namespace {
 
@@ -46,65 +46,36 @@ bool showsBadNumber(std::string row) {
 
 }  // namespace
 
-void FaultPlatform::failWrites(std::string name, int code, std::int64_t budget) {
+void FaultFiles::failWrites(std::string name, int code, std::int64_t budget) {
   writeRules_.push_back({std::move(name), code, budget});
 }
 
-void FaultPlatform::failOpens(std::string name, int code, int skip, bool forWritingOnly) {
+void FaultFiles::failOpens(std::string name, int code, int skip, bool forWritingOnly) {
   openRules_.push_back({std::move(name), code, skip, forWritingOnly});
 }
 
-void FaultPlatform::endWhenWritten(std::string name, std::int64_t bytes) {
+void FaultFiles::endWhenWritten(std::string name, std::int64_t bytes) {
   endRule_ = Rule{std::move(name), 0, bytes};
 }
 
-void FaultPlatform::present(const console::Screen& screen, bool urgent) {
-  if (ending_) {
-    ending_ = false;
-    endRule_.reset();
-    throw console::ProgramEnd{128 + 15};
-  }
-  // Only the rows that changed since the frame before are looked at: most frames repeat
-  // most of the screen.
-  const bool first = presents() == 0;
-  const console::Screen before = lastScreen();
-  HeadlessPlatform::present(screen, urgent);
-  for (int r = 1; r <= console::kRows; ++r) {
-    const console::Cell* now = &screen.at(r, 1);
-    if (!first && std::memcmp(now, &before.at(r, 1), console::kColumns * sizeof *now) == 0) {
-      continue;
-    }
-    std::string text(console::kColumns, ' ');
-    for (int c = 0; c < console::kColumns; ++c)
-      text[static_cast<std::size_t>(c)] = static_cast<char>(now[c].ch);
-    if (badRow_.empty() && showsBadNumber(text)) badRow_ = text;
-    for (auto& [shown, action] : actions_) {
-      if (action && text.find(shown) != std::string::npos) std::exchange(action, nullptr)();
-    }
-    seen_.insert(std::move(text));
-  }
+bool FaultFiles::takeEnding() {
+  if (!ending_) return false;
+  ending_ = false;
+  endRule_.reset();
+  return true;
 }
 
-bool FaultPlatform::wasShown(std::string_view text) const {
-  return std::any_of(seen_.begin(), seen_.end(),
-                     [&](const std::string& r) { return r.find(text) != std::string::npos; });
-}
-
-void FaultPlatform::whenShown(std::string text, std::function<void()> action) {
-  actions_.emplace_back(std::move(text), std::move(action));
-}
-
-void FaultPlatform::failSyncs(std::string name, int code) {
+void FaultFiles::failSyncs(std::string name, int code) {
   syncRules_.push_back({std::move(name), code, 0});
 }
 
-std::string FaultPlatform::nameOf(const std::string& path) const {
+std::string FaultFiles::nameOf(const std::string& path) const {
   auto temporary = temporaries_.find(path);
   const std::string& seen = temporary == temporaries_.end() ? path : temporary->second;
   return seen.substr(seen.rfind('/') + 1);
 }
 
-void FaultPlatform::note(std::string_view operation, const std::string& name) {
+void FaultFiles::note(std::string_view operation, const std::string& name) {
   operations_.push_back(std::string(operation) + " " + name);
   if (operations_.back() == endAt_ && operation != "close" && operation != "remove") {
     endAt_.clear();
@@ -112,7 +83,7 @@ void FaultPlatform::note(std::string_view operation, const std::string& name) {
   }
 }
 
-int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
+int FaultFiles::openFile(const std::string& path, console::FileMode mode) {
   note("open", nameOf(path));
   for (Rule& rule : openRules_) {
     if (!endsWith(path, rule.name)) continue;
@@ -123,12 +94,12 @@ int FaultPlatform::openFile(const std::string& path, console::FileMode mode) {
     }
     return -rule.code;
   }
-  int handle = HeadlessPlatform::openFile(path, mode);
+  int handle = PosixFiles::openFile(path, mode);
   if (handle >= 0) paths_[handle] = path;
   return handle;
 }
 
-long FaultPlatform::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+long FaultFiles::writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   auto path = paths_.find(handle);
   if (path != paths_.end()) note("write", nameOf(path->second));
   if (endRule_ && path != paths_.end() && endsWith(nameOf(path->second), endRule_->name)) {
@@ -145,12 +116,12 @@ long FaultPlatform::writeAt(int handle, std::int64_t offset, std::span<const std
     // A full disk takes what still fits and reports the short count.
     auto part = bytes.first(static_cast<std::size_t>(rule.budget));
     rule.budget = 0;
-    return HeadlessPlatform::writeAt(handle, offset, part);
+    return PosixFiles::writeAt(handle, offset, part);
   }
-  return HeadlessPlatform::writeAt(handle, offset, bytes);
+  return PosixFiles::writeAt(handle, offset, bytes);
 }
 
-int FaultPlatform::syncFile(int handle) {
+int FaultFiles::syncFile(int handle) {
   auto path = paths_.find(handle);
   if (path != paths_.end()) {
     note("sync", nameOf(path->second));
@@ -158,21 +129,21 @@ int FaultPlatform::syncFile(int handle) {
       if (endsWith(nameOf(path->second), rule.name)) return -rule.code;
     }
   }
-  return HeadlessPlatform::syncFile(handle);
+  return PosixFiles::syncFile(handle);
 }
 
-int FaultPlatform::closeFile(int handle) {
+int FaultFiles::closeFile(int handle) {
   auto path = paths_.find(handle);
   if (path != paths_.end()) {
     note("close", nameOf(path->second));
     paths_.erase(path);
   }
-  return HeadlessPlatform::closeFile(handle);
+  return PosixFiles::closeFile(handle);
 }
 
-int FaultPlatform::replaceFile(const std::string& source, const std::string& target) {
+int FaultFiles::replaceFile(const std::string& source, const std::string& target) {
   note("rename", nameOf(source) + " " + nameOf(target));
-  const int result = HeadlessPlatform::replaceFile(source, target);
+  const int result = PosixFiles::replaceFile(source, target);
   if (result == 0) {
     // The renamed file is known by its new name from now on.
     for (auto& [handle, path] : paths_) {
@@ -183,24 +154,24 @@ int FaultPlatform::replaceFile(const std::string& source, const std::string& tar
   return result;
 }
 
-int FaultPlatform::renameFile(const std::string& source, const std::string& target) {
+int FaultFiles::renameFile(const std::string& source, const std::string& target) {
   note("rename", nameOf(source) + " " + nameOf(target));
-  const int result = HeadlessPlatform::renameFile(source, target);
+  const int result = PosixFiles::renameFile(source, target);
   if (result == 0) temporaries_.erase(source);
   return result;
 }
 
-int FaultPlatform::checkReplaceable(const std::string& path) {
+int FaultFiles::checkReplaceable(const std::string& path) {
   note("check", nameOf(path));
-  return HeadlessPlatform::checkReplaceable(path);
+  return PosixFiles::checkReplaceable(path);
 }
 
-int FaultPlatform::removeFile(const std::string& path) {
+int FaultFiles::removeFile(const std::string& path) {
   note("remove", nameOf(path));
-  return HeadlessPlatform::removeFile(path);
+  return PosixFiles::removeFile(path);
 }
 
-int FaultPlatform::createTemporaryFile(const std::string& target, std::string& path) {
+int FaultFiles::createTemporaryFile(const std::string& target, std::string& path) {
   const std::string seen = target + ".new";
   note("create", nameOf(seen));
   for (Rule& rule : openRules_) {
@@ -211,7 +182,7 @@ int FaultPlatform::createTemporaryFile(const std::string& target, std::string& p
     }
     return -rule.code;
   }
-  int handle = HeadlessPlatform::createTemporaryFile(target, path);
+  int handle = PosixFiles::createTemporaryFile(target, path);
   if (handle >= 0) {
     paths_[handle] = path;
     temporaries_[path] = seen;
@@ -219,20 +190,36 @@ int FaultPlatform::createTemporaryFile(const std::string& target, std::string& p
   return handle;
 }
 
-int FaultPlatform::syncDirectory(const std::string& path) {
+int FaultFiles::syncDirectory(const std::string& path) {
   note("syncDirectory", nameOf(path));
-  return HeadlessPlatform::syncDirectory(path);
+  return PosixFiles::syncDirectory(path);
 }
 
-int FaultPlatform::lockFile(int handle) {
+int FaultFiles::lockFile(int handle) {
   auto path = paths_.find(handle);
   if (path != paths_.end()) note("lock", nameOf(path->second));
-  return HeadlessPlatform::lockFile(handle);
+  return PosixFiles::lockFile(handle);
 }
 
-int FaultPlatform::sameFile(int handle, const std::string& path) {
+int FaultFiles::sameFile(int handle, const std::string& path) {
   note("sameFile", nameOf(path));
-  return HeadlessPlatform::sameFile(handle, path);
+  return PosixFiles::sameFile(handle, path);
+}
+
+// --- FaultPlatform ---------------------------------------------------------------------
+
+FaultPlatform::FaultPlatform(std::int64_t startMicros) : RecordingPlatform(startMicros) {
+  recording = true;
+  useFiles(&disk);
+}
+
+void FaultPlatform::present(const console::Screen& screen, bool urgent) {
+  if (disk.takeEnding()) throw console::ProgramEnd{128 + 15};
+  RecordingPlatform::present(screen, urgent);
+}
+
+void FaultPlatform::rowShown(const std::string& text) {
+  if (badRow_.empty() && showsBadNumber(text)) badRow_ = text;
 }
 
 // --- ProgramRun ------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-// The whole program on the HeadlessPlatform: the real activities behind the real menu,
+// The whole program on the headless platform: the real activities behind the real menu,
 // data files built in the test, keys typed on the virtual clock, every frame checked for
 // texts a number must never become, and file writes that can be made to fail.
 
@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "orbit/model_types.hpp"
+#include "platforms/files/posix_files.hpp"
 #include "shell/shell.hpp"
 #include "support/record_files.hpp"
+#include "support/recording_platform.hpp"
 #include "support/utc.hpp"
 
 namespace reliability {
@@ -35,14 +36,11 @@ using support::stationFile;
 /// A map picture of `length` bytes of memory after the 7-byte header (lit every 7th byte).
 std::vector<std::uint8_t> mapFile(int length = 16384);
 
-/// A HeadlessPlatform that keeps every row it was asked to show, notes rows that show a
-/// number gone wrong, fails writes and syncs on request, and writes down the file
-/// operations in their order. A temporary file made to replace NAME answers to the rules
-/// and in the record as "NAME.new".
-class FaultPlatform : public console::HeadlessPlatform {
+/// The files of the drives, failing writes, opens and syncs on request and writing down the
+/// file operations in their order. A temporary file made to replace NAME answers to the
+/// rules and in the record as "NAME.new".
+class FaultFiles : public console::PosixFiles {
  public:
-  using HeadlessPlatform::HeadlessPlatform;
-
   /// Writes to files whose name ends in `name` fail with `code` once `budget` bytes went
   /// through (a write that crosses the budget writes its part and returns the short count
   /// when `code` is 61, as a full disk does).
@@ -55,9 +53,6 @@ class FaultPlatform : public console::HeadlessPlatform {
   /// Ends the program (as a signal does on the terminal) when the operation `operation`
   /// of operations() is about to run; closing and removing never end it.
   void endAt(std::string operation) { endAt_ = std::move(operation); }
-  /// Runs `action` once, when a row first shows `text` (another program acting on the
-  /// files while this one waits on that screen).
-  void whenShown(std::string text, std::function<void()> action);
 
   /// The file operations so far, one "operation name" each ("write SATKEP.DAT.new",
   /// "rename SATKEP.DAT.new SATKEP.DAT"); reads and sizes are left out.
@@ -65,8 +60,9 @@ class FaultPlatform : public console::HeadlessPlatform {
   /// Once `bytes` have been written to files whose name ends in `name`, the next present
   /// ends the program as SIGTERM does on the terminal (ProgramEnd with status 143).
   void endWhenWritten(std::string name, std::int64_t bytes);
+  /// True once the bytes of endWhenWritten went through; the rule is then spent.
+  bool takeEnding();
 
-  void present(const console::Screen& screen, bool urgent) override;
   int openFile(const std::string& path, console::FileMode mode) override;
   long writeAt(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
   int syncFile(int handle) override;
@@ -79,13 +75,6 @@ class FaultPlatform : public console::HeadlessPlatform {
   int syncDirectory(const std::string& path) override;
   int lockFile(int handle) override;
   int sameFile(int handle, const std::string& path) override;
-
-  /// True when some shown row held `text`.
-  bool wasShown(std::string_view text) const;
-  /// The first shown row that holds a NaN or infinity as text, empty when none did.
-  const std::string& badRow() const { return badRow_; }
-  std::size_t rowsSeen() const { return seen_.size(); }
-  void forgetRows() { seen_.clear(); }
 
  private:
   struct Rule {
@@ -104,10 +93,27 @@ class FaultPlatform : public console::HeadlessPlatform {
   std::map<std::string, std::string> temporaries_;  // real path: the name the rules see
   std::vector<std::string> operations_;
   std::string endAt_;
-  std::vector<std::pair<std::string, std::function<void()>>> actions_;
   void note(std::string_view operation, const std::string& path);
   std::string nameOf(const std::string& path) const;
-  std::set<std::string> seen_;
+};
+
+/// The recording headless platform on FaultFiles (`disk`): it keeps every row shown, notes
+/// rows that show a number gone wrong, and ends the program where `disk` says so.
+class FaultPlatform : public support::RecordingPlatform {
+ public:
+  explicit FaultPlatform(std::int64_t startMicros = kDefaultStart);
+
+  void present(const console::Screen& screen, bool urgent) override;
+
+  /// The first shown row that holds a NaN or infinity as text, empty when none did.
+  const std::string& badRow() const { return badRow_; }
+
+  FaultFiles disk;
+
+ protected:
+  void rowShown(const std::string& text) override;
+
+ private:
   std::string badRow_;
 };
 

@@ -26,7 +26,7 @@ TEST(ReportBreak, BreakDuringTheCalculationEndsTheRequestAndDropsTheReport) {
     ProgramRun program;
     program.writeGoodFiles();
     program.writeFile("SATDATA.TXT", std::vector<std::uint8_t>(old.begin(), old.end()));
-    program.platform.setPrinter(0x378, 0xDF);
+    program.platform.recordingPrinter().setAdapter(0x378, 0xDF);
     // Four days at one-minute steps with every row: Ctrl-C comes some hundreds of steps
     // into the calculation (the run looks at the keyboard between steps).
     program.platform.whenShown(c.shownAtTheStart, [&] {
@@ -45,8 +45,8 @@ TEST(ReportBreak, BreakDuringTheCalculationEndsTheRequestAndDropsTheReport) {
               (std::vector<std::string>{"SATDATA.TXT", "SATGRD.DAT", "SATKEP.DAT", "SATMAP.DAT"}));
     if (c.output[0] == 'P') {
       // Rows had gone to the printer; the document was ended unfinished.
-      EXPECT_FALSE(program.platform.printed().empty());
-      EXPECT_EQ(program.platform.printerCloses(), std::vector<bool>{false});
+      EXPECT_FALSE(program.platform.recordingPrinter().printed().empty());
+      EXPECT_EQ(program.platform.recordingPrinter().jobEnds(), std::vector<bool>{false});
     }
   }
 }

@@ -118,7 +118,7 @@ TEST_F(SharedFiles, AnInsertReplacesTheFileInTheOrderThatSurvivesACrash) {
   program.keys(kInsertKeys);
   program.keys("ED");
   ASSERT_EQ(program.run(), Ending::programEnd);
-  const std::vector<std::string>& all = program.platform.operations();
+  const std::vector<std::string>& all = program.platform.disk.operations();
   auto from = std::find(all.begin(), all.end(), "create SATKEP.DAT.new");
   ASSERT_NE(from, all.end());
   const std::vector<std::string> replace(from, std::min(from + 7, all.end()));
@@ -150,7 +150,7 @@ TEST_F(SharedFiles, AnEndingAtAnyStepOfTheReplacementLeavesOneWholeFile) {
     run.writeGoodFiles();
     run.keys("E");
     // The first look at the name is the editor's lock; the replacement's comes later.
-    run.platform.whenShown("DO YOU WANT DO INSERT", [&] { run.platform.endAt(step); });
+    run.platform.whenShown("DO YOU WANT DO INSERT", [&] { run.platform.disk.endAt(step); });
     run.keys(kInsertKeys.substr(1));
     ASSERT_EQ(run.run(), Ending::programEnd);
     const Bytes left = run.platform.readFile("SATKEP.DAT");
@@ -163,7 +163,7 @@ TEST_F(SharedFiles, AnEndingAtAnyStepOfTheReplacementLeavesOneWholeFile) {
 TEST_F(SharedFiles, ANewFileThatCannotBeSyncedIsNeverRenamedIntoPlace) {
   program.writeGoodFiles();
   const Bytes before = program.platform.readFile("SATKEP.DAT");
-  program.platform.failSyncs("SATKEP.DAT.new", 57);
+  program.platform.disk.failSyncs("SATKEP.DAT.new", 57);
   program.keys(kInsertKeys);
   program.keys("ED");
   ASSERT_EQ(program.run(), Ending::programEnd);
@@ -171,7 +171,7 @@ TEST_F(SharedFiles, ANewFileThatCannotBeSyncedIsNeverRenamedIntoPlace) {
   EXPECT_FALSE(program.platform.wasShown(elements::kFileInUseMessage));
   EXPECT_EQ(program.platform.readFile("SATKEP.DAT"), before);
   EXPECT_EQ(program.platform.fileNames(), kDataFiles);
-  const std::vector<std::string>& all = program.platform.operations();
+  const std::vector<std::string>& all = program.platform.disk.operations();
   EXPECT_EQ(std::count_if(all.begin(), all.end(),
                           [](const std::string& o) { return o.starts_with("rename"); }),
             0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "support/data_files.hpp"
 #include "support/screen_text.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "activity/credit_banner.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "station/station_file.hpp"
 #include "station/station_record.hpp"
 #include "support/disk_full_platform.hpp"
@@ -232,7 +232,7 @@ TEST_F(StationEditor, AShortFileShowsZerosAndIsWrittenInFull) {
 
 TEST_F(StationEditor, AFailedWriteIsReportedWithTheFileUnchanged) {
   seed(bytesOf(home()));
-  platform.full = true;
+  platform.disk.full = true;
   platform.pushText("Y" + answers({"G3XYZ", "LONDON", "20", "0.1", "51.5"}));
   int code = 0;
   try {
@@ -240,7 +240,7 @@ TEST_F(StationEditor, AFailedWriteIsReportedWithTheFileUnchanged) {
   } catch (const numbers::Failure& f) {
     code = numbers::codeNumber(f.code);
   }
-  platform.full = false;
+  platform.disk.full = false;
   EXPECT_EQ(code, 61);
   EXPECT_EQ(con->currentLocation(), kLocWriteStationRecord);
   EXPECT_EQ(stored(), bytesOf(home()));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/platform/headless_platform.hpp"
+#include "platforms/headless/headless_platform.hpp"
 
 namespace support {
 

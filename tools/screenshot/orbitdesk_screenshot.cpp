@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/platform/headless_platform.hpp"
 #include "numbers/calendar.hpp"
+#include "platforms/headless/headless_platform.hpp"
 #include "realtime/realtime.hpp"
 #include "screen_png.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/platform/platform.hpp"
+#include "console/platform.hpp"
 
 namespace screenshot {
 
