@@ -721,12 +721,12 @@ TEST(StationControl, AFrozenDaemonHoldsNeitherTheTableNorTheKeys) {
       control.leave();
     }
   } hook(*control, [&](UtcSeconds t) {
+    // Before the freeze each second's commands are done, the last second's included.
+    if (t <= frozen) control->waitForDevices();
     if (t == frozen) {
       hook.answeredAtFreeze = control->deviceCallsAnswered();
       rotator->signal(SIGSTOP);
       radio->signal(SIGSTOP);
-    } else if (t < frozen) {
-      control->waitForDevices();  // before the freeze, each second's commands are done
     }
   });
   RealtimeRun run(from * kMicros);
