@@ -53,10 +53,8 @@ std::vector<std::string> stationStrip(const StripState& state, int width) {
   if (state.satellite.empty()) {
     rows.push_back("Following  none (F10 on the map chooses a satellite)");
   } else if (state.plan) {
-    std::string line = transponderLine(*state.plan);
-    line = line.substr(line.find(' ') + 1);  // without the name
     rows.push_back("Following  " + state.satellite + "  plan " + std::to_string(state.planNumber) +
-                   "/" + std::to_string(state.plans) + ": " + line);
+                   "/" + std::to_string(state.plans) + ": " + transponderFields(*state.plan));
   } else {
     rows.push_back("Following  " + state.satellite + "  beacon (no plan)");
   }

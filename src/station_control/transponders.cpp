@@ -261,12 +261,15 @@ TransponderFile parseTransponders(std::string_view text) {
 }
 
 std::string transponderLine(const TransponderPlan& plan) {
-  static const char* const kinds[] = {"beacon", "fm", "linear"};
   const bool spaced = plan.name.find_first_of(" \t#") != std::string::npos;
-  std::string line = spaced ? "\"" + plan.name + "\"" : plan.name;
-  line += std::string(" ") + kinds[static_cast<int>(plan.kind)] + " " +
-          passband(plan.downLowHz, plan.downHighHz) + " " + passband(plan.upLowHz, plan.upHighHz) +
-          " " + plan.mode;
+  return (spaced ? "\"" + plan.name + "\"" : plan.name) + " " + transponderFields(plan);
+}
+
+std::string transponderFields(const TransponderPlan& plan) {
+  static const char* const kinds[] = {"beacon", "fm", "linear"};
+  std::string line = std::string(kinds[static_cast<int>(plan.kind)]) + " " +
+                     passband(plan.downLowHz, plan.downHighHz) + " " +
+                     passband(plan.upLowHz, plan.upHighHz) + " " + plan.mode;
   if (plan.inverting) line += " inverting";
   const std::string usualUpMode = plan.inverting ? otherSideband(plan.mode) : plan.mode;
   if (plan.hasUplink() && plan.upMode != usualUpMode) line += " up-mode=" + plan.upMode;

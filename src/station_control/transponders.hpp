@@ -46,6 +46,8 @@ TransponderFile parseTransponders(std::string_view text);
 
 /// The line of a plan as the file holds it (the form parseTransponders reads back).
 std::string transponderLine(const TransponderPlan& plan);
+/// The line without the plan's name: "linear 435.610-435.670 145.935-145.995 USB inverting".
+std::string transponderFields(const TransponderPlan& plan);
 
 /// The text with the offsets of `plan` written into its line (plan.line), every other line
 /// and the line's comment kept; nothing when that line no longer reads as the plan's.

@@ -214,6 +214,11 @@ TEST(StationStrip, ShowsThePlanTheDevicesAndTheCountdown) {
   EXPECT_EQ(stationStrip(state, 100), expected);
   // Narrower: every row cut to the width.
   for (const std::string& row : stationStrip(state, 40)) EXPECT_LE(row.size(), 40u);
+  // A plan whose name has a space (written in quotes in the file) shows its whole fields.
+  state.plan =
+      parseTransponders("\"RS-44 lin\" linear 435.610-435.670 145.935-145.995 USB\n").plans.at(0);
+  EXPECT_EQ(stationStrip(state, 100).at(0),
+            "Following  RS-44  plan 1/2: linear 435.610-435.670 145.935-145.995 USB");
 
   // Nothing followed, a radio alone, the next AOS.
   StripState idle;
