@@ -1,11 +1,12 @@
 #pragma once
 
-// A temporary directory of its own for each test of orbitdesk-elements, and the tool run on
-// a command line with its two streams kept and a fixed clock.
+// A temporary directory of its own for each test of orbitdesk-elements, the tool run on a
+// command line with its two streams kept and a fixed clock, and an import into K.DAT.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "element_tool.hpp"
+#include "elements/element_record.hpp"
 #include "orbit/instant.hpp"
 #include "tle.hpp"
 #include "tool_clock.hpp"
@@ -45,6 +47,21 @@ class ToolFiles : public ::testing::Test {
     out_.str("");
     err_.str("");
     return elements_tool::runTool(args, out_, err_, now_);
+  }
+  // Imports `download` with the selection sel.txt into K.DAT; the exit status.
+  int import(const std::string& download, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"import",        path(download), "--select",
+                                     path("sel.txt"), "--out",        path("K.DAT")};
+    args.insert(args.end(), more.begin(), more.end());
+    return run(args);
+  }
+  // Slot k of K.DAT, decoded.
+  orbit::ElementSet slot(int k) const {
+    const std::string bytes = read("K.DAT");
+    elements::ElementRecord r;
+    std::copy_n(bytes.begin() + (k - 1) * elements::kElementRecordLength,
+                elements::kElementRecordLength, r.begin());
+    return elements::decodeElementRecord(r);
   }
   std::vector<std::string> files() const {
     std::vector<std::string> names;

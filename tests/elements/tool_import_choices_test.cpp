@@ -28,22 +28,7 @@ std::string twoLineSet(const char* name, int catalogue, const char* epoch, doubl
   return std::string(name) + "\n" + withChecksum(one) + "\n" + withChecksum(two) + "\n";
 }
 
-class ImportChoices : public elements_tool::testing::ToolFiles {
- protected:
-  int import(const std::string& download, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"import",        path(download), "--select",
-                                     path("sel.txt"), "--out",        path("K.DAT")};
-    args.insert(args.end(), more.begin(), more.end());
-    return run(args);
-  }
-  orbit::ElementSet slot(int k) const {
-    const std::string bytes = read("K.DAT");
-    elements::ElementRecord r;
-    std::copy_n(bytes.begin() + (k - 1) * elements::kElementRecordLength,
-                elements::kElementRecordLength, r.begin());
-    return elements::decodeElementRecord(r);
-  }
-};
+class ImportChoices : public elements_tool::testing::ToolFiles {};
 
 TEST_F(ImportChoices, TheNewestEpochCountsTheYear) {
   // Two sets of one satellite, the newer one first or last in the download; its epoch as

@@ -109,22 +109,7 @@ std::string ommJson(const std::vector<Sat>& sats) {
   return text + "]\n";
 }
 
-class TodayTool : public elements_tool::testing::ToolFiles {
- protected:
-  // Imports `download` with the selection into K.DAT; the exit status.
-  int import(const std::string& download, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"import",        path(download), "--select",
-                                     path("sel.txt"), "--out",        path("K.DAT")};
-    args.insert(args.end(), more.begin(), more.end());
-    return run(args);
-  }
-  orbit::ElementSet slot(int k) const {
-    const std::string bytes = read("K.DAT");
-    elements::ElementRecord r;
-    std::copy_n(bytes.begin() + (k - 1) * 56, 56, r.begin());
-    return elements::decodeElementRecord(r);
-  }
-};
+class TodayTool : public elements_tool::testing::ToolFiles {};
 
 TEST(CatalogueNumbers, FiveDigitsAndAlpha5) {
   const struct {

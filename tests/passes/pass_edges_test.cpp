@@ -23,6 +23,7 @@
 #include "passes_tool.hpp"
 #include "station/station_record.hpp"
 #include "support/worked_example.hpp"
+#include "tool_run.hpp"
 
 namespace {
 
@@ -245,25 +246,6 @@ TEST(PassEdges, PassesLongerThanTheMarginsAreCountedNotListed) {
   }
 }
 
-struct ToolRun {
-  int status = 0;
-  std::string out, err;
-};
-
-ToolRun runTool(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  std::string name = "orbitdesk-passes";
-  argv.push_back(name.data());
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  ToolRun r;
-  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), 0, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
-
 std::string exactText(float degrees) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(degrees));
@@ -298,9 +280,9 @@ TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   const auto listedAos = [&](float minElevation) {
-    const ToolRun r =
-        runTool({"--start", orbit::isoText(start), "--csv", "--min-elevation",
-                 exactText(minElevation), "--elements", elementFile, "--station", stationFile});
+    const passes_test::Result r = passes_test::runTool(
+        {"--start", orbit::isoText(start), "--csv", "--min-elevation", exactText(minElevation),
+         "--elements", elementFile, "--station", stationFile});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> aos;
     std::istringstream lines(r.out);
@@ -331,8 +313,9 @@ TEST(PassEdges, TheMinimumElevationExactlyAtAPassHighestPoint) {
   } limits[] = {{"0", 0, seen.size()}, {"90", 0, 0}, {"-0.000001", 2, 0}, {"90.000001", 2, 0}};
   for (const auto& l : limits) {
     SCOPED_TRACE(l.degrees);
-    const ToolRun r = runTool({"--start", orbit::isoText(start), "--csv", "--min-elevation",
-                               l.degrees, "--elements", elementFile, "--station", stationFile});
+    const passes_test::Result r =
+        passes_test::runTool({"--start", orbit::isoText(start), "--csv", "--min-elevation",
+                              l.degrees, "--elements", elementFile, "--station", stationFile});
     EXPECT_EQ(r.status, l.status) << r.err;
     if (l.status == 0) {
       EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')),

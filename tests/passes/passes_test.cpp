@@ -22,29 +22,14 @@
 #include "passes_tool.hpp"
 #include "station/station_record.hpp"
 #include "support/worked_example.hpp"
+#include "tool_run.hpp"
 
 namespace {
 
 using orbit::UtcSeconds;
 
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-Result runTool(std::vector<std::string> words, UtcSeconds now = 0) {
-  std::vector<char*> argv;
-  std::string name = "orbitdesk-passes";
-  argv.push_back(name.data());
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  Result r;
-  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), now, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using passes_test::Result;
+using passes_test::runTool;
 
 std::string bundled(const std::string& file) {
   const char* source = std::getenv("ORBITDESK_SOURCE_DIR");

@@ -20,29 +20,13 @@
 #include "orbit/instant.hpp"
 #include "passes_tool.hpp"
 #include "support/sets_2026.hpp"
+#include "tool_run.hpp"
 
 namespace {
 
 using orbit::UtcSeconds;
 
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-Result runPasses(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  std::string name = "orbitdesk-passes";
-  argv.push_back(name.data());
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  Result r;
-  r.status = passes_tool::runPasses(static_cast<int>(argv.size()) - 1, argv.data(), 0, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using passes_test::Result;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,7 +86,7 @@ TEST_F(Sets2026, PassesAsTheReferenceFindsThem) {
   std::vector<std::string> words = {"--start", "2026-12-24T00:00:00Z", "--days", "3",
                                     "--csv",   "--model=sgp4"};
   for (const std::string& w : files()) words.push_back(w);
-  const Result r = runPasses(words);
+  const Result r = passes_test::runTool(words);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "orbitdesk-passes: GOES-19 is above the horizon for the whole span\n");
   std::map<std::string, int> listed;
@@ -171,7 +155,7 @@ TEST_F(DecayingSet, IsNamedAndCountsAsBelowTheHorizon) {
   std::vector<std::string> words = {"--start",      "2026-12-24T00:00:00Z", "--days",  "1",
                                     "--model=sgp4", "--satellite",          "DECAYING"};
   for (const std::string& w : files()) words.push_back(w);
-  const Result r = runPasses(words);
+  const Result r = passes_test::runTool(words);
   EXPECT_EQ(r.status, 0) << r.err;
   // Before its epoch and after its decay the model refuses the set: the span's start is the
   // first instant the search asks about, 29 minutes before the epoch.
