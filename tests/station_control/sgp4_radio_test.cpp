@@ -20,6 +20,7 @@
 #include "orbit/model.hpp"
 #include "realtime/realtime_fixture.hpp"
 #include "station_control/daemons.hpp"
+#include "station_control/paced.hpp"
 #include "station_control/station_control.hpp"
 #include "support/sets_2026.hpp"
 #include "whole_set_input.hpp"
@@ -32,6 +33,7 @@ using orbit::UtcSeconds;
 using realtime::testing::RealtimeRun;
 using testing::commandOutput;
 using testing::Daemon;
+using testing::Paced;
 
 constexpr std::int64_t kMicros = 1'000'000;
 constexpr float kBeaconMHz = 145.8f;
@@ -43,28 +45,6 @@ struct TempDir {
   }
   ~TempDir() { std::filesystem::remove_all(path); }
   std::string path;
-};
-
-// Hands each fix to the station control and waits until the devices have done its orders,
-// so that the daemon's log shows the command of every virtual second.
-class Paced : public realtime::FollowHook {
- public:
-  explicit Paced(StationControl& control) : control_(control) {}
-  void follow(const realtime::FollowedFix& f) override {
-    control_.follow(f);
-    control_.waitForDevices();
-  }
-  void unfollow() override {
-    control_.unfollow();
-    control_.waitForDevices();
-  }
-  void leave() override {
-    control_.leave();
-    control_.waitForDevices();
-  }
-
- private:
-  StationControl& control_;
 };
 
 std::vector<long> frequenciesIn(const std::string& log) {

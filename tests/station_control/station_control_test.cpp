@@ -26,6 +26,7 @@
 #include "passes/pass_search.hpp"
 #include "realtime/realtime_fixture.hpp"
 #include "station_control/daemons.hpp"
+#include "station_control/paced.hpp"
 #include "support/worked_example.hpp"
 
 // Hamlib 4.5 keeps the capabilities of its network radio model once for every handle, and a
@@ -43,6 +44,7 @@ using passes::UtcSeconds;
 using realtime::testing::RealtimeRun;
 using testing::commandOutput;
 using testing::Daemon;
+using testing::Paced;
 
 constexpr std::int64_t kMicros = 1'000'000;
 
@@ -186,38 +188,6 @@ std::optional<std::pair<int, int>> tableAngles(const RealtimeRun& run, UtcSecond
   }
   return shown;
 }
-
-// Hands each fix to the station control and waits until the devices have done its orders,
-// so that the daemons' logs show every command of the virtual seconds; `at` runs first, with
-// the second of the fix.
-class Paced : public realtime::FollowHook {
- public:
-  explicit Paced(StationControl& control, std::function<void(UtcSeconds)> at = {})
-      : control_(control), at_(std::move(at)) {}
-  void follow(const realtime::FollowedFix& f) override {
-    if (at_) at_(f.instant);
-    control_.follow(f);
-    control_.waitForDevices();
-  }
-  void unfollow() override {
-    control_.unfollow();
-    control_.waitForDevices();
-  }
-  void leave() override {
-    control_.leave();
-    control_.waitForDevices();
-  }
-  bool key(std::string_view key) override {
-    const bool taken = control_.key(key);
-    control_.waitForDevices();
-    return taken;
-  }
-  std::vector<std::string> panelRows(int width) override { return control_.panelRows(width); }
-
- private:
-  StationControl& control_;
-  std::function<void(UtcSeconds)> at_;
-};
 
 // The realtime mode on the virtual clock from `from` to `to`, following the worked set.
 void trackWorked(RealtimeRun& run, WorkedModel& model, realtime::FollowHook& hook, UtcSeconds from,
