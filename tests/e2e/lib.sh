@@ -9,8 +9,10 @@ export TERM=xterm-256color
 # Columns are counted in characters, whatever locale the caller has.
 export LC_ALL=C.UTF-8
 # Every script talks to a tmux server of its own, so scripts running side by side (and
-# anyone's own tmux sessions) never meet.
-tmux() { command tmux -L "$E2E_SESSION" "$@"; }
+# anyone's own tmux sessions) never meet; a script with a second copy of the program keeps
+# that server while it points the helpers at the copy's session (e2e_on).
+E2E_SERVER=$E2E_SESSION
+tmux() { command tmux -L "$E2E_SERVER" "$@"; }
 trap 'tmux kill-server 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 # A session of its own keeps that server up while a script ends one program's session and
 # starts the next (an empty server exits, and a client can meet it half gone).
@@ -27,6 +29,21 @@ e2e_start() {
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
     -c "$E2E_DIR" \
     "env $* LANG=C.UTF-8 '$ORBITDESK' ${E2E_OPTIONS:-}; echo '[exited]'; sleep 30"
+}
+
+# e2e_start_copy SESSION [DIRECTORY]: another copy of the program at 80 x 25 in a session
+# of its own on the script's server, in DIRECTORY (default the working directory).
+e2e_start_copy() {
+  tmux kill-session -t "$1" 2>/dev/null
+  tmux -f /dev/null new-session -d -s "$1" -x 80 -y 25 -c "${2:-$E2E_DIR}" \
+    "env LANG=C.UTF-8 '$ORBITDESK'; echo '[exited]'; sleep 30"
+}
+
+# e2e_on SESSION COMMAND...: a helper of this file run on that copy's terminal.
+e2e_on() {
+  local session=$1
+  shift
+  E2E_SESSION=$session "$@"
 }
 
 # e2e_screen: the screen as plain text; e2e_screen_colours: with escape sequences.

@@ -7,44 +7,31 @@ source "$E2E_LIB"
 
 fail() { echo "$*"; e2e_screen; exit 1; }
 
-SERVER=$E2E_SESSION
-tmux() { command tmux -L "$SERVER" "$@"; }
 A=$E2E_SESSION
 B="$E2E_SESSION-b"
-
-start_copy() {
-  tmux kill-session -t "$1" 2>/dev/null
-  tmux -f /dev/null new-session -d -s "$1" -x 80 -y 25 -c "$E2E_DIR" \
-    "env LANG=C.UTF-8 '$ORBITDESK'; echo '[exited]'; sleep 30"
-}
-on() {
-  local session=$1
-  shift
-  E2E_SESSION=$session "$@"
-}
 
 # to_the_drive SESSION SATELLITE: a long request to the file, up to the drive question.
 # 600 hours from 1 December 1999 at one-minute steps with every row: about 2.3 MB.
 to_the_drive() {
-  on "$1" e2e_wait_for "SELECT    (P,R,E,G,D)-->"
-  on "$1" e2e_keys P
-  on "$1" e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
+  e2e_on "$1" e2e_wait_for "SELECT    (P,R,E,G,D)-->"
+  e2e_on "$1" e2e_keys P
+  e2e_on "$1" e2e_answers "Start  Year (19YY) =" 1999 "  Month  (1-12) =" 12 "   Day =" 1 \
     "Start  UTC Time (HH) =" 12 "    Min. =" 0 "Timespan in Hours    =" 600 "  + Min. =" 0 \
     "Timestep    in Min.  =" 1 "MINIMUM ELEVATION ? (Default  0) dgr. =" -90
-  on "$1" e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
-  on "$1" e2e_keys F
-  on "$1" e2e_answers "SATELLITE No." "$2" "Enter changed Frequ. or 0 for Default" ""
-  on "$1" e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
+  e2e_on "$1" e2e_wait_for "OUTPUT to Printer (P), to the SCREEN (S) or to FILE (F) ?-->"
+  e2e_on "$1" e2e_keys F
+  e2e_on "$1" e2e_answers "SATELLITE No." "$2" "Enter changed Frequ. or 0 for Default" ""
+  e2e_on "$1" e2e_wait_for "==> Insert DRIVE-Letter (A.....F):"
 }
 
 finish() {
-  on "$1" e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 100
-  on "$1" e2e_screen | grep -qF "NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C:" ||
+  e2e_on "$1" e2e_wait_for "Do YOU have another REQUEST ?  (Y/N)" 100
+  e2e_on "$1" e2e_screen | grep -qF "NOW DATA is SAVED AS FILE SATDATA.TXT ON DRIVE C:" ||
     fail "$1: the report was not saved"
-  on "$1" e2e_keys n
-  on "$1" e2e_wait_for "SELECT    (P,R,E,G,D)-->"
-  on "$1" e2e_keys D
-  on "$1" e2e_wait_for "[exited]"
+  e2e_on "$1" e2e_keys n
+  e2e_on "$1" e2e_wait_for "SELECT    (P,R,E,G,D)-->"
+  e2e_on "$1" e2e_keys D
+  e2e_on "$1" e2e_wait_for "[exited]"
 }
 
 only_data_files() {
@@ -57,9 +44,9 @@ only_data_files() {
 e2e_seed
 # Each report alone.
 for satellite in 1 2; do
-  start_copy "$A"
+  e2e_start_copy "$A"
   to_the_drive "$A" "$satellite"
-  on "$A" e2e_keys C Enter
+  e2e_on "$A" e2e_keys C Enter
   finish "$A"
   mv "$E2E_DIR/SATDATA.TXT" "$E2E_DIR/alone-$satellite"
 done
@@ -67,12 +54,12 @@ cmp -s "$E2E_DIR/alone-1" "$E2E_DIR/alone-2" && fail "the two reports are the sa
 
 # Both at once: the drive is given to one copy and then at once to the other, and both
 # write their reports side by side.
-start_copy "$A"
-start_copy "$B"
+e2e_start_copy "$A"
+e2e_start_copy "$B"
 to_the_drive "$A" 1
 to_the_drive "$B" 2
-on "$A" e2e_keys C Enter
-on "$B" e2e_keys C Enter
+e2e_on "$A" e2e_keys C Enter
+e2e_on "$B" e2e_keys C Enter
 both=0
 for ((i = 0; i < 200; i++)); do
   [ "$(cd "$E2E_DIR" && ls SATDATA.TXT.*.new 2>/dev/null | wc -l)" -eq 2 ] && { both=1; break; }
