@@ -139,11 +139,9 @@ class DeviceWorker {
       if (orders_.serial == doneSerial_) break;
       const Orders taken = orders_;
       orders_.notes.clear();
-      calling_ = true;
       lock.unlock();
       carryOut(taken);
       lock.lock();
-      calling_ = false;
       doneSerial_ = taken.serial;
       done_.notify_all();
     }
@@ -159,11 +157,6 @@ class DeviceWorker {
   bool waitEnded(std::chrono::milliseconds time) const {
     std::unique_lock lock(mutex_);
     return done_.wait_for(lock, time, [&] { return ended_; });
-  }
-
-  bool inCall() const {
-    std::lock_guard lock(mutex_);
-    return calling_;
   }
 
   long callsAnswered() const {
@@ -252,7 +245,6 @@ class DeviceWorker {
   mutable std::condition_variable wake_, done_;
   Orders orders_;
   std::uint64_t doneSerial_ = 0;
-  bool calling_ = false;
   long answered_ = 0;  // device calls that returned, answered or failed
   bool ended_ = false;
   bool interrupted_ = false;
@@ -1014,10 +1006,6 @@ ControlStatus StationControl::status() const {
 
 void StationControl::waitForDevices() const {
   worker_->waitDone();
-}
-
-bool StationControl::inDeviceCall() const {
-  return worker_->inCall();
 }
 
 long StationControl::deviceCallsAnswered() const {

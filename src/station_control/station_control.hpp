@@ -78,8 +78,6 @@ class StationControl final : public realtime::FollowHook {
   /// Waits until the devices have done every order given so far (for tests that check each
   /// command a daemon gets).
   void waitForDevices() const;
-  /// True while the devices' thread is inside a call to a device.
-  bool inDeviceCall() const;
   /// How many calls to the devices have returned so far.
   long deviceCallsAnswered() const;
 

@@ -78,9 +78,6 @@ class Propagator {
   /// Mean motion after removing the first-order zonal term, radians per minute.
   double meanMotion() const { return no_; }
 
-  /// The epoch in days since 31 December 1949 0 h UTC.
-  double epochDays1950() const { return epoch_; }
-
  private:
   // The resonance integrator's state: minutes from the epoch, mean longitude, mean motion;
   // and the rates at that state, kept until the next step since every evaluation within

@@ -140,7 +140,6 @@ std::string HeadlessPlatform::row(int r) const {
 
 void HeadlessPlatform::present(const Screen& screen, bool) {
   screen_ = screen;
-  ++presents_;
 }
 
 GridSize HeadlessPlatform::panelRoom() {
@@ -150,7 +149,6 @@ GridSize HeadlessPlatform::panelRoom() {
 
 void HeadlessPlatform::presentPanels(const PanelGrid& grid) {
   panels_ = grid;
-  ++panelPresents_;
 }
 
 std::string HeadlessPlatform::panelText(int row, int column, int length) const {

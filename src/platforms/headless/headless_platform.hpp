@@ -97,7 +97,6 @@ class HeadlessPlatform : public Platform {
   const Screen& lastScreen() const { return screen_; }
   /// Row r (1..25) of the last screen as its 80 code page 437 bytes.
   std::string row(int r) const;
-  int presents() const { return presents_; }
 
   // --- Panels ---
   /// The terminal is `rows` x `columns` with the panels on (80 x 25 at start: no room).
@@ -106,7 +105,6 @@ class HeadlessPlatform : public Platform {
   const PanelGrid& lastPanels() const { return panels_; }
   /// `length` cells of the last panel grid from row, column on (1-based), as UTF-8.
   std::string panelText(int row, int column, int length) const;
-  int panelPresents() const { return panelPresents_; }
 
   // --- Platform ---
   void present(const Screen& screen, bool urgent) override;
@@ -140,10 +138,8 @@ class HeadlessPlatform : public Platform {
   std::string directory_;
   std::map<char, std::optional<std::string>> drives_;
   Screen screen_;
-  int presents_ = 0;
   GridSize terminal_{kRows, kColumns};
   PanelGrid panels_;
-  int panelPresents_ = 0;
   PosixFiles posixFiles_;
   Files* files_ = &posixFiles_;
 };
