@@ -1,7 +1,7 @@
 # Shared helpers for the end-to-end scripts: a temporary working directory with copies
 # of the bundled data files and a tmux session of 80 x 25 running the program.
 set -u
-command -v tmux >/dev/null 2>&1 || exit 77
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
 E2E_DIR=$(mktemp -d)
 E2E_SESSION="orbitdesk-e2e-$$"
